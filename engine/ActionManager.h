@@ -1,0 +1,32 @@
+// Runs the actions of every node; safe against actions added, stopped or removed during a step.
+#pragma once
+
+#include <cstddef>
+
+namespace eng {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    Action* getActionByTag(int tag, Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    // Steps every unpaused action by dt; finished actions are removed and released.
+    void update(float dt);
+    size_t totalActions() const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace eng

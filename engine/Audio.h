@@ -1,0 +1,55 @@
+// Sound effects and one music channel on SDL_mixer; without an audio device a silent device accepts every
+// call. Every started effect is recorded so tests can see what was played and at what gain and volume.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Audio {
+public:
+    static Audio* getInstance();
+
+    struct Played {
+        std::string name;
+        bool loop;
+        float pitch, pan, gain;
+        float volume; // the effects volume at the time it started
+        unsigned id;
+    };
+
+    // Opens the device (or the silent one when none is available / SDL_AUDIODRIVER=dummy).
+    bool open();
+    void close();
+    bool isSilent() const;
+
+    void preloadEffect(const std::string& name);
+    void unloadEffect(const std::string& name);
+    bool isEffectLoaded(const std::string& name) const;
+    // Returns an id > 0 for the started effect (also when silent), 0 when the file can't be played.
+    unsigned playEffect(const std::string& name, bool loop, float pitch, float pan, float gain);
+    void stopEffect(unsigned id);
+    void stopAllEffects();
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void setEffectsVolume(float v); // 0..1
+    float getEffectsVolume() const;
+
+    void preloadMusic(const std::string& name);
+    void playMusic(const std::string& name, bool loop);
+    void stopMusic(bool releaseData);
+    bool isMusicPlaying() const;
+    void setMusicVolume(float v);
+    float getMusicVolume() const;
+
+    const std::vector<Played>& played() const;
+    void clearPlayed();
+
+private:
+    Audio();
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace eng

@@ -1,0 +1,45 @@
+// A menu layer: holds menu items, tracks one touch and activates the item it ends on.
+#pragma once
+
+#include "engine/Layer.h"
+
+#include <vector>
+
+namespace eng {
+
+class MenuItem;
+class Touch;
+class TouchListener;
+
+class Menu : public Layer {
+public:
+    enum class State { Waiting, TrackingTouch };
+    static Menu* create();
+    static Menu* createWithArray(const std::vector<MenuItem*>& items);
+
+    // Fills the window, positioned by its bottom-left corner at (0, 0); items added with z = index.
+    virtual bool initWithArray(const std::vector<MenuItem*>& items);
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+
+    // Registers the touch listener on first entering the stage.
+    void onEnter() override;
+    virtual bool onTouchBegan(Touch* touch);
+    virtual void onTouchMoved(Touch* touch);
+    virtual void onTouchEnded(Touch* touch);
+    virtual void onTouchCancelled(Touch* touch);
+    // The visible, enabled item under the touch, front-most first; null if none.
+    virtual MenuItem* getItemForTouch(Touch* touch);
+
+protected:
+    Menu() = default;
+    // Whether claimed touches are kept from listeners below (set before entering the stage).
+    void setSwallowTouches(bool s) { swallowTouches_ = s; }
+    State state_ = State::Waiting;
+    MenuItem* selectedItem_ = nullptr;
+    bool enabled_ = true;
+    bool swallowTouches_ = true;
+    TouchListener* listener_ = nullptr;
+};
+
+} // namespace eng

@@ -1,0 +1,28 @@
+// Named notifications posted and delivered synchronously on the main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Ref;
+
+class NotificationCenter {
+public:
+    static NotificationCenter* getInstance();
+    // target identifies the observer for removal; it is not retained.
+    void addObserver(void* target, const std::string& name, std::function<void(Ref*)> callback);
+    void removeObserver(void* target, const std::string& name);
+    void removeAllObservers(void* target);
+    // Observers may add or remove observers while being notified.
+    void postNotification(const std::string& name, Ref* sender = nullptr);
+    int observerCount(const std::string& name) const;
+
+private:
+    NotificationCenter();
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace eng

@@ -1,0 +1,48 @@
+// Per-frame, interval and one-shot callbacks for nodes and for any other owner object.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float)>;
+    static constexpr unsigned kRepeatForever = 0xffffffffu;
+
+    Scheduler();
+    ~Scheduler();
+    // owner identifies the callback together with key. interval 0 = every frame. repeat = extra calls
+    // after the first (kRepeatForever for endless). delay = seconds before the first call.
+    // Scheduling the same owner and key again replaces the interval and callback.
+    void schedule(Callback callback, void* owner, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
+    void schedule(Callback callback, void* owner, float interval, bool paused, const std::string& key) {
+        schedule(std::move(callback), owner, interval, kRepeatForever, 0, paused, key);
+    }
+    void scheduleOnce(Callback callback, void* owner, float delay, const std::string& key) {
+        schedule(std::move(callback), owner, 0, 0, delay, false, key);
+    }
+    void unschedule(const std::string& key, void* owner);
+    bool isScheduled(const std::string& key, void* owner) const;
+    void unscheduleAllForTarget(void* owner);
+    // Update callbacks run every frame before interval timers, lower priority first.
+    void scheduleUpdate(Callback callback, void* owner, int priority, bool paused);
+    void unscheduleUpdate(void* owner);
+    void pauseTarget(void* owner);
+    void resumeTarget(void* owner);
+    bool isTargetPaused(void* owner) const;
+    // Runs due callbacks. Callbacks may schedule and unschedule anything, including themselves.
+    void update(float dt);
+    // Scales dt for everything driven by this scheduler (1 by default).
+    void setTimeScale(float s) { timeScale_ = s; }
+    float getTimeScale() const { return timeScale_; }
+
+private:
+    struct Impl;
+    Impl* impl_;
+    float timeScale_ = 1;
+};
+
+} // namespace eng

@@ -1,0 +1,29 @@
+// Sprite frames loaded from atlas property lists, looked up by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace eng {
+
+class SpriteFrame;
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+    // Key for encrypted atlases, given in four 32-bit parts (index 0..3). Plain atlases ignore it.
+    void setAtlasKeyPart(int index, uint32_t part);
+    // Loads every frame of the property list (and its texture). Returns false when it can't be read.
+    bool addSpriteFramesWithFile(const std::string& plistName);
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const; // null when unknown
+    bool hasFrame(const std::string& name) const { return getSpriteFrameByName(name) != nullptr; }
+    size_t frameCount() const;
+    void removeAll();
+
+private:
+    SpriteFrameCache();
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace eng

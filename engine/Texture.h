@@ -1,0 +1,47 @@
+// A picture in video memory (or the software backend's memory), owned by the texture cache.
+#pragma once
+
+#include "engine/Ref.h"
+
+#include <cstdint>
+#include <string>
+
+namespace eng {
+
+class Texture : public Ref {
+public:
+    // RGBA8888 pixels, rows top to bottom. The pixels are handed to the view's backend (uploaded
+    // now if a view exists, else on first draw) and not kept afterwards.
+    static Texture* createWithPixels(int width, int height, const uint32_t* rgba, bool linearFilter = true);
+    ~Texture() override;
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // The backend's handle, uploading pending pixels first. Null when no view exists.
+    void* getBackendHandle();
+
+private:
+    Texture() = default;
+    struct Pending;
+    int width_ = 0, height_ = 0;
+    bool linear_ = true;
+    void* handle_ = nullptr;
+    Pending* pending_ = nullptr;
+    friend class TextureCache;
+};
+
+// Loads pictures by asset name (through FileUtils) and owns them; everything else only points at them.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    Texture* addImage(const std::string& name); // null when missing or undecodable
+    Texture* getTextureForKey(const std::string& name) const;
+    void removeAllTextures();
+    size_t textureCount() const;
+
+private:
+    TextureCache();
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace eng
