@@ -1,0 +1,193 @@
+// The action sheet: building the rows, the slide in and out, the sound and confirm rows, the report.
+#include "Controls/BottomMenu.h"
+
+#include "Controls/MenuAdvance.h"
+#include "Controls/MenuItemSpritePro.h"
+#include "Utility.h"
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Easing.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Settings.h"
+
+namespace {
+
+constexpr eng::Color4B kRowColor(215, 245, 220, 255);
+constexpr eng::Color4B kCaptionColor(0, 120, 255, 255);
+constexpr eng::Color4B kTitleColor(166, 172, 166, 255);
+constexpr float kCaptionSize = 50.0f;
+constexpr float kTitleSize = 30.0f;
+constexpr const char* kSfxKey = "UD_SFX";
+
+bool contains(const std::string& text, const char* marker) {
+    return text.find(marker) != std::string::npos;
+}
+
+// First and second piece of "first<marker>second"; a missing piece reads as empty.
+std::pair<std::string, std::string> splitAt(const std::string& text, const char* marker) {
+    std::vector<std::string> pieces = Utility::splitString(text, marker);
+    std::pair<std::string, std::string> out;
+    if (!pieces.empty()) out.first = pieces[0];
+    if (pieces.size() > 1) out.second = pieces[1];
+    return out;
+}
+
+void styleCaption(eng::Label* label, const eng::Color4B& color) {
+    label->setTextColor(color);
+    label->enableShadow(eng::Color4B::black(), eng::Size(1, -1), 0);
+}
+
+} // namespace
+
+BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string& cancelText,
+                       const std::string& titleText, Callback cb)
+    : callback(std::move(cb)) {
+    init();
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size win = director->getVisibleSize();
+
+    // Modal: every touch that reaches the sheet stops here.
+    eng::TouchListener* touches = eng::TouchListener::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    eng::KeyListener* keys = eng::KeyListener::create();
+    keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    // Ten screens tall, so it still covers everything above the rows while the sheet slides.
+    dimLayer = eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), win.width, win.height * 1000 / 100);
+    addChild(dimLayer, -1);
+    dimLayer->runAction(eng::FadeTo::create(kVeilInTime, kVeilAlpha));
+
+    menu_ = MenuAdvance::create();
+    addChild(menu_);
+
+    centreX = win.width * 50 / 100;
+    sheetHeight = 20;
+
+    if (!cancelText.empty()) {
+        eng::LayerColor* image = eng::LayerColor::create(eng::Color4B::white(), win.width, kRowHeight);
+        MenuItemSpritePro* item =
+            MenuItemSpritePro::create(image, [this](eng::Ref* sender) { btnCB(sender); });
+        item->setPosition(centreX, sheetHeight + kRowHeight / 2);
+        menu_->addChild(item);
+        item->setLabel(makeCaption(cancelText));
+        sheetHeight += 100;
+    }
+
+    for (const std::string& text : items) {
+        eng::LayerColor* image = eng::LayerColor::create(kRowColor, win.width, kRowHeight);
+        std::string caption = text;
+        MenuItemSpritePro::Callback handler;
+        if (contains(text, kCheckboxMarker)) {
+            auto [on, off] = splitAt(text, kCheckboxMarker);
+            caption = eng::Settings::getInstance()->getBoolForKey(kSfxKey, false) ? off : on;
+            handler = [this](eng::Ref* sender) { soundCB(sender); };
+        } else if (contains(text, kPressAgainMarker)) {
+            caption = splitAt(text, kPressAgainMarker).first;
+            handler = [this](eng::Ref* sender) { exitCB(sender); };
+        } else {
+            handler = [this](eng::Ref* sender) { btnCB(sender); };
+        }
+        MenuItemSpritePro* item = MenuItemSpritePro::create(image, handler);
+        item->setName(text);
+        item->setPosition(centreX, sheetHeight + kRowHeight / 2);
+        menu_->addChild(item);
+        item->setLabel(makeCaption(caption));
+        sheetHeight += 92; // 2 points of veil between rows
+    }
+
+    if (!titleText.empty()) {
+        eng::LayerColor* band = eng::LayerColor::create(kRowColor, win.width, kTitleHeight);
+        band->setPosition(centreX - win.width / 2, sheetHeight);
+        addChild(band);
+        eng::Label* title = eng::Label::createWithSystemFont(titleText, "", kTitleSize);
+        styleCaption(title, kTitleColor);
+        band->addChild(title);
+        title->setPosition(win.width / 2, kTitleHeight / 2);
+        const float width = title->getContentSize().width;
+        if (width > win.width) title->setScale(win.width / width);
+        sheetHeight += 62;
+    }
+
+    setPosition(0, -sheetHeight);
+    eng::Action* enter = eng::EaseAction::sineOut(eng::MoveTo::create(kSlideTime, eng::Vec2(0, 0)));
+    enter->setTag(kEnterActionTag);
+    runAction(enter);
+}
+
+BottomMenu::~BottomMenu() {
+    // The listeners call back into this object.
+    eng::Director::getInstance()->getEventDispatcher()->removeEventListenersForNode(this);
+}
+
+eng::Label* BottomMenu::makeCaption(const std::string& text) const {
+    eng::Label* label = eng::Label::createWithSystemFont(text, "", kCaptionSize);
+    styleCaption(label, kCaptionColor);
+    return label;
+}
+
+bool BottomMenu::onTouchBegan(eng::Touch*) {
+    return true;
+}
+
+void BottomMenu::onKeyReleased(eng::KeyCode key) {
+    if (key == eng::KeyCode::Back) btnCB(nullptr);
+}
+
+void BottomMenu::btnCB(eng::Ref* sender) {
+    // A close during the entrance must not be pulled back up by it.
+    stopActionByTag(kEnterActionTag);
+    dimLayer->stopAllActions();
+    dimLayer->runAction(eng::FadeTo::create(kVeilOutTime, 0));
+    if (auto* node = dynamic_cast<eng::Node*>(sender)) chosenText = node->getName();
+    runAction(eng::Sequence::create(
+        {eng::EaseAction::sineIn(eng::MoveTo::create(kSlideTime, eng::Vec2(0, -sheetHeight))),
+         eng::CallFunc::create([this]() { overCB(); })}));
+}
+
+void BottomMenu::overCB() {
+    eng::RefPtr<BottomMenu> self(this); // the report may tear down the opener
+    if (callback && !chosenText.empty()) {
+        Callback report = callback;
+        report(std::string(chosenText));
+    }
+    // Also stops a second exit slide started by a later tap.
+    removeFromParentAndCleanup(true);
+}
+
+void BottomMenu::soundCB(eng::Ref* sender) {
+    auto* item = dynamic_cast<MenuItemSpritePro*>(sender);
+    if (!item || !item->getLabel() || !contains(item->getName(), kCheckboxMarker)) return;
+    auto [on, off] = splitAt(item->getName(), kCheckboxMarker);
+    eng::Label* caption = item->getLabel();
+    bool muted;
+    if (caption->getString() == on) {
+        caption->setString(off);
+        muted = true;
+    } else {
+        caption->setString(on);
+        muted = false;
+    }
+    eng::Settings* settings = eng::Settings::getInstance();
+    settings->setBoolForKey(kSfxKey, muted);
+    settings->flush();
+    Utility::setSFXVolume(muted ? 0.0f : 1.0f);
+}
+
+void BottomMenu::exitCB(eng::Ref* sender) {
+    auto* item = dynamic_cast<MenuItemSpritePro*>(sender);
+    if (!item || !item->getLabel() || !contains(item->getName(), kPressAgainMarker)) return;
+    auto [first, second] = splitAt(item->getName(), kPressAgainMarker);
+    eng::Label* caption = item->getLabel();
+    if (caption->getString() != first) {
+        chosenText = second;
+        btnCB(nullptr);
+    } else {
+        caption->setString(second);
+    }
+}

@@ -1,0 +1,65 @@
+// The action sheet: full-width rows sliding up over a darkening veil; reports the picked row's text.
+#pragma once
+
+#include "engine/EventListener.h"
+#include "engine/Layer.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+class LayerColor;
+class Label;
+class Touch;
+} // namespace eng
+
+class MenuAdvance;
+
+class BottomMenu : public eng::Layer {
+  public:
+    // Item texts of the form first + marker + second.
+    // Sound switch: shows first while effects are on, second while muted; stays open.
+    static constexpr const char kCheckboxMarker[] = "<checkbox>";
+    // Confirm row: the first tap shows second, the next one closes and reports second.
+    static constexpr const char kPressAgainMarker[] = "<pressagain>";
+
+    static constexpr int kZOrder = 101; // where openers add the sheet
+    static constexpr float kRowHeight = 90.0f;
+    static constexpr float kTitleHeight = 60.0f;
+    static constexpr float kSlideTime = 0.3f;
+    static constexpr float kVeilInTime = 0.4f;
+    static constexpr float kVeilOutTime = 0.2f;
+    static constexpr uint8_t kVeilAlpha = 200;
+
+    using Callback = std::function<void(std::string)>;
+
+    // Builds the sheet and starts its entrance. The opener adds it with z-order kZOrder and releases it.
+    // cancelText and titleText may be empty (no such row); callback may be empty.
+    BottomMenu(const std::vector<std::string>& items, const std::string& cancelText,
+               const std::string& titleText, Callback callback);
+    ~BottomMenu() override;
+
+    // Closes the sheet; a sender's name becomes the report.
+    void btnCB(eng::Ref* sender);
+    void exitCB(eng::Ref* sender);
+    void soundCB(eng::Ref* sender);
+    // End of the exit slide: reports chosenText (when set) and removes the sheet.
+    void overCB();
+
+    bool onTouchBegan(eng::Touch* touch);
+    void onKeyReleased(eng::KeyCode key);
+
+    MenuAdvance* getMenu() const { return menu_; }
+
+    Callback callback;
+    float centreX = 0;
+    float sheetHeight = 20;
+    std::string chosenText;
+    eng::LayerColor* dimLayer = nullptr;
+
+  private:
+    static constexpr int kEnterActionTag = 0xB07;
+    eng::Label* makeCaption(const std::string& text) const;
+    MenuAdvance* menu_ = nullptr;
+};
