@@ -37,6 +37,10 @@ public:
     // Children in the order they were added (the draw order is sorted lazily by z, then arrival).
     const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
+    // Children in drawing order: z ascending, then order of arrival (a z change counts as a new
+    // arrival, so a node given back its old z draws in front of its equals). Touch dispatch walks it
+    // backwards.
+    const std::vector<Node*>& getChildrenInDrawOrder();
     Node* getParent() const { return parent_; }
     Scene* getScene() const; // the scene this node is attached to, or null
 
@@ -152,7 +156,8 @@ protected:
     void sortChildrenIfNeeded();
 
     template <class T> static T* createInitialised(T* node) {
-        if (node && node->init()) {
+        // Called through Node: init() is protected in the subclasses.
+        if (node && static_cast<Node*>(node)->init()) {
             node->autorelease();
             return node;
         }
@@ -167,6 +172,7 @@ private:
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    std::vector<Node*> drawOrder_; // children_ sorted by z, then arrival
     bool childrenSorted_ = true;
     unsigned long long arrival_ = 0; // order of arrival, for stable z sorting
 

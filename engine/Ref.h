@@ -1,6 +1,7 @@
 // Intrusive reference counting with an autorelease pool drained once per frame.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
