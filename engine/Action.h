@@ -53,6 +53,9 @@ protected:
     float duration_;
     float elapsed_ = 0;
     bool started_ = false;
+
+private:
+    double time_ = 0; // elapsed time kept in double so long runs of small steps stay exact
 };
 
 // An action that happens at once (show, hide, call a function...).

@@ -30,6 +30,8 @@ public:
     // Replaces the running scene at the start of the next frame; with fadeSeconds > 0 through black.
     void replaceScene(Scene* scene, float fadeSeconds = 0);
     Scene* getRunningScene() const { return running_; }
+    // True while a fade between scenes is under way; new touches are ignored meanwhile.
+    bool isTransitioning() const { return transitioning_; }
 
     // Pauses the scheduler and actions (the loop keeps drawing).
     void pause();
@@ -61,10 +63,19 @@ public:
 
 private:
     Director();
+    void setRunning(Scene* scene);
+    void advanceTransition(float dt);
+    void applyPendingScene();
+    void drawFade();
     View* view_ = nullptr;
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;
     float nextFade_ = 0;
+    // Fade through black: the outgoing scene darkens over the first half, the incoming one lightens
+    // over the second; the swap happens at the midpoint.
+    bool transitioning_ = false, swapped_ = false;
+    Scene* incoming_ = nullptr; // retained until it becomes the running scene
+    float fadeTotal_ = 0, fadeElapsed_ = 0;
     Scheduler* scheduler_;
     ActionManager* actions_;
     EventDispatcher* events_;

@@ -16,6 +16,7 @@ public:
     enum class State { Waiting, TrackingTouch };
     static Menu* create();
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
+    ~Menu() override;
 
     // Fills the window, positioned by its bottom-left corner at (0, 0); items added with z = index.
     virtual bool initWithArray(const std::vector<MenuItem*>& items);
@@ -24,6 +25,8 @@ public:
 
     // Registers the touch listener on first entering the stage.
     void onEnter() override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     virtual bool onTouchBegan(Touch* touch);
     virtual void onTouchMoved(Touch* touch);
     virtual void onTouchEnded(Touch* touch);
@@ -36,10 +39,10 @@ protected:
     // Whether claimed touches are kept from listeners below (set before entering the stage).
     void setSwallowTouches(bool s) { swallowTouches_ = s; }
     State state_ = State::Waiting;
-    MenuItem* selectedItem_ = nullptr;
+    MenuItem* selectedItem_ = nullptr; // a child; cleared when that child is removed
     bool enabled_ = true;
     bool swallowTouches_ = true;
-    TouchListener* listener_ = nullptr;
+    TouchListener* listener_ = nullptr; // retained
 };
 
 } // namespace eng

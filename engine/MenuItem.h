@@ -39,6 +39,11 @@ public:
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
+    // Colour and opacity belong to the images.
+    void setColor(const Color3B& color) override;
+    const Color3B& getColor() const override;
+    void setOpacity(uint8_t opacity) override;
+    uint8_t getOpacity() const override;
 
 protected:
     MenuItemSprite() = default;
