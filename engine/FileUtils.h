@@ -1,0 +1,58 @@
+// File access for the engine and the game: the writable directory, asset lookup through search paths,
+// whole-file reads and atomic writes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+  public:
+    static FileUtils* getInstance();
+
+    // Directory for the app's own files, always ending in '/'. Default: $XDG_DATA_HOME/freecell/ or
+    // ~/.local/share/freecell/, created on first use.
+    const std::string& getWritablePath();
+    // Overrides the writable directory (a '/' is added when missing) and creates it. An empty text
+    // goes back to the default.
+    void setWritablePath(const std::string& dir);
+
+    // Folder that holds the search paths (the assets folder). Defaults to the build's asset root.
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return resourceRoot_; }
+    // Folders under the resource root (or absolute folders) searched in order; the root itself is
+    // searched last.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Absolute paths are returned as they are when the file exists; names are resolved through the
+    // search paths. "" when no regular file is found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& nameOrPath) const;
+
+    // Whole-file reads of a name or a path; empty when missing or unreadable.
+    std::string getDataFromFile(const std::string& nameOrPath) const;
+    std::string getStringFromFile(const std::string& nameOrPath) const { return getDataFromFile(nameOrPath); }
+    // Same, but tells a missing or unreadable file (false) from an empty one.
+    bool getContents(const std::string& nameOrPath, std::string& out) const;
+
+    // Writes a temporary file in the target's directory, syncs it, renames it over the target and
+    // syncs the directory. On any failure the old file is left as it was and the temporary removed.
+    bool writeFileAtomically(const std::string& path, std::string_view bytes);
+    bool removeFile(const std::string& path);
+
+    // Creates a directory and its missing parents; true when it exists afterwards.
+    static bool createDirectories(const std::string& dir);
+
+  private:
+    FileUtils();
+    std::string resolvedPath(const std::string& nameOrPath) const;
+
+    std::string writablePath_;
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+};
+
+} // namespace eng

@@ -1,0 +1,209 @@
+// FileUtils: writable directory, search-path resolution, whole-file reads and atomic writes that leave
+// the old file when they fail.
+#include "TempDir.h"
+
+#include "engine/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using fctest::TempDir;
+namespace fs = std::filesystem;
+
+eng::FileUtils* files() {
+    return eng::FileUtils::getInstance();
+}
+
+// Restores an environment variable when the test ends.
+class EnvGuard {
+  public:
+    explicit EnvGuard(const char* name) : name_(name) {
+        const char* v = std::getenv(name);
+        had_ = v != nullptr;
+        if (had_) value_ = v;
+    }
+    ~EnvGuard() {
+        if (had_)
+            ::setenv(name_, value_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    bool had_ = false;
+    std::string value_;
+};
+
+class FileUtilsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.useAsWritable();
+        savedRoot = files()->getResourceRoot();
+        savedPaths = files()->getSearchPaths();
+    }
+    void TearDown() override {
+        files()->setResourceRoot(savedRoot);
+        files()->setSearchPaths(savedPaths);
+    }
+    TempDir dir;
+    std::string savedRoot;
+    std::vector<std::string> savedPaths;
+};
+
+TEST_F(FileUtilsTest, WritablePathGetsSlashAndIsCreated) {
+    std::string nested = dir.path() + "a/b/c";
+    files()->setWritablePath(nested);
+    EXPECT_EQ(files()->getWritablePath(), nested + "/");
+    EXPECT_TRUE(fs::is_directory(nested));
+}
+
+TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgThenHome) {
+    EnvGuard xdg("XDG_DATA_HOME"), home("HOME");
+    struct Case {
+        bool set;
+        std::string xdg, expected;
+    } cases[] = {
+        {true, dir.path() + "xdg", dir.path() + "xdg/freecell/"},
+        {false, "", dir.path() + "home/.local/share/freecell/"},
+        {true, "relative/ignored", dir.path() + "home/.local/share/freecell/"},
+    };
+    ::setenv("HOME", (dir.path() + "home").c_str(), 1);
+    for (const Case& c : cases) {
+        if (c.set)
+            ::setenv("XDG_DATA_HOME", c.xdg.c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        files()->setWritablePath("");
+        EXPECT_EQ(files()->getWritablePath(), c.expected) << c.xdg;
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
+    dir.useAsWritable();
+}
+
+TEST_F(FileUtilsTest, ResolvesNamesThroughSearchPathsThenRoot) {
+    std::string root = dir.path() + "assets";
+    TempDir::writeFile(root + "/freecell/a.txt", "A");
+    TempDir::writeFile(root + "/other/a.txt", "other A");
+    TempDir::writeFile(root + "/freecell/sub/c.txt", "C");
+    TempDir::writeFile(root + "/b.txt", "B");
+    fs::create_directories(root + "/freecell/dir.png");
+    files()->setResourceRoot(root);
+    files()->setSearchPaths({"other", "freecell"});
+
+    struct Case {
+        std::string name, expected;
+    } cases[] = {
+        {"a.txt", root + "/other/a.txt"}, // first search path wins
+        {"sub/c.txt", root + "/freecell/sub/c.txt"},
+        {"b.txt", root + "/b.txt"}, // root searched last
+        {"missing.txt", ""},
+        {"dir.png", ""}, // a directory is not a file
+        {"", ""},
+        {root + "/b.txt", root + "/b.txt"}, // absolute passes through
+        {root + "/nothing", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files()->fullPathForFilename(c.name), c.expected) << c.name;
+        EXPECT_EQ(files()->isFileExist(c.name), !c.expected.empty()) << c.name;
+    }
+    EXPECT_EQ(files()->getDataFromFile("sub/c.txt"), "C");
+    files()->setSearchPaths({"freecell"});
+    EXPECT_EQ(files()->getStringFromFile("a.txt"), "A");
+}
+
+TEST_F(FileUtilsTest, ReadsBinaryAndTellsMissingFromEmpty) {
+    std::string bytes("a\0b\xff\n", 5);
+    TempDir::writeFile(dir.file("bin"), bytes);
+    TempDir::writeFile(dir.file("empty"), "");
+    std::string out = "x";
+    EXPECT_TRUE(files()->getContents(dir.file("bin"), out));
+    EXPECT_EQ(out, bytes);
+    EXPECT_TRUE(files()->getContents(dir.file("empty"), out));
+    EXPECT_EQ(out, "");
+    out = "x";
+    EXPECT_FALSE(files()->getContents(dir.file("missing"), out));
+    EXPECT_FALSE(files()->getContents(dir.path(), out)); // a directory
+    EXPECT_EQ(out, "x");
+    EXPECT_EQ(files()->getDataFromFile(dir.file("missing")), "");
+}
+
+TEST_F(FileUtilsTest, AtomicWriteCreatesReplacesAndLeavesNoTemporary) {
+    std::string target = dir.file("f.adv");
+    ASSERT_TRUE(files()->writeFileAtomically(target, "first"));
+    EXPECT_EQ(TempDir::readFile(target), "first");
+    ASSERT_TRUE(files()->writeFileAtomically(target, std::string("sec\0nd", 6)));
+    EXPECT_EQ(TempDir::readFile(target), std::string("sec\0nd", 6));
+    ASSERT_TRUE(files()->writeFileAtomically(target, ""));
+    EXPECT_EQ(fs::file_size(target), 0u);
+    EXPECT_EQ(TempDir::list(dir.path()), std::vector<std::string>{"f.adv"});
+    EXPECT_TRUE(files()->removeFile(target));
+    EXPECT_FALSE(files()->removeFile(target));
+}
+
+TEST_F(FileUtilsTest, FailedRenameLeavesTargetAndNoTemporary) {
+    // rename() cannot put a file over a non-empty directory.
+    std::string target = dir.file("f.adv");
+    TempDir::writeFile(target + "/inside", "old");
+    EXPECT_FALSE(files()->writeFileAtomically(target, "new"));
+    EXPECT_EQ(TempDir::readFile(target + "/inside"), "old");
+    EXPECT_EQ(TempDir::list(dir.path()), std::vector<std::string>{"f.adv"});
+}
+
+TEST_F(FileUtilsTest, MissingDirectoryOrBadPathFails) {
+    EXPECT_FALSE(files()->writeFileAtomically(dir.file("no/such/dir/f"), "x"));
+    EXPECT_FALSE(files()->writeFileAtomically("", "x"));
+    EXPECT_FALSE(files()->writeFileAtomically(dir.path(), "x"));
+}
+
+TEST_F(FileUtilsTest, ReadOnlyDirectoryLeavesOldFile) {
+    std::string sub = dir.path() + "ro";
+    std::string target = sub + "/f.adv";
+    TempDir::writeFile(target, "old");
+    ::chmod(dir.path().c_str(), 0755); // reachable by the unprivileged child
+    ::chmod(sub.c_str(), 0555);
+    // Root ignores directory permissions, so the write is tried as an unprivileged user in a child.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
+        bool wrote = eng::FileUtils::getInstance()->writeFileAtomically(target, "new");
+        ::_exit(wrote ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(sub.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write succeeded, 3: could not drop privileges";
+    EXPECT_EQ(TempDir::readFile(target), "old");
+    EXPECT_EQ(TempDir::list(sub), std::vector<std::string>{"f.adv"});
+}
+
+TEST_F(FileUtilsTest, WriteCutShortLeavesOldFileAndNoTemporary) {
+    // A file-size limit makes write() fail part way, as a full disk would.
+    std::string target = dir.file("f.adv");
+    TempDir::writeFile(target, "old");
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool wrote = files()->writeFileAtomically(target, std::string(5000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(TempDir::readFile(target), "old");
+    EXPECT_EQ(TempDir::list(dir.path()), std::vector<std::string>{"f.adv"});
+}
+
+} // namespace
