@@ -4,13 +4,13 @@
 
 #include "engine/Ref.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace eng {
 class Action;
 }
+class StringTable;
 
 class Global : public eng::Ref {
 public:
@@ -71,5 +71,5 @@ public:
 private:
     Global();
     static Global* m_pInstance;
-    std::map<std::string, std::string>* stringTable;
+    StringTable* stringTable; // owned
 };
