@@ -1,0 +1,9 @@
+// The placement rule of the native ad-unit method.
+#include "host/AdUnit.h"
+
+#include "host/HostSettings.h"
+
+std::string adUnitForPlacement(const std::string& placement) {
+    if (placement.find("ban") != std::string::npos) return HostSettings::bannerAdUnit;
+    return HostSettings::interstitialAdUnit;
+}

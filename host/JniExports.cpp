@@ -1,0 +1,17 @@
+// What the library exports to the JVM: JNI_OnLoad and the host class's native ad-unit method.
+#include "host/AdUnit.h"
+#include "host/HostSettings.h"
+#include "host/JniSupport.h"
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    jniCacheHost(vm);
+    return JNI_VERSION_1_6;
+}
+
+// Any host thread may call this: it reads only its argument and the compiled-in unit ids.
+JNIEXPORT jstring JNICALL FREECELL_NATIVE_GET_ADS_ADMOB(JNIEnv* env, jobject /*cls*/, jstring placement) {
+    return jniNewString(env, adUnitForPlacement(jniToString(env, placement)));
+}
+}
