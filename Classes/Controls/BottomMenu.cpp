@@ -120,10 +120,7 @@ BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string&
     runAction(enter);
 }
 
-BottomMenu::~BottomMenu() {
-    // The listeners call back into this object.
-    eng::Director::getInstance()->getEventDispatcher()->removeEventListenersForNode(this);
-}
+BottomMenu::~BottomMenu() = default;
 
 eng::Label* BottomMenu::makeCaption(const std::string& text) const {
     eng::Label* label = eng::Label::createWithSystemFont(text, "", kCaptionSize);

@@ -183,16 +183,6 @@ void MenuAdvance::onTouchCancelled(eng::Touch* touch) {
     if (item) item->unselected();
 }
 
-void MenuAdvance::removeChild(eng::Node* child, bool cleanup) {
-    if (child != nullptr && child == selectedItem_) selectedItem_ = nullptr;
-    eng::Menu::removeChild(child, cleanup);
-}
-
-void MenuAdvance::removeAllChildrenWithCleanup(bool cleanup) {
-    selectedItem_ = nullptr;
-    eng::Menu::removeAllChildrenWithCleanup(cleanup);
-}
-
 void MenuAdvance::setEnabled(bool enabled, bool recolour) {
     for (eng::Node* child : getChildren()) {
         auto* item = dynamic_cast<MenuItemSpritePro*>(child);

@@ -32,10 +32,6 @@ class MenuAdvance : public eng::Menu {
     void onTouchCancelled(eng::Touch* touch) override;
     eng::MenuItem* getItemForTouch(eng::Touch* touch) override;
 
-    // A selected button that leaves the menu must not stay referenced.
-    void removeChild(eng::Node* child, bool cleanup = true) override;
-    void removeAllChildrenWithCleanup(bool cleanup) override;
-
     using eng::Menu::setEnabled;
     // Enables or disables every visible button; with recolour, disabled ones are greyed.
     void setEnabled(bool enabled, bool recolour);
