@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FREECELL_HOST_ASAN 1
@@ -32,6 +36,24 @@ JavaVM* g_vm = nullptr;
 JNIEnv* g_env = nullptr;
 OnLoadCache g_onLoad;
 
+// Everything the VM prints (its -Xcheck:jni complaints included) passes through here and is kept.
+std::mutex g_outputMutex;
+std::string g_output;
+
+jint JNICALL vmPrint(FILE* stream, const char* format, va_list args) {
+    va_list again;
+    va_copy(again, args);
+    char line[2048];
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    {
+        std::lock_guard lock(g_outputMutex);
+        g_output += line;
+    }
+    std::vfprintf(stream, format, again);
+    va_end(again);
+    return n;
+}
+
 void failOnException(const char* what) {
     if (g_env->ExceptionCheck()) {
         g_env->ExceptionDescribe();
@@ -45,10 +67,12 @@ class JvmEnvironment : public ::testing::Environment {
     void SetUp() override {
         std::string classPath = std::string("-Djava.class.path=") + FREECELL_TEST_CLASS_DIR;
         // -Xcheck:jni makes the VM stop on misuse such as bad references or calls with an exception pending.
-        JavaVMOption options[] = {{classPath.data(), nullptr}, {const_cast<char*>("-Xcheck:jni"), nullptr}};
+        JavaVMOption options[] = {{classPath.data(), nullptr},
+                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
+                                  {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&vmPrint)}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
+        args.nOptions = 3;
         args.options = options;
         args.ignoreUnrecognized = JNI_FALSE;
         void* env = nullptr;
@@ -101,6 +125,11 @@ jclass hostClass() {
 
 const OnLoadCache& onLoadCache() {
     return g_onLoad;
+}
+
+std::string takeVmOutput() {
+    std::lock_guard lock(g_outputMutex);
+    return std::exchange(g_output, {});
 }
 
 JavaVM* vm() {

@@ -20,6 +20,9 @@ struct OnLoadCache {
 };
 const OnLoadCache& onLoadCache();
 
+// What the VM printed since the last call (with -Xcheck:jni on, misuse shows up here as warnings).
+std::string takeVmOutput();
+
 // A class of the Java test host's package by simple name ("PartialHost"), or the host activity class
 // for "". Returns a local reference.
 jclass findClass(const std::string& simpleName);

@@ -28,9 +28,12 @@ class JvmHostTest : public ::testing::Test {
         env()->DeleteLocalRef(host);
         jvmtest::setFixedTime("2024-06-15 10:00:00");
         jvmtest::takeCalls();
+        jvmtest::takeVmOutput();
     }
     void TearDown() override {
         EXPECT_FALSE(env()->ExceptionCheck()) << "a wrapper left an exception pending";
+        EXPECT_EQ(jvmtest::takeVmOutput().find("WARNING"), std::string::npos)
+            << "the VM's JNI checks complained";
     }
 };
 
