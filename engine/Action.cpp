@@ -24,6 +24,7 @@ void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
     time_ = 0;
+    finished_ = false;
     started_ = true;
 }
 
@@ -35,6 +36,7 @@ float ActionInterval::step(float dt) {
     if (dt + kTimeEpsilon >= remaining) {
         time_ = duration_;
         elapsed_ = duration_;
+        finished_ = true;
         update(1.0f);
         return static_cast<float>(std::max(0.0, dt - remaining));
     }

@@ -42,7 +42,7 @@ class ActionInterval : public Action {
 public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
-    bool isDone() const override { return elapsed_ >= duration_ && started_; }
+    bool isDone() const override { return started_ && finished_; }
     float getDuration() const override { return duration_; }
     float getElapsed() const { return elapsed_; }
     // Sets the progress of the action, t in 0..1.
@@ -56,6 +56,7 @@ protected:
 
 private:
     double time_ = 0; // elapsed time kept in double so long runs of small steps stay exact
+    bool finished_ = false; // even a zero-length action is applied by one step
 };
 
 // An action that happens at once (show, hide, call a function...).
