@@ -1,0 +1,33 @@
+// The two daily games of each date and the progress of the current day, kept in "daily.adv".
+#pragma once
+
+#include <string>
+#include <vector>
+
+class BufferNimbo;
+
+class DailyChallenge {
+  public:
+    static constexpr const char* kFileName = "daily.adv";
+
+    // year * 366 + month * 31 + day in wrapping 32-bit arithmetic.
+    static int dayStamp(int year, int month, int day);
+    // The easy code at (day * stamp) mod 128, then (stamp * |year - day|) mod 1000000.
+    static std::vector<int> dailyCodesFor(int year, int month, int day);
+
+    // Brings the state up to date with the host's time text ("%04d-%02d-%02d %02d:%02d:%02d"): loads
+    // "daily.adv", starts a new empty day (and rewrites the file) when the date changed, and fills
+    // dailyCodes when empty.
+    static void checkDaily(const std::string& timeText, int& dailyStamp, std::vector<int>& dailyCodes,
+                           std::vector<int>& dailyDone);
+    // Records a win of code when it is one of today's daily codes not yet done; saves the file then.
+    // True when dailyDone changed.
+    static bool dailyComHandler(int code, int dailyStamp, const std::vector<int>& dailyCodes,
+                                std::vector<int>& dailyDone);
+
+    // File content: the stamp (int), then the done codes (int vector). False for an empty buffer.
+    static bool readState(BufferNimbo& buffer, int& stamp, std::vector<int>& done);
+    static void writeState(BufferNimbo& buffer, int stamp, const std::vector<int>& done);
+    static bool load(int& stamp, std::vector<int>& done);
+    static bool save(int stamp, const std::vector<int>& done);
+};
