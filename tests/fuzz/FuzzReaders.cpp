@@ -1,0 +1,165 @@
+// Runs the Base64 decoder and every file reader (saved game, won list, records, daily state, strings,
+// settings) over arbitrary bytes and checks what each promises.
+#include "FuzzReaders.h"
+
+#include "BufferNimbo.h"
+#include "DailyChallenge.h"
+#include "GameCodes.h"
+#include "RecordStore.h"
+#include "SavedGame.h"
+#include "StringTable.h"
+#include "engine/Base64.h"
+#include "engine/Settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace fctest {
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "reader promise broken: %s\n", what);
+    std::abort();
+}
+
+BufferNimbo bufferOf(const std::string& bytes) {
+    BufferNimbo b;
+    b.SetData(bytes.data(), static_cast<int>(bytes.size()));
+    return b;
+}
+
+void readersOver(const std::string& content) {
+    // Any vector can hold at most one element per remaining byte.
+    const size_t bound = content.size() + 1;
+
+    {
+        BufferNimbo b = bufferOf(content);
+        SavedGame g;
+        if (g.read(b)) {
+            BufferNimbo again;
+            g.write(again);
+            SavedGame back;
+            check(back.read(again) && back == g, "saved game re-reads as itself");
+        }
+        check(b.GetReadPos() <= b.GetDataLen(), "cursor stays in the content");
+    }
+    {
+        BufferNimbo b = bufferOf(content);
+        check(GameCodes::readPlayedCodes(b).size() <= bound, "won list bounded by the bytes");
+    }
+    {
+        BufferNimbo b = bufferOf(content);
+        std::vector<RecordStore::Entry> entries = RecordStore::readEntries(b);
+        check(entries.size() <= bound, "record entries bounded by the bytes");
+        for (const auto& e : entries)
+            check(e.size() >= RecordStore::kFieldCount, "entries have five values");
+        int code = entries.empty() ? 1 : entries.front()[RecordStore::kCode];
+        size_t before = entries.size();
+        RecordStore::Entry previous = RecordStore::applyWin(entries, code, 10, 20, 30);
+        check(previous.size() >= RecordStore::kFieldCount && previous[0] == code,
+              "previous record is the code's");
+        check(entries.size() == before || entries.size() == before + 1, "a win adds at most one entry");
+        BufferNimbo out;
+        RecordStore::writeEntries(out, entries);
+        check(RecordStore::readEntries(out) == entries, "records re-read as written");
+        BufferNimbo again = bufferOf(content);
+        auto found = RecordStore::findEntry(again, code);
+        if (found) check((*found)[0] == code, "lookup matches its code");
+    }
+    {
+        BufferNimbo b = bufferOf(content);
+        int stamp = 0;
+        std::vector<int> done;
+        DailyChallenge::readState(b, stamp, done);
+        check(done.size() <= bound, "daily list bounded by the bytes");
+    }
+    {
+        // The remaining typed readers, one after another over the same content.
+        BufferNimbo b = bufferOf(content);
+        check(b.ReadShortVector().size() <= bound, "short vector bounded");
+        check(b.ReadBoolVector().size() <= bound, "bool vector bounded");
+        auto strings = b.ReadStringVector();
+        check(strings.size() <= bound, "string vector bounded");
+        for (const auto& s : strings)
+            check(s.size() <= 32767, "string no longer than its prefix allows");
+        check(b.GetReadPos() <= b.GetDataLen(), "cursor stays in the content");
+    }
+}
+
+} // namespace
+
+void fuzzReaders(const uint8_t* data, size_t size) {
+    std::string input(reinterpret_cast<const char*>(data), size);
+
+    std::string decoded;
+    if (eng::Base64::decode(input, decoded))
+        check(eng::Base64::encode(decoded) == input, "only canonical Base64");
+
+    // The file form as ReadFile decodes it, then the same bytes taken as content directly.
+    BufferNimbo file;
+    if (file.SetFromFileBytes(input, true)) readersOver(file.ToFileBytes(false));
+    readersOver(input);
+
+    StringTable strings;
+    strings.parseText(input);
+    for (const auto& [key, text] : strings.entries()) {
+        check(!key.empty() && !text.empty(), "strings entries have a key and a text");
+        check(key.size() < StringTable::kPieceBytes && text.size() < StringTable::kPieceBytes,
+              "pieces bounded");
+    }
+
+    auto settings = eng::Settings::parse(input);
+    check(eng::Settings::parse(eng::Settings::serialize(settings)) == settings,
+          "settings re-read as written");
+}
+
+std::map<std::string, std::string> realFiles() {
+    std::map<std::string, std::string> files;
+
+    SavedGame g;
+    int next = 0;
+    // A game in play: some cards home, two in cells, the rest in the columns.
+    for (int suit = 0; suit < 4; ++suit) {
+        for (int rank = 0; rank < 13; ++rank) {
+            int code = suit * 16 + rank;
+            if (rank < suit) {
+                g.foundations[static_cast<size_t>(suit)].push_back(code);
+            } else if (code == 60 || code == 44) {
+                g.freeCells[code == 60 ? 3 : 1] = code;
+            } else {
+                g.columns[static_cast<size_t>(next++ % 8)].push_back(code);
+            }
+        }
+    }
+    g.gameCode = 617;
+    g.scoreText = "60";
+    g.elapsedSeconds = 75;
+    g.movesText = "14";
+    g.history = {"1,0,2,5,1", "0,3,1,0,1", "2,1,0,4,1"};
+    BufferNimbo save;
+    g.write(save);
+    files["save.adv"] = save.ToFileBytes(true);
+
+    BufferNimbo played;
+    GameCodes::writePlayedCodes(played, {25904, 5152, 617, 1001, 31316});
+    files["record.adv"] = played.ToFileBytes(true);
+
+    BufferNimbo records;
+    RecordStore::writeEntries(records, {{617, 120, 300, 90, 2}, {5, -40, 900, 200, 1}, {999, 10, 60, 80, 7}});
+    files["record1.adv"] = records.ToFileBytes(true);
+
+    BufferNimbo daily;
+    DailyChallenge::writeState(daily, 740985, {638865});
+    files["daily.adv"] = daily.ToFileBytes(true);
+
+    files["strings_en"] =
+        "Common_OK = OK\nCommon_Win=You win!<br>Well done\nHelp_Content1=<indent>Move cards\n";
+    files["settings.kv"] =
+        eng::Settings::serialize({{"UD_SFX", "true"}, {"UD_RateTime", "3"}, {"k\\=", "a\nb"}});
+    return files;
+}
+
+} // namespace fctest

@@ -1,0 +1,33 @@
+// libFuzzer target over every file reader. "--write-seeds=DIR" writes the real files as a starting
+// corpus and exits.
+#include "FuzzReaders.h"
+
+#include "engine/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    eng::Log::setSink([](const std::string&) {});
+    for (int i = 1; i < *argc; ++i) {
+        const char* arg = (*argv)[i];
+        if (std::strncmp(arg, "--write-seeds=", 14) != 0) continue;
+        std::string dir = arg + 14;
+        for (const auto& [name, bytes] : fctest::realFiles()) {
+            std::string path = dir + "/" + name;
+            if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
+                std::fclose(f);
+            }
+        }
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fctest::fuzzReaders(data, size);
+    return 0;
+}
