@@ -51,7 +51,7 @@ TEST(Deal, EveryGameNumberGivesAFullDeckAndTheSameDealTwice) {
         EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
         EXPECT_TRUE(std::all_of(sorted.begin(), sorted.end(), isValidCardCode));
         // A deal in between must not leak into the next one.
-        (void)FreeCellDealer(seed + 1);
+        (void)FreeCellDealer(seed ^ 1);
         EXPECT_EQ(FreeCellDealer(seed).deck, first.deck);
         EXPECT_EQ(first.seed, seed);
     }
