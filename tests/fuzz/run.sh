@@ -3,13 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-60}"
-build=build-fuzz
-# Everything the readers use is instrumented for coverage; only the fuzz target links libFuzzer's main.
+build="${FUZZ_BUILD_DIR:-build-fuzz}"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFREECELL_FUZZ=ON \
-  -DFREECELL_BENCH=OFF \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DFREECELL_BENCH=OFF >/dev/null
 cmake --build "$build" --target fuzz_readers -j"$(nproc)"
 bin="$build/tests/fuzz/fuzz_readers"
 corpus="$build/fuzz-corpus"
