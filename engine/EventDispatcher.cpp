@@ -14,13 +14,21 @@
 namespace eng {
 
 namespace {
-// Holds a reference for the length of a handler call, so a handler may remove its own listener.
+// Keeps a listener and its node alive around a handler call: the handler may remove either. The node
+// is let go through the autorelease pool, so code after the removal can still use it this frame.
 struct Hold {
-    explicit Hold(Ref* r) : ref(r) { ref->retain(); }
-    ~Hold() { ref->release(); }
+    explicit Hold(EventListener* l) : listener(l), node(l->getNode()) {
+        listener->retain();
+        if (node) node->retain();
+    }
+    ~Hold() {
+        if (node) node->autorelease();
+        listener->release();
+    }
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
-    Ref* ref;
+    EventListener* listener;
+    Node* node;
 };
 
 struct ActiveTouch {
@@ -205,7 +213,10 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
     for (KeyListener* l : order)
         l->retain();
     for (KeyListener* l : order)
-        if (Impl::deliverable(l) && l->onKeyPressed) l->onKeyPressed(key);
+        if (Impl::deliverable(l) && l->onKeyPressed) {
+            Hold hold(l);
+            l->onKeyPressed(key);
+        }
     for (KeyListener* l : order)
         l->release();
 }
@@ -215,7 +226,10 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
     for (KeyListener* l : order)
         l->retain();
     for (KeyListener* l : order)
-        if (Impl::deliverable(l) && l->onKeyReleased) l->onKeyReleased(key);
+        if (Impl::deliverable(l) && l->onKeyReleased) {
+            Hold hold(l);
+            l->onKeyReleased(key);
+        }
     for (KeyListener* l : order)
         l->release();
 }

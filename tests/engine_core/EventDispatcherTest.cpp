@@ -149,7 +149,8 @@ TEST_F(EventDispatcherTest, HandlerRemovingItsOwnNodeAndAddingListeners) {
     Node* later = addNode();
     l->onTouchEnded = [&](Touch*) {
         journal.add("n ended");
-        n->removeFromParent(); // frees n and its listener's node link while the listener runs
+        n->removeFromParent(); // n stays usable until the frame ends
+        EXPECT_FALSE(n->isRunning());
         listen(later, "added", true, false);
     };
     listen(later, "later-under", false, false);

@@ -135,7 +135,9 @@ TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
     const long live = Ref::liveObjects();
     touch({{100, 100}});
     EXPECT_EQ(fired, (std::vector<std::string>{"closed"}));
-    EXPECT_LT(Ref::liveObjects(), live);
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+    frames(1, 0.016f); // menu, item, image and listener go with the frame
+    EXPECT_EQ(Ref::liveObjects(), live - 4);
     touch({{100, 100}});
     EXPECT_EQ(fired.size(), 1u);
 }
