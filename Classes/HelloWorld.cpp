@@ -197,6 +197,27 @@ void HelloWorld::dealSch(float) {
     }
 }
 
+void HelloWorld::layOutCards() {
+    for (int i = 0; i < 4; ++i)
+        for (int code : state.foundations[i])
+            if (eng::Sprite* card = createCardSprite(code)) {
+                card->setPosition(foundationSlotPosition(i));
+                cardLayer->addChild(card);
+            }
+    for (int j = 0; j < 4; ++j)
+        if (state.freeCells[j] >= 0)
+            if (eng::Sprite* card = createCardSprite(state.freeCells[j])) {
+                card->setPosition(cellSlotPosition(j));
+                cardLayer->addChild(card);
+            }
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < static_cast<int>(state.columns[c].size()); ++r)
+            if (eng::Sprite* card = createCardSprite(state.columns[c][r])) {
+                card->setPosition(laidPosition(c, r));
+                cardLayer->addChild(card);
+            }
+}
+
 void HelloWorld::setNodeItsTarPos(eng::Node* node, const eng::Vec2& point) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f,%.2f", point.x, point.y);

@@ -68,6 +68,9 @@ class HelloWorld : public eng::Layer {
     float columnCentreX(int column) const;
     // A card sprite as every pile shows it: its picture, anchor top-left, tag = code.
     static eng::Sprite* createCardSprite(int code);
+    // Creates the sprites of every card of the piles at their places, without animation (a restored
+    // game); foundations bottom card first, then free cells, then columns row by row.
+    void layOutCards();
 
     // ---- queries (forwarded to the piles) ----
     int cardInFoundationIndex(int code) const { return state.cardInFoundationIndex(code); }
