@@ -50,8 +50,9 @@ public:
     EventDispatcher* getEventDispatcher() const { return events_; }
     Renderer& getRenderer() { return renderer_; }
 
-    // One frame: timers and actions by dt, pending scene change, visit into the draw list, rasterise
-    // (when rendering is enabled and a view exists), drain the autorelease pool.
+    // One frame: actions, then update callbacks, then timers, all by dt (actions first, so a per-frame
+    // step sees this frame's finished actions gone); pending scene change; visit into the draw list;
+    // rasterise (when rendering is enabled and a view exists); drain the autorelease pool.
     void mainLoop(float dt);
     // Visit only (build the draw list); used by mainLoop and benchmarks.
     void buildDrawList();
