@@ -43,13 +43,21 @@ public:
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
     // How many times the texture was rebuilt (tests of the cache).
     int getRebuildCount() const { return rebuilds_; }
+    // Path of the font file the label draws with ("" before the first layout); for tests.
+    std::string getResolvedFontFile() const;
+    // Closes the cached font files (between tests; at exit).
+    static void clearFontCache();
 
 protected:
     Label();
 
 private:
+    struct Layout;
     void markDirty();
     void rebuild() const;
+    // Breaks the text into lines at the given pixel scale and sets the content size.
+    void layout(float scale);
+    mutable Layout* layout_ = nullptr;
 
     std::string text_, fontName_;
     float fontSize_ = 12;

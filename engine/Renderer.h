@@ -33,7 +33,10 @@ public:
     // Appends one quad; merged into the previous command when the texture is the same.
     void addQuad(Texture* texture, const Vertex quad[4]);
     void pushScissor(const Rect& worldRect);
+    // Closes the innermost clip; the command's rectangle is the clip that applies again (if any).
     void popScissor();
+    // Clips still open while building (the backend closes whatever is left at the end of a frame).
+    size_t scissorDepth() const { return scissors_.size(); }
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<DrawCommand>& commands() const { return commands_; }
     size_t quadCount() const { return vertices_.size() / 4; }
@@ -41,6 +44,7 @@ public:
 private:
     std::vector<Vertex> vertices_;
     std::vector<DrawCommand> commands_;
+    std::vector<Rect> scissors_; // open clips while building, innermost last
 };
 
 } // namespace eng

@@ -8,16 +8,21 @@
 
 namespace eng {
 
+class Backend;
+
 class Texture : public Ref {
 public:
-    // RGBA8888 pixels, rows top to bottom. The pixels are handed to the view's backend (uploaded
-    // now if a view exists, else on first draw) and not kept afterwards.
+    // RGBA8888 pixels (packed 0xRRGGBBAA), rows top to bottom; null for a bad size. The pixels are
+    // handed to the view's backend (uploaded now if a view exists, else on first draw) and not kept
+    // afterwards.
     static Texture* createWithPixels(int width, int height, const uint32_t* rgba, bool linearFilter = true);
     ~Texture() override;
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     // The backend's handle, uploading pending pixels first. Null when no view exists.
     void* getBackendHandle();
+    // Called by a backend that is going away: every texture drops its handle there.
+    static void backendDestroyed(Backend* backend);
 
 private:
     Texture() = default;
@@ -25,6 +30,7 @@ private:
     int width_ = 0, height_ = 0;
     bool linear_ = true;
     void* handle_ = nullptr;
+    Backend* owner_ = nullptr; // the backend that made handle_
     Pending* pending_ = nullptr;
     friend class TextureCache;
 };
