@@ -1,0 +1,174 @@
+// Atlas property lists: frames, sizes and scales, damaged files, textures from asset bytes.
+#include "RenderSupport.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
+
+namespace {
+
+using eng::SpriteFrameCache;
+
+class AtlasTest : public rt::RenderTest {
+  protected:
+    SpriteFrameCache* cache() { return SpriteFrameCache::getInstance(); }
+};
+
+TEST_F(AtlasTest, FramesCarryPixelRectAndSizeInDesignUnits) {
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(cache()->frameCount(), 3u);
+    eng::SpriteFrame* quad = cache()->getSpriteFrameByName("quad.png");
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->getPixelRect(), eng::Rect(0, 0, 32, 32));
+    EXPECT_EQ(quad->getOriginalSize(), eng::Size(16, 16)); // metadata scale 2
+    EXPECT_EQ(quad->getTexture()->getPixelsWide(), 64);
+    // A frame's own scale wins over the atlas scale.
+    EXPECT_EQ(cache()->getSpriteFrameByName("half.png")->getOriginalSize(), eng::Size(16, 16));
+    EXPECT_FALSE(cache()->hasFrame("missing.png"));
+    // Sprites take the frame's size; unknown frames give no sprite.
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("white.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), eng::Size(8, 8));
+    EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("nope.png"), nullptr);
+}
+
+TEST_F(AtlasTest, LoadingAgainReplacesFramesAndRemoveAllForgetsThem) {
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    eng::RefPtr<eng::SpriteFrame> first = cache()->getSpriteFrameByName("quad.png");
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(cache()->frameCount(), 3u);
+    cache()->removeAll();
+    EXPECT_EQ(cache()->frameCount(), 0u);
+    // Someone still holding a frame keeps it (and its texture) alive.
+    EXPECT_EQ(first->getOriginalSize(), eng::Size(16, 16));
+    EXPECT_NE(first->getTexture(), nullptr);
+}
+
+struct Damage {
+    const char* name;
+    std::string plist;
+    bool loads;
+    std::vector<std::string> frames; // expected to be readable
+};
+
+std::string cut(const std::string& s, const std::string& marker) {
+    return s.substr(0, s.find(marker));
+}
+
+std::string replace(std::string s, const std::string& from, const std::string& to) {
+    size_t at = s.find(from);
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+TEST_F(AtlasTest, DamagedListsGiveTheFramesThatCanBeRead) {
+    const std::string good = rt::atlasPlist();
+    const std::string deep = std::string(5000, '<') + "dict>";
+    std::string nested = "<plist><dict><key>frames</key>";
+    for (int i = 0; i < 2000; ++i)
+        nested += "<dict><key>k</key>";
+    const Damage cases[] = {
+        {"cut inside the third frame, metadata lost",
+         cut(good, "<key>scale</key><real>1"),
+         true,
+         {"quad.png", "white.png"}},
+        {"cut inside a tag", cut(good, "<key>white.png") + "<ke", true, {"quad.png"}},
+        {"bad rectangle skipped",
+         replace(good, "{{32,0},{16,16}}", "{{32,0},{x,16}}"),
+         true,
+         {"quad.png", "half.png"}},
+        {"rectangle outside the texture skipped",
+         replace(good, "{{32,0},{16,16}}", "{{60,0},{16,16}}"),
+         true,
+         {"quad.png", "half.png"}},
+        {"negative size skipped",
+         replace(good, "{{32,0},{16,16}}", "{{32,0},{-16,16}}"),
+         true,
+         {"quad.png", "half.png"}},
+        {"unknown element stops the reading",
+         replace(good, "<key>white.png</key>", "<key>white.png</key><blob/>"),
+         true,
+         {"quad.png"}},
+        {"missing texture name falls back to the list's name",
+         replace(good, "atlas.png", ""),
+         true,
+         {"quad.png", "white.png", "half.png"}},
+        {"named texture missing", replace(good, "atlas.png", "gone.png"), false, {}},
+        {"empty file", "", false, {}},
+        {"not a plist", "\x89PNG\r\n\x1a\n garbage \xff\xfe", false, {}},
+        {"no frames", "<plist><dict><key>metadata</key><dict></dict></dict></plist>", false, {}},
+        {"frames is not a dictionary",
+         "<plist><dict><key>frames</key><string>x</string></dict></plist>",
+         false,
+         {}},
+        {"brackets only", deep, false, {}},
+        {"deep nesting", nested, false, {}},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache()->removeAll();
+        eng::TextureCache::getInstance()->removeAllTextures();
+        // Named so that a list without metadata finds "atlas.png".
+        rt::writeText(assets.path("atlas.damaged.plist"), c.plist);
+        std::vector<std::string> lines;
+        eng::Log::setSink([&](const std::string& l) { lines.push_back(l); });
+        const bool ok = cache()->addSpriteFramesWithFile("atlas.damaged.plist");
+        eng::Log::setSink(nullptr);
+        EXPECT_EQ(ok, c.loads);
+        EXPECT_EQ(cache()->frameCount(), c.frames.size());
+        for (const std::string& f : c.frames)
+            EXPECT_TRUE(cache()->hasFrame(f)) << f;
+        if (c.frames.size() < 3) {
+            EXPECT_FALSE(lines.empty()) << "a damaged list is logged";
+        }
+    }
+}
+
+TEST_F(AtlasTest, CutOffListFindsThePictureOfTheSameName) {
+    // Metadata comes last; without it the picture named like the list is used.
+    rt::writePng(assets.path("sheet.png"), 64, 32, rt::atlasPixels());
+    rt::writeText(assets.path("sheet.pv.plist"), cut(rt::atlasPlist(), "<key>metadata"));
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("sheet.pv.plist"));
+    EXPECT_EQ(cache()->frameCount(), 3u);
+    // Without the atlas scale the frames count one pixel per unit.
+    EXPECT_EQ(cache()->getSpriteFrameByName("quad.png")->getOriginalSize(), eng::Size(32, 32));
+}
+
+TEST_F(AtlasTest, TexturesComeFromAssetBytesAndBadPicturesAreRefused) {
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    eng::Texture* t = textures->addImage("atlas.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 64);
+    EXPECT_EQ(t->getPixelsHigh(), 32);
+    EXPECT_EQ(textures->addImage("atlas.png"), t) << "cached by name";
+    EXPECT_EQ(textures->getTextureForKey("atlas.png"), t);
+    rt::writeText(assets.path("broken.png"), "\x89PNG\r\n\x1a\nnot really");
+    EXPECT_EQ(textures->addImage("broken.png"), nullptr);
+    EXPECT_EQ(textures->addImage("absent.png"), nullptr);
+    EXPECT_EQ(textures->addImage(""), nullptr);
+    EXPECT_EQ(textures->textureCount(), 1u);
+    const uint32_t px[4] = {rt::kRed, rt::kGreen, rt::kBlue, rt::kWhite};
+    EXPECT_EQ(eng::Texture::createWithPixels(0, 2, px), nullptr);
+    EXPECT_EQ(eng::Texture::createWithPixels(2, 2, nullptr), nullptr);
+    EXPECT_EQ(eng::Texture::createWithPixels(100000, 2, px), nullptr);
+}
+
+TEST(GameAtlas, LoadsWithCardsAtSeventyTwoByHundredUnits) {
+    eng::TestDriver driver;
+    eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sprite.pv.plist"));
+    for (const char* name : {"1c.png", "13s.png", "10h.png", "freecell.png", "foundation.png"}) {
+        eng::SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_NEAR(f->getOriginalSize().width, 72, 1) << name;
+        EXPECT_NEAR(f->getOriginalSize().height, 100, 1) << name;
+    }
+    eng::SpriteFrame* bg = SpriteFrameCache::getInstance()->getSpriteFrameByName("bg.png");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getOriginalSize().width, 640);
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// The headless test driver and the platform's event translation: window-less start-up, touches and
+// keys at design coordinates, lifecycle, node look-ups, fresh data directories.
+#include "RenderSupport.h"
+
+#include "engine/Application.h"
+#include "engine/Device.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
+#include "engine/Touch.h"
+#include "engine/View.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+// A small app that starts up the way the game does: a window only when there is no view yet.
+class ProbeApp : public eng::Application {
+  public:
+    bool madeWindow = false;
+    int backgrounds = 0, foregrounds = 0;
+    std::vector<std::pair<char, eng::Vec2>> touches;
+    std::vector<eng::KeyCode> keys;
+    eng::Layer* layer = nullptr;
+
+    bool applicationDidFinishLaunching() override {
+        eng::Director* d = eng::Director::getInstance();
+        if (!d->getView()) {
+            eng::View* v = eng::View::createWithRect("Kelvo", eng::Rect(0, 0, 640, 1136), 1.0f);
+            v->setFrameZoomFactor(0.7f);
+            d->setView(v);
+            madeWindow = true;
+        }
+        d->getView()->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::FixedWidth);
+        eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
+        eng::Scene* scene = eng::Scene::create();
+        layer = eng::Layer::create();
+        layer->setName("table");
+        scene->addChild(layer, 0, 7);
+        eng::Node* child = eng::Node::create();
+        child->setName("status");
+        layer->addChild(child, 0, 3);
+        auto* touch = eng::TouchListener::create();
+        touch->onTouchBegan = [this](eng::Touch* t) {
+            touches.emplace_back('b', t->getLocation());
+            return true;
+        };
+        touch->onTouchMoved = [this](eng::Touch* t) { touches.emplace_back('m', t->getLocation()); };
+        touch->onTouchEnded = [this](eng::Touch* t) { touches.emplace_back('e', t->getLocation()); };
+        touch->onTouchCancelled = [this](eng::Touch* t) { touches.emplace_back('c', t->getLocation()); };
+        d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, layer);
+        auto* key = eng::KeyListener::create();
+        key->onKeyReleased = [this](eng::KeyCode k) { keys.push_back(k); };
+        d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(key, layer);
+        d->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        ++backgrounds;
+        eng::Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        ++foregrounds;
+        eng::Director::getInstance()->startAnimation();
+    }
+};
+
+bool near(const eng::Vec2& a, const eng::Vec2& b, float tol = 0.01f) {
+    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
+}
+
+TEST(TestDriver, StartsWithoutAWindowAndDeliversTouchesAtDesignCoordinates) {
+    eng::TestDriver::Options o;
+    o.pixelWidth = 320; // half the design width: touches must still arrive in design units
+    o.pixelHeight = 568;
+    eng::TestDriver driver(o);
+    ProbeApp app;
+    ASSERT_TRUE(driver.launch(app));
+    EXPECT_FALSE(app.madeWindow);
+    ASSERT_TRUE(driver.view()->isHeadless());
+    EXPECT_EQ(eng::Director::getInstance()->getVisibleSize(), eng::Size(640, 1136));
+    EXPECT_EQ(std::getenv("SDL_VIDEODRIVER"), std::string("dummy"));
+    EXPECT_EQ(std::getenv("SDL_AUDIODRIVER"), std::string("dummy"));
+    driver.step();
+
+    driver.tap(100, 200);
+    ASSERT_EQ(app.touches.size(), 2u);
+    EXPECT_EQ(app.touches[0].first, 'b');
+    EXPECT_TRUE(near(app.touches[0].second, {100, 200}));
+    EXPECT_EQ(app.touches[1].first, 'e');
+
+    app.touches.clear();
+    driver.drag({10, 10}, {110, 410}, 4);
+    ASSERT_EQ(app.touches.size(), 6u);
+    EXPECT_TRUE(near(app.touches[2].second, {60, 210})) << "evenly spaced moves";
+    EXPECT_TRUE(near(app.touches[4].second, {110, 410}));
+    EXPECT_EQ(app.touches[5].first, 'e');
+
+    app.touches.clear();
+    driver.touchDown(5, 5);
+    driver.touchCancel(6, 6);
+    ASSERT_EQ(app.touches.size(), 2u);
+    EXPECT_EQ(app.touches[1].first, 'c');
+
+    driver.keyRelease(eng::KeyCode::Back);
+    ASSERT_EQ(app.keys.size(), 1u);
+    EXPECT_EQ(app.keys[0], eng::KeyCode::Back);
+}
+
+TEST(TestDriver, LifecycleGoesThroughTheAppAndStepsFollowTheLoop) {
+    eng::TestDriver driver;
+    ProbeApp app;
+    ASSERT_TRUE(driver.launch(app));
+    EXPECT_EQ(driver.step(3), 3);
+    driver.enterBackground();
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(driver.step(3), 0) << "no frames while the loop is stopped";
+    driver.enterForeground();
+    EXPECT_EQ(app.foregrounds, 1);
+    EXPECT_EQ(driver.stepSeconds(0.5f), 30);
+    eng::Director::getInstance()->end();
+    EXPECT_EQ(driver.step(3), 0) << "no frames after the app asked to end";
+}
+
+TEST(TestDriver, FindsNodesByNameTagPathAndPredicate) {
+    eng::TestDriver driver;
+    ProbeApp app;
+    ASSERT_TRUE(driver.launch(app));
+    driver.step();
+    eng::Node* status = driver.findByName("status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(driver.findByTagPath({7, 3}), status);
+    EXPECT_EQ(driver.findByTagPath({7}), app.layer);
+    EXPECT_EQ(driver.findByTagPath({7, 99}), nullptr);
+    EXPECT_EQ(driver.findByTagPath({99, 3}), nullptr);
+    EXPECT_EQ(driver.findByName("absent"), nullptr);
+    EXPECT_EQ(driver.findAll([](eng::Node* n) { return !n->getName().empty(); }).size(), 2u);
+    EXPECT_TRUE(eng::TestDriver::isShown(status));
+    app.layer->setVisible(false);
+    EXPECT_FALSE(eng::TestDriver::isShown(status)) << "a hidden parent hides it";
+    EXPECT_TRUE(near(eng::TestDriver::worldCenter(app.layer), {320, 568}));
+}
+
+TEST(TestDriver, EachRunHasItsOwnDataDirLanguageAndSeedAndLeavesNothingBehind) {
+    std::string first;
+    int firstRand = 0;
+    for (int run = 0; run < 2; ++run) {
+        eng::TestDriver::Options o;
+        o.language = run == 0 ? "zh_CN" : "fr";
+        o.seed = 42;
+        eng::TestDriver driver(o);
+        const std::string dir = driver.dataDir();
+        EXPECT_EQ(eng::FileUtils::getInstance()->getWritablePath(), dir);
+        ASSERT_TRUE(std::filesystem::is_directory(dir));
+        EXPECT_TRUE(std::filesystem::is_empty(dir));
+        EXPECT_EQ(eng::Device::getLanguageCode(), run == 0 ? "zh" : "fr");
+        const int r = std::rand();
+        if (run == 0) {
+            first = dir;
+            firstRand = r;
+            ASSERT_TRUE(eng::FileUtils::getInstance()->writeFileAtomically(dir + "save.adv", "x"));
+            eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
+            ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sprite.pv.plist"));
+        } else {
+            EXPECT_NE(dir, first);
+            EXPECT_EQ(r, firstRand) << "same seed, same numbers";
+            EXPECT_FALSE(std::filesystem::exists(first)) << "the earlier run's directory is gone";
+            EXPECT_EQ(eng::SpriteFrameCache::getInstance()->frameCount(), 0u);
+            EXPECT_EQ(eng::TextureCache::getInstance()->textureCount(), 0u);
+            EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), nullptr);
+        }
+    }
+}
+
+// The window path on SDL's dummy video driver: events pushed into SDL come out as touches in design
+// units (y up), engine keys and lifecycle calls.
+TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    eng::Director::getInstance()->purge();
+    ProbeApp app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    eng::View* view = eng::Director::getInstance()->getView();
+    ASSERT_NE(view, nullptr);
+    if (view->isHeadless()) GTEST_SKIP() << "no dummy window here";
+    EXPECT_TRUE(app.madeWindow);
+    EXPECT_EQ(view->getPixelWidth(), 448) << "640 at zoom 0.7";
+    EXPECT_NEAR(view->getScale(), 0.7f, 1e-4);
+    EXPECT_EQ(eng::Director::getInstance()->getVisibleSize().width, 640);
+    const float visibleH = view->getVisibleSize().height;
+    eng::Director::getInstance()->mainLoop(1.0f / 60);
+
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 224;
+    e.button.y = 100;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 230;
+    e.motion.y = 110;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 231;
+    e.button.y = 111;
+    push(e);
+    struct KeyCase {
+        SDL_Scancode code;
+        uint16_t mod;
+    };
+    for (KeyCase k : {KeyCase{SDL_SCANCODE_ESCAPE, 0}, KeyCase{SDL_SCANCODE_AC_BACK, 0},
+                      KeyCase{SDL_SCANCODE_Z, KMOD_LCTRL}, KeyCase{SDL_SCANCODE_Z, 0}}) {
+        e = SDL_Event{};
+        e.type = SDL_KEYUP;
+        e.key.keysym.scancode = k.code;
+        e.key.keysym.mod = k.mod;
+        push(e);
+    }
+    EXPECT_TRUE(view->pollEvents());
+    ASSERT_EQ(app.touches.size(), 3u);
+    EXPECT_TRUE(near(app.touches[0].second, {320, visibleH - 100 / 0.7f}, 0.05f)) << app.touches[0].second.y;
+    EXPECT_EQ(app.touches[1].first, 'm');
+    EXPECT_TRUE(near(app.touches[2].second, {330, visibleH - 111 / 0.7f}, 0.05f));
+    EXPECT_EQ(app.keys,
+              (std::vector<eng::KeyCode>{eng::KeyCode::Back, eng::KeyCode::Back, eng::KeyCode::Undo}));
+
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(e);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(e);
+    EXPECT_TRUE(view->pollEvents());
+    EXPECT_EQ(app.backgrounds, 1) << "once, however many times it is reported";
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    push(e);
+    EXPECT_TRUE(view->pollEvents());
+    EXPECT_EQ(app.foregrounds, 1);
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_FALSE(view->pollEvents()) << "closing ends the loop";
+    EXPECT_EQ(app.backgrounds, 2) << "after saving through the background callback";
+
+    const std::string shot = (std::filesystem::temp_directory_path() / "fc-window-shot.png").string();
+    EXPECT_TRUE(view->saveScreenshot(shot));
+    std::filesystem::remove(shot);
+    eng::Director::getInstance()->purge();
+    SDL_Quit();
+}
+
+} // namespace
