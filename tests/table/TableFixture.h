@@ -69,13 +69,15 @@ class TableTest : public ::testing::Test {
         return false;
     }
 
-    // Replaces the table with the given piles, laid out at rest, in play.
+    // Replaces the table with the given piles, laid out at rest, in play. Small hand-made tables are
+    // often ordered: the offer to finish by itself is taken as already made, so no sheet covers them.
     void setTable(const TableState& piles) {
         HelloWorld* t = table();
         t->clearCardAndStatus();
         t->state = piles;
         t->layOutCards();
         t->gameState = HelloWorld::kStatePlaying;
+        t->autoCompleteOffered = true;
         t->refreshStatusMenu();
         driver->step();
         eng::Audio::getInstance()->clearPlayed();
