@@ -7,7 +7,6 @@
 
 #include "engine/Actions.h"
 #include "engine/Easing.h"
-#include "engine/Label.h"
 #include "engine/Sprite.h"
 
 #include <cstdio>
@@ -28,6 +27,7 @@ eng::Vec2 HelloWorld::landingPositionFor(const PileRef& to) const {
     case PileRef::Foundation:
         return foundationSlotPosition(to.index);
     case PileRef::Column: {
+        if (to.index < 0 || to.index > 7) break; // refused by the rules anyway
         const auto& column = state.columns[to.index];
         if (column.empty()) return laidPosition(to.index, 0, selection.front()->getContentSize());
         eng::Sprite* top = findCardSp(column.back());

@@ -1,5 +1,4 @@
-// The card table's status bar (numbers, captions, buttons), the clock, the per-frame step and the wipe
-// for a new deal.
+// The card table's status bar, the clock, the per-frame step with the win check, and the new-deal wipe.
 #include "HelloWorld.h"
 
 #include "Controls/MenuAdvance.h"

@@ -1,5 +1,4 @@
-// Costs of the card table on the headless view: a dealt table's frame (engine work only, and the whole
-// frame), a frame while a 13-card run flies, and the touch-up that picks a destination.
+// Card table costs: dealt-table frames, a frame with a 13-card run in flight, and one touch-up.
 #include "AppDelegate.h"
 #include "CardCodes.h"
 #include "Global.h"

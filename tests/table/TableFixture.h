@@ -1,5 +1,4 @@
-// Shared set-up of the card table tests: the whole app on the headless driver, tables laid out by hand,
-// touches aimed at cards, and what was heard and shown.
+// Set-up shared by the card table tests: the app on the headless driver, hand-laid tables, card touches.
 #pragma once
 
 #include "AppDelegate.h"

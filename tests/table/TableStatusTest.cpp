@@ -1,5 +1,4 @@
-// The status bar's place on screen, the game clock, the wipe for a new deal, and what a card landing
-// on a foundation sounds and looks like.
+// Tests of the status bar's place, the game clock, the new-deal wipe, and foundation landings.
 #include "TableFixture.h"
 
 #include "engine/LayerGradient.h"

@@ -1,5 +1,4 @@
-// Play by touch on the card table: tap choices, drops, the super-move limit, cancels, the status-bar
-// toggle and squeezing a column.
+// Touch play on the card table: tap choices, drops, the run limit, cancels, status toggle, squeeze.
 #include "TableFixture.h"
 
 #include "engine/Actions.h"

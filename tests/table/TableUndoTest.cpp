@@ -1,5 +1,4 @@
-// Undo on the card table, through its button and the undo key: where cards go back, what it costs,
-// once per frame, and when the button shows.
+// Undo on the card table by button and key: where cards go back, its cost, once per frame, the button.
 #include "TableFixture.h"
 
 #include "engine/Actions.h"

@@ -1,5 +1,4 @@
-// A whole deal played to the win with taps and drags only, following a solver's solution, and the
-// picture of the table with its status bar.
+// A whole deal won by taps and drags following a solver, and the picture of the table's status bar.
 #include "TableFixture.h"
 
 #include "Solver.h"
