@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -61,55 +65,281 @@ inline float roundf_(float v) {
     return std::floor(v + 0.5f);
 }
 
+// A texture as the backend keeps it. Software renderers also keep the pixels: copies drawn at a
+// half or a third of the picture's size use a box-filtered smaller copy (blitting 1:1 is many times
+// faster than scaling), and the fully opaque rows of a picture are copied without blending.
+struct TexRec {
+    static constexpr int kMaxLevel = 4;
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    bool linear = true;
+    std::vector<uint32_t> argb; // software renderers only
+    struct Level {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        std::vector<uint32_t> argb;
+        bool tried = false;
+    };
+    Level levels[kMaxLevel + 1]; // index k: 1/k of the size; 0 and 1 unused
+    // The opaque core of a source rectangle at a level, keyed by level and rectangle.
+    std::unordered_map<uint64_t, SDL_Rect> cores;
+};
+
+// Averages k x k blocks in premultiplied alpha, so transparent pixels do not darken the edges.
+std::vector<uint32_t> boxDown(const std::vector<uint32_t>& src, int w, int h, int k, int& ow, int& oh) {
+    ow = w / k;
+    oh = h / k;
+    std::vector<uint32_t> out(static_cast<size_t>(ow) * static_cast<size_t>(oh));
+    const int n = k * k;
+    for (int y = 0; y < oh; ++y) {
+        for (int x = 0; x < ow; ++x) {
+            uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int dy = 0; dy < k; ++dy) {
+                const uint32_t* row = &src[static_cast<size_t>(y * k + dy) * w + static_cast<size_t>(x * k)];
+                for (int dx = 0; dx < k; ++dx) {
+                    const uint32_t p = row[dx];
+                    const uint32_t a = p >> 24;
+                    sa += a;
+                    sr += ((p >> 16) & 0xff) * a;
+                    sg += ((p >> 8) & 0xff) * a;
+                    sb += (p & 0xff) * a;
+                }
+            }
+            uint32_t pixel = 0;
+            if (sa > 0) {
+                const uint32_t a = (sa + n / 2) / n;
+                pixel = (a << 24) | (((sr + sa / 2) / sa) << 16) | (((sg + sa / 2) / sa) << 8) |
+                        ((sb + sa / 2) / sa);
+            }
+            out[static_cast<size_t>(y) * ow + x] = pixel;
+        }
+    }
+    return out;
+}
+
 class SdlBackend : public Backend {
   public:
-    ~SdlBackend() override {
-        // SDL frees the textures with the renderer; make sure nobody still uses those handles.
-        Texture::backendDestroyed(this);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-    }
+    ~SdlBackend() override { release(); }
 
     int pixelWidth() const override { return width_; }
     int pixelHeight() const override { return height_; }
 
     void* createTexture(int width, int height, const uint32_t* rgba, bool linear) override {
         if (!renderer_ || width <= 0 || height <= 0 || !rgba) return nullptr;
-        // ARGB8888 matches the target, so the software blitters take their fast paths.
-        SDL_Texture* tex =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-        if (!tex) {
-            log("texture: can't create %dx%d: %s", width, height, SDL_GetError());
-            return nullptr;
-        }
         std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+        // ARGB8888 matches the target, so the software blitters take their fast paths.
         SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA8888, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888,
                           argb.data(), width * 4);
-        SDL_UpdateTexture(tex, nullptr, argb.data(), width * 4);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        return tex;
+        SDL_Texture* tex = upload(width, height, argb.data(), linear);
+        if (!tex) return nullptr;
+        auto* rec = new TexRec;
+        rec->tex = tex;
+        rec->w = width;
+        rec->h = height;
+        rec->linear = linear;
+        if (software_) rec->argb = std::move(argb);
+        recs_.insert(rec);
+        return rec;
     }
 
     void destroyTexture(void* handle) override {
-        if (handle) SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+        auto* rec = static_cast<TexRec*>(handle);
+        if (!rec || !recs_.erase(rec)) return;
+        SDL_DestroyTexture(rec->tex);
+        for (auto& l : rec->levels)
+            if (l.tex) SDL_DestroyTexture(l.tex);
+        delete rec;
     }
 
     void draw(const Renderer& renderer, float scale) override;
 
   protected:
+    // Called once the renderer exists.
+    void rendererReady() {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    // Frees every texture and the renderer; subclasses call it before freeing what the renderer draws to.
+    void release() {
+        // Nobody may use these handles any more; SDL frees the textures with the renderer.
+        Texture::backendDestroyed(this);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        for (TexRec* rec : recs_)
+            delete rec;
+        recs_.clear();
+    }
+
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
+    bool software_ = false;
 
   private:
+    SDL_Texture* upload(int w, int h, const uint32_t* argb, bool linear) {
+        SDL_Texture* tex =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!tex) {
+            log("texture: can't create %dx%d: %s", w, h, SDL_GetError());
+            return nullptr;
+        }
+        SDL_UpdateTexture(tex, nullptr, argb, w * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        return tex;
+    }
+
+    TexRec::Level* level(TexRec& rec, int k) {
+        TexRec::Level& l = rec.levels[k];
+        if (!l.tried) {
+            l.tried = true;
+            l.argb = boxDown(rec.argb, rec.w, rec.h, k, l.w, l.h);
+            if (l.w > 0 && l.h > 0) l.tex = upload(l.w, l.h, l.argb.data(), rec.linear);
+        }
+        return l.tex ? &l : nullptr;
+    }
+
+    // The opaque core of a source rectangle at a level: rows [y0, y1) between side margins of m columns,
+    // in rectangle coordinates. Empty (w == 0) when too small to be worth splitting the copy.
+    SDL_Rect opaqueCore(TexRec& rec, int k, const SDL_Rect& r) {
+        const uint64_t key = (static_cast<uint64_t>(k) << 56) | (static_cast<uint64_t>(r.x) << 42) |
+                             (static_cast<uint64_t>(r.y) << 28) | (static_cast<uint64_t>(r.w) << 14) |
+                             static_cast<uint64_t>(r.h);
+        auto it = rec.cores.find(key);
+        if (it != rec.cores.end()) return it->second;
+        const std::vector<uint32_t>& px = k == 1 ? rec.argb : rec.levels[k].argb;
+        const int pw = k == 1 ? rec.w : rec.levels[k].w;
+        SDL_Rect best{0, 0, 0, 0};
+        // Anti-aliased edges leave no row fully opaque, so try a few side margins as well.
+        for (int m : {0, 1, 2, 3, 4, 6, 8}) {
+            if (2 * m >= r.w) break;
+            int run0 = -1;
+            for (int y = 0; y <= r.h; ++y) {
+                bool opaque = y < r.h;
+                if (opaque) {
+                    const uint32_t* row = &px[static_cast<size_t>(r.y + y) * pw + static_cast<size_t>(r.x)];
+                    for (int x = m; x < r.w - m && opaque; ++x)
+                        opaque = (row[x] >> 24) == 0xff;
+                }
+                if (opaque && run0 < 0) run0 = y;
+                if (!opaque && run0 >= 0) {
+                    if ((y - run0) * (r.w - 2 * m) > best.w * best.h)
+                        best = SDL_Rect{m, run0, r.w - 2 * m, y - run0};
+                    run0 = -1;
+                }
+            }
+        }
+        // Splitting a copy only pays when most of it needs no blending.
+        if (best.w * best.h < 256 || best.w * best.h * 10 < r.w * r.h * 3) best = SDL_Rect{0, 0, 0, 0};
+        return rec.cores[key] = best;
+    }
+
+    void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip);
+    void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr, float scale, float h);
     void flushGeometry();
     void applyClip();
 
+    std::unordered_set<TexRec*> recs_;
     // Reused from frame to frame so steady frames allocate nothing.
     std::vector<SDL_Vertex> geo_;
     std::vector<int> indices_;
     SDL_Texture* geoTexture_ = nullptr;
     std::vector<SDL_Rect> clips_;
 };
+
+void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip) {
+    SDL_Texture* tex = rec.tex;
+    int k = 1;
+    const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+    if (software_ && !rec.argb.empty()) {
+        for (int f = 2; f <= TexRec::kMaxLevel && rec.linear; ++f) {
+            if (src.w == dw * f && src.h == dh * f && src.x % f == 0 && src.y % f == 0) {
+                if (TexRec::Level* l = level(rec, f)) {
+                    tex = l->tex;
+                    k = f;
+                    src = SDL_Rect{src.x / f, src.y / f, dw, dh};
+                }
+                break;
+            }
+        }
+    }
+    // Set on every copy: nothing may inherit the modulation of an earlier draw.
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    auto blit = [&](const SDL_Rect& s, const SDL_FRect& d) {
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer_, tex, &s, &d);
+        } else {
+            SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+        ++stats_.copies;
+    };
+    const bool oneToOne = src.w == dw && src.h == dh;
+    if (software_ && !rec.argb.empty() && oneToOne && c.a == 255) {
+        const SDL_Rect core = opaqueCore(rec, k, src);
+        if (core.w > 0) {
+            // Parts of the source, in source-rectangle coordinates, drawn where a flip puts them.
+            auto part = [&](int x, int y, int w, int hh) {
+                if (w <= 0 || hh <= 0) return;
+                const int dx = (flip & SDL_FLIP_HORIZONTAL) ? src.w - x - w : x;
+                const int dy = (flip & SDL_FLIP_VERTICAL) ? src.h - y - hh : y;
+                blit(SDL_Rect{src.x + x, src.y + y, w, hh},
+                     SDL_FRect{dst.x + static_cast<float>(dx), dst.y + static_cast<float>(dy),
+                               static_cast<float>(w), static_cast<float>(hh)});
+            };
+            const int y1 = core.y + core.h, x1 = core.x + core.w;
+            part(0, 0, src.w, core.y);
+            part(0, y1, src.w, src.h - y1);
+            part(0, core.y, core.x, core.h);
+            part(x1, core.y, src.w - x1, core.h);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            part(core.x, core.y, core.w, core.h);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            return;
+        }
+    }
+    blit(src, dst);
+}
+
+// An upright quad shaded from top to bottom or from left to right, as one fill per pixel row or
+// column: the software renderer fills rows many times faster than it rasterises shaded triangles.
+void SdlBackend::fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr, float scale, float h) {
+    float px0 = tl.x * scale, px1 = tr.x * scale, py0 = h - tl.y * scale, py1 = h - bl.y * scale;
+    Color4B c0 = tl.color, c1x = tr.color, c1y = bl.color;
+    const bool vertical = tl.color == tr.color;
+    if (px0 > px1) {
+        std::swap(px0, px1);
+        std::swap(c0, c1x);
+    }
+    if (py0 > py1) {
+        std::swap(py0, py1);
+        c1y = tl.color;
+        c0 = bl.color;
+    }
+    const int x0 = std::max(0, static_cast<int>(roundf_(px0))),
+              x1 = std::min(width_, static_cast<int>(roundf_(px1)));
+    const int y0 = std::max(0, static_cast<int>(roundf_(py0))),
+              y1 = std::min(height_, static_cast<int>(roundf_(py1)));
+    if (x1 <= x0 || y1 <= y0) return;
+    const Color4B from = c0, to = vertical ? c1y : c1x;
+    const float span = vertical ? py1 - py0 : px1 - px0;
+    const float origin = vertical ? py0 : px0;
+    auto mixc = [](uint8_t a, uint8_t b, float t) {
+        return static_cast<uint8_t>(
+            std::lround(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t));
+    };
+    const int n0 = vertical ? y0 : x0, n1 = vertical ? y1 : x1;
+    for (int i = n0; i < n1; ++i) {
+        const float t =
+            span > 0 ? std::clamp((static_cast<float>(i) + 0.5f - origin) / span, 0.0f, 1.0f) : 0.0f;
+        const Color4B c(mixc(from.r, to.r, t), mixc(from.g, to.g, t), mixc(from.b, to.b, t),
+                        mixc(from.a, to.a, t));
+        if (c.a == 0) continue;
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        const SDL_Rect r = vertical ? SDL_Rect{x0, i, x1 - x0, 1} : SDL_Rect{i, y0, 1, y1 - y0};
+        SDL_RenderFillRect(renderer_, &r);
+    }
+    ++stats_.fills;
+}
 
 void SdlBackend::flushGeometry() {
     if (geo_.empty()) return;
@@ -178,13 +408,12 @@ void SdlBackend::draw(const Renderer& renderer, float scale) {
         }
         // Some renderers treat an empty clip as no clip at all; draw nothing instead.
         if (!clips_.empty() && (clips_.back().w == 0 || clips_.back().h == 0)) continue;
+        TexRec* rec = nullptr;
         SDL_Texture* tex = nullptr;
-        int tw = 1, th = 1;
         if (cmd.texture) {
-            tex = static_cast<SDL_Texture*>(cmd.texture->getBackendHandle());
-            if (!tex) continue;
-            tw = cmd.texture->getPixelsWide();
-            th = cmd.texture->getPixelsHigh();
+            rec = static_cast<TexRec*>(cmd.texture->getBackendHandle());
+            if (!rec) continue;
+            tex = rec->tex;
         }
         if (tex != geoTexture_) flushGeometry();
         const size_t end = std::min(verts.size(), static_cast<size_t>(cmd.firstVertex) +
@@ -197,6 +426,13 @@ void SdlBackend::draw(const Renderer& renderer, float scale) {
             const bool axisAligned = tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y;
             const bool uvAligned = tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v;
             const bool oneColor = tl.color == bl.color && tl.color == tr.color && tl.color == br.color;
+            if (axisAligned && !tex && software_ && !oneColor &&
+                ((tl.color == tr.color && bl.color == br.color) ||
+                 (tl.color == bl.color && tr.color == br.color))) {
+                flushGeometry();
+                fillGradient(tl, bl, tr, scale, h);
+                continue;
+            }
             if (axisAligned && oneColor && (uvAligned || !tex)) {
                 const Color4B& c = tl.color;
                 if (c.a == 0) continue;
@@ -232,22 +468,11 @@ void SdlBackend::draw(const Renderer& renderer, float scale) {
                     std::swap(v0, v1);
                     flip ^= SDL_FLIP_VERTICAL;
                 }
-                const int sx0 = static_cast<int>(roundf_(u0 * static_cast<float>(tw)));
-                const int sx1 = static_cast<int>(roundf_(u1 * static_cast<float>(tw)));
-                const int sy0 = static_cast<int>(roundf_(v0 * static_cast<float>(th)));
-                const int sy1 = static_cast<int>(roundf_(v1 * static_cast<float>(th)));
+                const auto tw = static_cast<float>(rec->w), th = static_cast<float>(rec->h);
+                const int sx0 = static_cast<int>(roundf_(u0 * tw)), sx1 = static_cast<int>(roundf_(u1 * tw));
+                const int sy0 = static_cast<int>(roundf_(v0 * th)), sy1 = static_cast<int>(roundf_(v1 * th));
                 if (sx1 <= sx0 || sy1 <= sy0) continue;
-                const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-                // Set on every copy: nothing may inherit the modulation of an earlier draw.
-                SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(tex, c.a);
-                if (flip == SDL_FLIP_NONE) {
-                    SDL_RenderCopyF(renderer_, tex, &src, &dst);
-                } else {
-                    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
-                                      static_cast<SDL_RendererFlip>(flip));
-                }
-                ++stats_.copies;
+                copy(*rec, SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst, c, flip);
                 continue;
             }
             // Rotated, skewed or shaded quads go through geometry, batched per run of the texture.
@@ -287,14 +512,13 @@ class HeadlessBackend : public SdlBackend {
         if (!surface_) return false;
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) return false;
+        rendererReady();
         width_ = w;
         height_ = h;
         return true;
     }
     ~HeadlessBackend() override {
-        Texture::backendDestroyed(this);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+        release();
         if (surface_) SDL_FreeSurface(surface_);
     }
     bool isHeadless() const override { return true; }
@@ -345,13 +569,12 @@ class WindowBackend : public SdlBackend {
             log("window: no renderer: %s", SDL_GetError());
             return false;
         }
+        rendererReady();
         updateSize();
         return true;
     }
     ~WindowBackend() override {
-        Texture::backendDestroyed(this);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+        release();
         if (window_) SDL_DestroyWindow(window_);
         if (videoInited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

@@ -19,7 +19,7 @@ class AtlasTest : public rt::RenderTest {
 
 TEST_F(AtlasTest, FramesCarryPixelRectAndSizeInDesignUnits) {
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
-    EXPECT_EQ(cache()->frameCount(), 3u);
+    EXPECT_EQ(cache()->frameCount(), 5u);
     eng::SpriteFrame* quad = cache()->getSpriteFrameByName("quad.png");
     ASSERT_NE(quad, nullptr);
     EXPECT_EQ(quad->getPixelRect(), eng::Rect(0, 0, 32, 32));
@@ -39,7 +39,7 @@ TEST_F(AtlasTest, LoadingAgainReplacesFramesAndRemoveAllForgetsThem) {
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
     eng::RefPtr<eng::SpriteFrame> first = cache()->getSpriteFrameByName("quad.png");
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
-    EXPECT_EQ(cache()->frameCount(), 3u);
+    EXPECT_EQ(cache()->frameCount(), 5u);
     cache()->removeAll();
     EXPECT_EQ(cache()->frameCount(), 0u);
     // Someone still holding a frame keeps it (and its texture) alive.
@@ -79,15 +79,15 @@ TEST_F(AtlasTest, DamagedListsGiveTheFramesThatCanBeRead) {
         {"bad rectangle skipped",
          replace(good, "{{32,0},{16,16}}", "{{32,0},{x,16}}"),
          true,
-         {"quad.png", "half.png"}},
+         {"quad.png", "half.png", "edge.png", "stripes.png"}},
         {"rectangle outside the texture skipped",
          replace(good, "{{32,0},{16,16}}", "{{60,0},{16,16}}"),
          true,
-         {"quad.png", "half.png"}},
+         {"quad.png", "half.png", "edge.png", "stripes.png"}},
         {"negative size skipped",
          replace(good, "{{32,0},{16,16}}", "{{32,0},{-16,16}}"),
          true,
-         {"quad.png", "half.png"}},
+         {"quad.png", "half.png", "edge.png", "stripes.png"}},
         {"unknown element stops the reading",
          replace(good, "<key>white.png</key>", "<key>white.png</key><blob/>"),
          true,
@@ -95,7 +95,7 @@ TEST_F(AtlasTest, DamagedListsGiveTheFramesThatCanBeRead) {
         {"missing texture name falls back to the list's name",
          replace(good, "atlas.png", ""),
          true,
-         {"quad.png", "white.png", "half.png"}},
+         {"quad.png", "white.png", "half.png", "edge.png", "stripes.png"}},
         {"named texture missing", replace(good, "atlas.png", "gone.png"), false, {}},
         {"empty file", "", false, {}},
         {"not a plist", "\x89PNG\r\n\x1a\n garbage \xff\xfe", false, {}},
@@ -121,7 +121,7 @@ TEST_F(AtlasTest, DamagedListsGiveTheFramesThatCanBeRead) {
         EXPECT_EQ(cache()->frameCount(), c.frames.size());
         for (const std::string& f : c.frames)
             EXPECT_TRUE(cache()->hasFrame(f)) << f;
-        if (c.frames.size() < 3) {
+        if (c.frames.size() < 5) {
             EXPECT_FALSE(lines.empty()) << "a damaged list is logged";
         }
     }
@@ -129,10 +129,10 @@ TEST_F(AtlasTest, DamagedListsGiveTheFramesThatCanBeRead) {
 
 TEST_F(AtlasTest, CutOffListFindsThePictureOfTheSameName) {
     // Metadata comes last; without it the picture named like the list is used.
-    rt::writePng(assets.path("sheet.png"), 64, 32, rt::atlasPixels());
+    rt::writePng(assets.path("sheet.png"), 64, 64, rt::atlasPixels());
     rt::writeText(assets.path("sheet.pv.plist"), cut(rt::atlasPlist(), "<key>metadata"));
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("sheet.pv.plist"));
-    EXPECT_EQ(cache()->frameCount(), 3u);
+    EXPECT_EQ(cache()->frameCount(), 5u);
     // Without the atlas scale the frames count one pixel per unit.
     EXPECT_EQ(cache()->getSpriteFrameByName("quad.png")->getOriginalSize(), eng::Size(32, 32));
 }
@@ -142,11 +142,16 @@ TEST_F(AtlasTest, TexturesComeFromAssetBytesAndBadPicturesAreRefused) {
     eng::Texture* t = textures->addImage("atlas.png");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getPixelsWide(), 64);
-    EXPECT_EQ(t->getPixelsHigh(), 32);
+    EXPECT_EQ(t->getPixelsHigh(), 64);
     EXPECT_EQ(textures->addImage("atlas.png"), t) << "cached by name";
     EXPECT_EQ(textures->getTextureForKey("atlas.png"), t);
-    rt::writeText(assets.path("broken.png"), "\x89PNG\r\n\x1a\nnot really");
-    EXPECT_EQ(textures->addImage("broken.png"), nullptr);
+    // A picture cut off in the middle, and one that is no picture at all.
+    std::string whole;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents("atlas.png", whole));
+    rt::writeText(assets.path("cut.png"), whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(textures->addImage("cut.png"), nullptr);
+    rt::writeText(assets.path("text.png"), "just some text");
+    EXPECT_EQ(textures->addImage("text.png"), nullptr);
     EXPECT_EQ(textures->addImage("absent.png"), nullptr);
     EXPECT_EQ(textures->addImage(""), nullptr);
     EXPECT_EQ(textures->textureCount(), 1u);

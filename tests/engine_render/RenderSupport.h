@@ -49,10 +49,13 @@ inline void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The test atlas, 64 x 32 pixels at 2 pixels per unit:
+// The test atlas, 64 x 64 pixels at 2 pixels per unit:
 //   "quad.png"  (0, 0, 32, 32): quadrants red (top left), green (top right), blue (bottom left), white
 //   "white.png" (32, 0, 16, 16): opaque white
 //   "half.png"  (48, 0, 16, 16): white at alpha 128, with its own scale of 1 pixel per unit
+//   "edge.png"  (0, 32, 32, 32): opaque white, but the top 8 rows clear and the left 4 columns red at
+//               alpha 128 (a card-like picture: an opaque core with edges that blend)
+//   "stripes.png" (32, 32, 32, 32): columns alternating opaque white and clear black
 constexpr uint32_t kRed = 0xff0000ff, kGreen = 0x00ff00ff, kBlue = 0x0000ffff, kWhite = 0xffffffff;
 
 inline std::string atlasPlist(const std::string& textureName = "atlas.png") {
@@ -82,13 +85,23 @@ inline std::string atlasPlist(const std::string& textureName = "atlas.png") {
             <key>rotated</key><false/>
             <key>scale</key><real>1</real>
         </dict>
+        <key>edge.png</key>
+        <dict>
+            <key>frame</key><string>{{0,32},{32,32}}</string>
+            <key>rotated</key><false/>
+        </dict>
+        <key>stripes.png</key>
+        <dict>
+            <key>frame</key><string>{{32,32},{32,32}}</string>
+            <key>rotated</key><false/>
+        </dict>
     </dict>
     <key>metadata</key>
     <dict>
         <key>format</key><integer>2</integer>
         <key>textureFileName</key><string>)" +
            textureName + R"(</string>
-        <key>size</key><string>{64,32}</string>
+        <key>size</key><string>{64,64}</string>
         <key>scale</key><real>2</real>
     </dict>
 </dict>
@@ -97,7 +110,7 @@ inline std::string atlasPlist(const std::string& textureName = "atlas.png") {
 }
 
 inline std::vector<uint32_t> atlasPixels() {
-    std::vector<uint32_t> px(64 * 32, 0);
+    std::vector<uint32_t> px(64 * 64, 0);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             px[y * 64 + x] = y < 16 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kWhite);
@@ -107,6 +120,12 @@ inline std::vector<uint32_t> atlasPixels() {
     for (int y = 0; y < 16; ++y)
         for (int x = 48; x < 64; ++x)
             px[y * 64 + x] = 0xffffff80;
+    for (int y = 32; y < 64; ++y)
+        for (int x = 0; x < 32; ++x)
+            px[y * 64 + x] = y < 40 ? 0 : x < 4 ? 0xff000080 : kWhite;
+    for (int y = 32; y < 64; ++y)
+        for (int x = 32; x < 64; ++x)
+            px[y * 64 + x] = x % 2 ? 0 : kWhite;
     return px;
 }
 
@@ -116,7 +135,7 @@ class TempAssets {
     TempAssets() {
         std::string templ = (std::filesystem::temp_directory_path() / "fc-render-XXXXXX").string();
         root_ = mkdtemp(templ.data()) ? templ : std::string();
-        writePng(root_ + "/atlas.png", 64, 32, atlasPixels());
+        writePng(root_ + "/atlas.png", 64, 64, atlasPixels());
         writeText(root_ + "/atlas.plist", atlasPlist());
     }
     ~TempAssets() {

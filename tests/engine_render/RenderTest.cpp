@@ -178,6 +178,38 @@ TEST_F(RenderProbe, SpritesHonourAnchorFlipTintOpacityScaleAndRotation) {
     EXPECT_TRUE(rt::near(at(99, 99), kBlack, 0));
 }
 
+// Pictures drawn at half their pixel size come from a smaller copy, and opaque cores skip blending;
+// neither may change what is seen.
+TEST_F(RenderProbe, SmallerCopiesAndOpaqueCoresLookLikeTheFullPicture) {
+    layer(eng::Color4B(0, 0, 255, 255), 0, 0, 160, 120);
+    // At half size: clear black next to opaque white averages to white at half alpha, never grey.
+    sprite("stripes.png", 20, 20);
+    // At full size (scale 2): 32 x 32 units, the top 8 rows clear, the left 4 columns red at half
+    // alpha, the rest opaque white.
+    eng::Sprite* plain = sprite("edge.png", 40, 60);
+    eng::Sprite* flipped = sprite("edge.png", 80, 60);
+    flipped->setFlippedX(true);
+    eng::Sprite* faded = sprite("edge.png", 120, 60);
+    faded->setOpacity(128);
+    for (eng::Sprite* s : {plain, flipped, faded})
+        s->setScale(2);
+    render();
+    EXPECT_TRUE(rt::near(at(20, 20), RGB{128, 128, 255}, 4)) << at(20, 20);
+    const RGB purple{128, 0, 128}, sky{128, 128, 255};
+    struct Probe {
+        float x, y;
+        RGB want;
+    };
+    const Probe probes[] = {
+        {40, 60, kWhiteC}, {40, 72, kBlueC},  {26, 60, purple},           {54, 60, kWhiteC}, // plain
+        {80, 60, kWhiteC}, {80, 72, kBlueC},  {94, 60, purple},           {66, 60, kWhiteC}, // flipped
+        {120, 60, sky},    {120, 72, kBlueC}, {106, 60, RGB{64, 0, 191}},                    // faded
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(rt::near(at(p.x, p.y), p.want, 4)) << p.x << "," << p.y << " " << at(p.x, p.y);
+    EXPECT_GE(driver->view()->getBackend()->lastStats().copies, 8u) << "the opaque cores were split off";
+}
+
 TEST_F(RenderProbe, APlainSpriteNeverInheritsTheTintOfAnEarlierDraw) {
     // Tinted quads that go through geometry (rotated by 180 or 45 degrees) followed by plain copies of
     // the same texture, in the same frame and in the next one.
