@@ -2,6 +2,7 @@
 #include "TableApp.h"
 
 #include "Controls/BottomMenu.h"
+#include "SavedGame.h"
 #include "Solver.h"
 
 #include "engine/Sprite.h"
@@ -55,6 +56,12 @@ TEST(AutoComplete, OfferedOnceAnOrderingMoveEndsAndStartsFromTheSheet) {
     EXPECT_EQ(app.table()->movesText, "52");
     EXPECT_EQ(app.table()->scoreText, "520");
     EXPECT_EQ(app.table()->state.history.size(), 1u) << "the timer's moves are not recorded";
+
+    // The win detection saved the finished game before the table left play.
+    SavedGame saved;
+    ASSERT_TRUE(saved.load());
+    EXPECT_EQ(saved.foundations, app.table()->state.foundations);
+    EXPECT_EQ(saved.movesText, "52");
 }
 
 TEST(AutoComplete, LandingChimesClimbToTenThenHarpEverySixth) {

@@ -282,7 +282,7 @@ TEST(SavedGame, AGameSavedAtTheWinIsPlayingAtRestoreAndWonInTheFirstFrame) {
     ASSERT_TRUE(tableRan);
     EXPECT_EQ(table->gameState, HelloWorld::kStateWon);
     EXPECT_EQ(table->scoreText, "520");
-    EXPECT_EQ(app.file("save.adv"), layout.encode().base64()) << "saved once more at the win, unchanged";
+    EXPECT_EQ(app.file("save.adv"), layout.encode().base64()) << "the save at the win holds the same game";
 }
 
 TEST(FirstStart, DealsAnEasyGameAndSavesItAtOnce) {
