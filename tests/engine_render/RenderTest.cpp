@@ -3,6 +3,7 @@
 #include "RenderSupport.h"
 
 #include "engine/Backend.h"
+#include "engine/DrawNode.h"
 #include "engine/LayerColor.h"
 #include "engine/LayerGradient.h"
 #include "engine/Renderer.h"
@@ -251,6 +252,36 @@ TEST_F(RenderProbe, ScissorClipsChildrenAndNestedClipsIntersect) {
     EXPECT_TRUE(rt::near(at(100, 70), kBlack, 0)) << "inner clip limited by the outer one";
     EXPECT_TRUE(rt::near(at(155, 115), kWhiteC, 0));
     EXPECT_TRUE(rt::near(at(5, 100), kBlack, 0)) << "an empty clip shows nothing";
+}
+
+TEST_F(RenderProbe, DrawNodeDrawsLinesRectanglesAndDots) {
+    eng::DrawNode* d = eng::DrawNode::create();
+    scene->addChild(d);
+    d->drawLine({10, 100}, {150, 100}, eng::Color4B(255, 0, 0, 255), 4);
+    d->drawLine({20, 10}, {20, 90}, eng::Color4B(0, 255, 0, 255), 4);
+    d->drawLine({40, 10}, {70, 40}, eng::Color4B(255, 255, 255, 255), 4);
+    d->drawRect({90, 20}, {140, 70}, eng::Color4B(0, 0, 255, 255), 2);
+    d->drawDot({115, 45}, 6, eng::Color4B(255, 255, 0, 255));
+    d->drawLine({5, 5}, {5, 5}, eng::Color4B::white(), 4); // nothing
+    d->drawLine({0, 0}, {std::nanf(""), 1}, eng::Color4B::white(), 4);
+    render();
+    EXPECT_TRUE(rt::near(at(80, 100), kRedC, 0)) << at(80, 100);
+    EXPECT_TRUE(rt::near(at(80, 104), kBlack, 0));
+    EXPECT_TRUE(rt::near(at(20, 50), kGreenC, 0)) << at(20, 50);
+    EXPECT_TRUE(rt::near(at(24, 50), kBlack, 0));
+    EXPECT_TRUE(rt::near(at(55, 25), kWhiteC, 0)) << "the slanted line";
+    EXPECT_TRUE(rt::near(at(60, 20), kBlack, 0));
+    EXPECT_TRUE(rt::near(at(90, 45), kBlueC, 0)) << at(90, 45);
+    EXPECT_TRUE(rt::near(at(100, 30), kBlack, 0)) << "an outline leaves the inside";
+    EXPECT_TRUE(rt::near(at(115, 45), RGB{255, 255, 0}, 0)) << at(115, 45);
+    EXPECT_TRUE(rt::near(at(115, 53), kBlack, 0));
+    const size_t quads = d->quadCount();
+    d->setOpacity(0);
+    render();
+    EXPECT_TRUE(rt::near(at(80, 100), kBlack, 0)) << "faded out";
+    d->clear();
+    EXPECT_EQ(d->quadCount(), 0u);
+    EXPECT_EQ(quads, 3u + 4u + 16u);
 }
 
 TEST_F(RenderProbe, DrawListMergesRunsOfOneTextureAndIgnoresUnbalancedPops) {
