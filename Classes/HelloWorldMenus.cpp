@@ -6,6 +6,7 @@
 #include "Global.h"
 
 #include "engine/Director.h"
+#include "engine/Scene.h"
 
 #include <cstdio>
 
@@ -98,6 +99,9 @@ void HelloWorld::settingsBottomMenuCB(std::string text) {
 
 void HelloWorld::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::Back) {
+        // Every key listener hears the key: the overlay closes itself, and the table must not also
+        // arm (or, on a second press, perform) the exit behind it.
+        if (isModalOverlayOpen()) return;
         if (exitArmed) {
             saveAndExitGame();
             return;
@@ -109,6 +113,16 @@ void HelloWorld::onKeyReleased(eng::KeyCode key) {
     } else if (key == eng::KeyCode::Undo) {
         rollBack();
     }
+}
+
+bool HelloWorld::isModalOverlayOpen() const {
+    auto hasOverlay = [](const eng::Node* parent) {
+        if (!parent) return false;
+        for (const eng::Node* child : parent->getChildren())
+            if (child->getLocalZOrder() >= kOverlayZOrder && child->getTag() != Toast::kTag) return true;
+        return false;
+    };
+    return hasOverlay(this) || hasOverlay(getScene());
 }
 
 void HelloWorld::exitSch(float) {

@@ -98,6 +98,31 @@ TEST(BackKey, SecondPressWithinThreeSecondsSavesAndEnds) {
     }
 }
 
+TEST(BackKey, WithASheetOpenOnlyTheSheetCloses) {
+    TableApp app;
+    launchDealt(app);
+    HelloWorld* table = app.table();
+    app.showStatusBar();
+    app.tapStatusButton(HelloWorld::kButtonSettings);
+    app.stepSeconds(0.5f);
+    ASSERT_NE(app.sheet(), nullptr);
+
+    // Two quick presses: the first closes the sheet, the second comes while it slides away.
+    app.driver().keyRelease(eng::KeyCode::Back);
+    app.step();
+    app.driver().keyRelease(eng::KeyCode::Back);
+    app.stepSeconds(0.5f);
+    EXPECT_EQ(app.sheet(), nullptr);
+    EXPECT_FALSE(table->exitArmed);
+    EXPECT_FALSE(eng::Director::getInstance()->isEnding());
+
+    // With the sheet gone the back key is the table's again.
+    app.driver().keyRelease(eng::KeyCode::Back);
+    app.step();
+    EXPECT_TRUE(table->exitArmed);
+    EXPECT_EQ(app.toastText(), text("Sys_Exit"));
+}
+
 TEST(BackKey, CarriedCardsGoBackAndTheFingerIsLetGo) {
     TableApp app;
     launchDealt(app);
