@@ -123,18 +123,37 @@ bool Audio::open() {
         a.silent = true;
         return true;
     }
+    openMixer(nullptr);
+    return true;
+}
+
+bool Audio::openWithDriver(const std::string& driver) {
+    close();
+    return openMixer(driver.c_str());
+}
+
+bool Audio::openMixer(const char* driver) {
+    Impl& a = *impl_;
+    a.silent = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("audio: no audio, staying silent: %s", SDL_GetError());
-        a.silent = true;
-        return true;
+        return false;
+    }
+    const char* current = SDL_GetCurrentAudioDriver();
+    if (driver && (!current || std::strcmp(current, driver) != 0)) {
+        SDL_AudioQuit();
+        if (SDL_AudioInit(driver) != 0) {
+            log("audio: no driver %s, staying silent: %s", driver, SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: no device, staying silent: %s", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        a.silent = true;
-        return true;
+        return false;
     }
     a.deviceOpen = true;
     a.silent = false;

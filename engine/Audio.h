@@ -21,6 +21,9 @@ public:
 
     // Opens the device (or the silent one when none is available / SDL_AUDIODRIVER=dummy).
     bool open();
+    // Opens SDL_mixer on the named SDL audio driver, even one that makes no sound such as "dummy" (for
+    // tests of the mixer path). False, staying silent, when it can't be opened.
+    bool openWithDriver(const std::string& driver);
     void close();
     bool isSilent() const;
 
@@ -48,6 +51,7 @@ public:
 
 private:
     Audio();
+    bool openMixer(const char* driver);
     struct Impl;
     Impl* impl_;
 };

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kMaxFontPixels = 1024;
 constexpr int kMaxImageSide = 16384;
+constexpr long long kMaxImagePixels = 4096LL * 4096;
 
 struct FaceFile {
     std::string path;
@@ -245,10 +246,9 @@ void breakParagraph(TTF_Font* font, const std::vector<uint32_t>& cps, size_t fro
     }
 }
 
-// "Over" composition of one coverage mask in one colour onto straight-alpha RGBA pixels.
-void compose(std::vector<float>& rgba, int w, int h, const std::vector<uint8_t>& mask, int mw, int mh, int dx,
-             int dy, const Color4B& color) {
-    const float cr = color.r / 255.0f, cg = color.g / 255.0f, cb = color.b / 255.0f, ca = color.a / 255.0f;
+// "Over" composition of one coverage mask in one colour onto straight-alpha packed RGBA8888 pixels.
+void compose(std::vector<uint32_t>& rgba, int w, int h, const std::vector<uint8_t>& mask, int mw, int mh,
+             int dx, int dy, const Color4B& color) {
     for (int y = 0; y < mh; ++y) {
         const int ty = y + dy;
         if (ty < 0 || ty >= h) continue;
@@ -257,15 +257,18 @@ void compose(std::vector<float>& rgba, int w, int h, const std::vector<uint8_t>&
             if (tx < 0 || tx >= w) continue;
             const uint8_t m = mask[static_cast<size_t>(y) * mw + x];
             if (!m) continue;
-            const float sa = ca * (m / 255.0f);
-            float* p = &rgba[(static_cast<size_t>(ty) * w + tx) * 4];
-            const float da = p[3];
+            uint32_t& p = rgba[static_cast<size_t>(ty) * w + tx];
+            const float sa = static_cast<float>(color.a) * static_cast<float>(m) / (255.0f * 255.0f);
+            const float da = static_cast<float>(p & 0xff) / 255.0f;
             const float oa = sa + da * (1 - sa);
             if (oa <= 0) continue;
-            p[0] = (cr * sa + p[0] * da * (1 - sa)) / oa;
-            p[1] = (cg * sa + p[1] * da * (1 - sa)) / oa;
-            p[2] = (cb * sa + p[2] * da * (1 - sa)) / oa;
-            p[3] = oa;
+            auto channel = [&](uint8_t src, int shift) {
+                const float d = static_cast<float>((p >> shift) & 0xff);
+                const float v = (static_cast<float>(src) * sa + d * da * (1 - sa)) / oa;
+                return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 255.0f))) << shift;
+            };
+            p = channel(color.r, 24) | channel(color.g, 16) | channel(color.b, 8) |
+                static_cast<uint32_t>(std::lround(oa * 255));
         }
     }
 }
@@ -534,10 +537,14 @@ void Label::rebuild() const {
     TTF_Font* font = cache.font(L.face, L.px, 0);
     if (!font) return;
     TTF_Font* outlineFont = L.outline > 0 ? cache.font(L.face, L.px, L.outline) : nullptr;
+    const int w = L.boxW, h = L.boxH;
+    // A text too big for any texture draws nothing rather than taking all the memory.
+    if (static_cast<long long>(w + std::abs(L.shadowDx)) * (h + std::abs(L.shadowDy)) > kMaxImagePixels) {
+        log("label: text of %dx%d pixels is too big to draw", w, h);
+        return;
+    }
     ++rebuilds_;
     textureScale_ = L.scale;
-
-    const int w = L.boxW, h = L.boxH;
     std::vector<uint8_t> fill(static_cast<size_t>(w) * h, 0), rim;
     if (outlineFont) rim.assign(static_cast<size_t>(w) * h, 0);
     for (size_t i = 0; i < L.lines.size(); ++i) {
@@ -549,23 +556,16 @@ void Label::rebuild() const {
     // The picture holds the box plus the shadow's overhang.
     const int ox = std::max(0, -L.shadowDx), oy = std::max(0, -L.shadowDy);
     const int iw = w + std::abs(L.shadowDx), ih = h + std::abs(L.shadowDy);
-    std::vector<float> rgba(static_cast<size_t>(iw) * ih * 4, 0.0f);
+    std::vector<uint32_t> packed(static_cast<size_t>(iw) * ih, 0);
     if (shadow_) {
         std::vector<uint8_t> silhouette = fill;
         if (!rim.empty())
             for (size_t i = 0; i < silhouette.size(); ++i)
                 silhouette[i] = std::max(silhouette[i], rim[i]);
-        compose(rgba, iw, ih, silhouette, w, h, ox + L.shadowDx, oy + L.shadowDy, shadowColor_);
+        compose(packed, iw, ih, silhouette, w, h, ox + L.shadowDx, oy + L.shadowDy, shadowColor_);
     }
-    if (!rim.empty()) compose(rgba, iw, ih, rim, w, h, ox, oy, outlineColor_);
-    compose(rgba, iw, ih, fill, w, h, ox, oy, textColor_);
-
-    std::vector<uint32_t> packed(static_cast<size_t>(iw) * ih);
-    for (size_t i = 0; i < packed.size(); ++i) {
-        const float* p = &rgba[i * 4];
-        auto b = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-        packed[i] = (b(p[0]) << 24) | (b(p[1]) << 16) | (b(p[2]) << 8) | b(p[3]);
-    }
+    if (!rim.empty()) compose(packed, iw, ih, rim, w, h, ox, oy, outlineColor_);
+    compose(packed, iw, ih, fill, w, h, ox, oy, textColor_);
     texture_ = Texture::createWithPixels(iw, ih, packed.data(), true);
     if (texture_) texture_->retain();
 }

@@ -21,9 +21,10 @@ namespace {
 // Larger pictures are refused: they would not fit any renderer and w * h could overflow.
 constexpr int kMaxTextureSide = 16384;
 
+// Never destroyed: textures may still be released while the process exits.
 std::unordered_set<Texture*>& liveTextures() {
-    static std::unordered_set<Texture*> all;
-    return all;
+    static auto* all = new std::unordered_set<Texture*>;
+    return *all;
 }
 
 Backend* currentBackend() {

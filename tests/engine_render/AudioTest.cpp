@@ -3,6 +3,7 @@
 #include "RenderSupport.h"
 
 #include "engine/Audio.h"
+#include "engine/FileUtils.h"
 
 #include <limits>
 
@@ -96,6 +97,115 @@ TEST_F(SilentAudio, VolumesClampAndPreloadsTrackExistingFiles) {
     EXPECT_FALSE(audio->isMusicPlaying());
     audio->playMusic("missing.mp3", false);
     EXPECT_FALSE(audio->isMusicPlaying());
+}
+
+} // namespace
+
+namespace {
+
+// A short mono 16-bit WAV of silence.
+std::string wav(int samples) {
+    std::string w;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            w += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        w += static_cast<char>(v & 0xff);
+        w += static_cast<char>(v >> 8);
+    };
+    w += "RIFF";
+    u32(36 + samples * 2);
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(22050 * 2);
+    u16(2);
+    u16(16);
+    w += "data";
+    u32(samples * 2);
+    w += std::string(static_cast<size_t>(samples) * 2, '\0');
+    return w;
+}
+
+// The mixer path on SDL's dummy driver: real decoding, channels and ids, no sound card.
+class MixerAudio : public rt::RenderTest {
+  protected:
+    void SetUp() override {
+        rt::RenderTest::SetUp();
+        rt::writeText(assets.path("tick.wav"), wav(22050));
+        rt::writeText(assets.path("bad.wav"), "RIFF garbage");
+        audio = Audio::getInstance();
+        if (!audio->openWithDriver("dummy")) GTEST_SKIP() << "SDL_mixer can't open the dummy driver here";
+    }
+    void TearDown() override {
+        audio->close();
+        rt::RenderTest::TearDown();
+    }
+    Audio* audio = nullptr;
+};
+
+TEST_F(MixerAudio, DecodesPlaysStopsAndRecordsLikeTheSilentDevice) {
+    EXPECT_FALSE(audio->isSilent());
+    audio->preloadEffect("tick.wav");
+    EXPECT_TRUE(audio->isEffectLoaded("tick.wav"));
+    audio->setEffectsVolume(0);
+    const unsigned a = audio->playEffect("tick.wav", false, 1.0f, 0.5f, 0.8f);
+    EXPECT_GT(a, 0u) << "muted through the volume, still started";
+    EXPECT_EQ(audio->playEffect("bad.wav", false, 1, 0, 1), 0u) << "undecodable";
+    EXPECT_EQ(audio->playEffect("missing.wav", false, 1, 0, 1), 0u);
+    ASSERT_EQ(audio->played().size(), 1u);
+    EXPECT_FLOAT_EQ(audio->played()[0].volume, 0.0f);
+    EXPECT_FLOAT_EQ(audio->played()[0].gain, 0.8f);
+    // More sounds than channels: the oldest make room, every one starts with its own id.
+    audio->setEffectsVolume(1);
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(audio->playEffect("tick.wav", true, 1.0f, 0.0f, 0.5f));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_GT(ids[i], 0u);
+        if (i) {
+            EXPECT_GT(ids[i], ids[i - 1]);
+        }
+    }
+    audio->stopEffect(ids.back());
+    audio->pauseAllEffects();
+    audio->resumeAllEffects();
+    audio->stopAllEffects();
+    // Unloading a sound that is playing stops it first.
+    audio->playEffect("tick.wav", true, 1, 0, 1);
+    audio->unloadEffect("tick.wav");
+    EXPECT_FALSE(audio->isEffectLoaded("tick.wav"));
+    // WAV also serves as music.
+    audio->playMusic("tick.wav", true);
+    EXPECT_TRUE(audio->isMusicPlaying());
+    audio->stopMusic(true);
+    EXPECT_FALSE(audio->isMusicPlaying());
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameSounds, EveryShippedSoundDecodesInTheMixer) {
+    eng::TestDriver driver;
+    eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
+    Audio* audio = Audio::getInstance();
+    if (!audio->openWithDriver("dummy")) GTEST_SKIP() << "SDL_mixer can't open the dummy driver here";
+    const char* names[] = {"shuffle1.wav", "deal.wav",    "error.wav", "flingcard1.wav", "dropcard.wav",
+                           "undo.wav",     "victory.mp3", "harp.mp3",  "score.wav",      "btn.mp3"};
+    for (const char* n : names) {
+        audio->preloadEffect(n);
+        EXPECT_TRUE(audio->isEffectLoaded(n)) << n;
+    }
+    for (int i = 1; i <= 10; ++i) {
+        const std::string n = "score" + std::to_string(i) + ".wav";
+        audio->preloadEffect(n);
+        EXPECT_TRUE(audio->isEffectLoaded(n)) << n;
+    }
+    audio->close();
 }
 
 } // namespace

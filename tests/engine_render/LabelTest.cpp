@@ -277,6 +277,12 @@ TEST_F(LabelTest, BadTextAndSizesNeverBreakIt) {
     EXPECT_GT(weird->getContentSize().width, 0) << "an unknown family falls back to some face";
     EXPECT_TRUE(std::isfinite(huge->getContentSize().width));
     EXPECT_LE(huge->getContentSize().height, 16384);
+    // A box far beyond any texture keeps its size but draws nothing, without taking gigabytes.
+    Label* vast = label("vast", "Arial", 20);
+    vast->setDimensions(12000, 12000);
+    render();
+    EXPECT_EQ(vast->getContentSize(), eng::Size(12000, 12000));
+    EXPECT_EQ(vast->getRebuildCount(), 0);
     empty->setString("now");
     EXPECT_GT(empty->getContentSize().width, 0);
 }
