@@ -127,6 +127,44 @@ TEST_F(AtlasTest, DamagedListsGiveTheFramesThatCanBeRead) {
     }
 }
 
+// Random damage of every kind: flipped bytes, cuts, repeated and dropped spans. The reader must never
+// crash or read out of bounds (run under the sanitizers), and never invent frames.
+TEST_F(AtlasTest, RandomlyDamagedListsNeverBreakTheReader) {
+    const std::string good = rt::atlasPlist();
+    uint32_t seed = 12345;
+    auto rnd = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    eng::Log::setSink([](const std::string&) {});
+    for (int round = 0; round < 300; ++round) {
+        std::string s = good;
+        const int edits = 1 + static_cast<int>(rnd(6));
+        for (int e = 0; e < edits && !s.empty(); ++e) {
+            const size_t at = rnd(static_cast<uint32_t>(s.size()));
+            switch (rnd(4)) {
+            case 0:
+                s[at] = static_cast<char>(rnd(256));
+                break;
+            case 1:
+                s.resize(at);
+                break;
+            case 2:
+                s.insert(at, s.substr(at, rnd(40)));
+                break;
+            default:
+                s.erase(at, rnd(40));
+                break;
+            }
+        }
+        rt::writeText(assets.path("atlas.fuzz.plist"), s);
+        cache()->removeAll();
+        cache()->addSpriteFramesWithFile("atlas.fuzz.plist");
+        EXPECT_LE(cache()->frameCount(), 5u) << round;
+    }
+    eng::Log::setSink(nullptr);
+}
+
 TEST_F(AtlasTest, CutOffListFindsThePictureOfTheSameName) {
     // Metadata comes last; without it the picture named like the list is used.
     rt::writePng(assets.path("sheet.png"), 64, 64, rt::atlasPixels());

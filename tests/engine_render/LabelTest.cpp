@@ -277,6 +277,17 @@ TEST_F(LabelTest, BadTextAndSizesNeverBreakIt) {
     EXPECT_GT(weird->getContentSize().width, 0) << "an unknown family falls back to some face";
     EXPECT_TRUE(std::isfinite(huge->getContentSize().width));
     EXPECT_LE(huge->getContentSize().height, 16384);
+    // Random bytes as text.
+    uint32_t seed = 99;
+    for (int i = 0; i < 50; ++i) {
+        std::string junk;
+        for (int k = 0; k < 24; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            junk += static_cast<char>(seed >> 24);
+        }
+        broken->setString(junk);
+        driver->step(1);
+    }
     // A box far beyond any texture keeps its size but draws nothing, without taking gigabytes.
     Label* vast = label("vast", "Arial", 20);
     vast->setDimensions(12000, 12000);
