@@ -3,6 +3,7 @@
 
 #include "Global.h"
 #include "IntroScene.h"
+#include "NimboRate.h"
 #include "Utility.h"
 
 #include "engine/Audio.h"
@@ -63,5 +64,6 @@ void AppDelegate::applicationDidEnterBackground() {
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();
     eng::Audio::getInstance()->resumeAllEffects();
+    NimboRate::getInstance()->willEnterForeground();
     eng::NotificationCenter::getInstance()->postNotification("Notification_WillEnterForeground");
 }
