@@ -78,9 +78,11 @@ TEST_F(WinScreenTest, FirstWinBooksEverythingAndBreaksEveryRecord) {
     EXPECT_FALSE(w->booked);
     EXPECT_FALSE(fileText("save.adv").empty());
     EXPECT_FALSE(fileExists(RecordStore::getRecordFileNameByCode(code)));
+    EXPECT_EQ(w->getChildByName("records"), nullptr);
 
     driver->stepSeconds(0.4f);
     ASSERT_TRUE(w->booked);
+    EXPECT_NE(w->getChildByName("records"), nullptr) << "the records button comes with the booking";
     EXPECT_TRUE(fileExists("save.adv"));
     EXPECT_TRUE(fileText("save.adv").empty());
     const auto record = RecordStore::lookupRecord(code);
