@@ -1,0 +1,41 @@
+// A layer that clips its children to a viewport and scrolls them vertically: drag, rubber band beyond
+// the ends, an inertial glide and a snap back into range.
+#pragma once
+
+#include "engine/Layer.h"
+
+namespace eng {
+class Touch;
+}
+
+class ScrollContentLayer : public eng::Layer {
+  public:
+    static constexpr float kVelocityFactor = 24.0f; // glide distance per point of the last drag step
+    static constexpr float kGlideSeconds = 1.2f;
+    static constexpr int kGlideActionTag = 0x5C01;
+
+    // viewport is in world coordinates; null when initialisation fails.
+    static ScrollContentLayer* create(const eng::Rect& viewport);
+    ~ScrollContentLayer() override;
+
+    bool initWithRect(const eng::Rect& viewport);
+
+    // The content hangs below the layer's origin; the layer's y runs from startPos.y (top of the
+    // content at the top of the viewport) to startPos.y + contentHeight - viewport height.
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+    void onTouchCancelled(eng::Touch* touch);
+
+    // Scissor on around everything the layer and its children draw.
+    void beforeChildren(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override;
+    void afterChildren(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override;
+
+    eng::Rect viewport;
+    float velocity = 0;
+    float contentHeight = 0; // set by the owner once the content is in
+    eng::Vec2 startPos;
+
+  protected:
+    ScrollContentLayer() = default;
+};

@@ -1,0 +1,94 @@
+// The text panel: background, title, Cancel button and the clipped scrolling text; banner while open.
+#include "Controls/TextLayer.h"
+
+#include "Controls/MenuAdvance.h"
+#include "Controls/MenuItemSpritePro.h"
+#include "Controls/ScrollContentLayer.h"
+#include "Global.h"
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Sprite.h"
+
+namespace {
+constexpr const char* kFont = "Arial";
+constexpr eng::Color4B kBackground(215, 245, 220, 255);
+constexpr eng::Color4B kTitleColor(0, 120, 255, 255);
+} // namespace
+
+TextLayer::TextLayer(const std::string& content, const std::string& title) {
+    Layer::init();
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size win = director->getVisibleSize();
+
+    // Modal: whatever the buttons and the text do not take stops here.
+    eng::TouchListener* touches = eng::TouchListener::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    eng::KeyListener* keys = eng::KeyListener::create();
+    keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    addChild(eng::LayerColor::create(kBackground, win.width, win.height), -1);
+
+    if (!title.empty()) {
+        eng::Label* head = eng::Label::createWithSystemFont(title, kFont, 36);
+        head->setTextColor(kTitleColor);
+        head->enableShadow(eng::Color4B::black(), eng::Size(1, -1), 0);
+        head->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
+        head->setPosition(win.width * 50 / 100, win.height - 70);
+        head->setName("title");
+        addChild(head);
+    }
+
+    eng::Sprite* picture = eng::Sprite::createWithSpriteFrameName("btn2.png");
+    if (!picture) picture = eng::Sprite::create(); // a missing picture still leaves a working button
+    MenuItemSpritePro* cancel =
+        MenuItemSpritePro::create(picture, [this](eng::Ref* sender) { backCB(sender); });
+    cancel->setScale(1.6f);
+    cancel->baseScale = 1.6f;
+    cancel->setName("cancel");
+    cancel->setLabel(
+        eng::Label::createWithSystemFont(Global::GetInstance()->getString("Common_Cancel"), kFont, 26));
+    MenuAdvance* menu = MenuAdvance::createWithItem(cancel);
+    menu->setPosition(win.width * 50 / 100, 140);
+    addChild(menu);
+
+    scroll_ =
+        ScrollContentLayer::create(eng::Rect(0, kBottomBand, win.width, win.height - kBottomBand - kTopBand));
+    eng::Label* text = eng::Label::createWithSystemFont(content, kFont, 30);
+    text->setDimensions(win.width - 2 * kMargin, 0); // fixed width, so the margins hold for short lines too
+    text->setAlignment(eng::TextHAlignment::Left, eng::TextVAlignment::Top);
+    text->setTextColor(eng::Color4B::black());
+    text->setName("content");
+    const float height = text->getContentSize().height;
+    text->setPosition(0, -height / 2);
+    scroll_->addChild(text);
+    scroll_->contentHeight = height + 32;
+    addChild(scroll_);
+
+    Global::GetInstance()->showHideBanner(true, false);
+}
+
+TextLayer::~TextLayer() {
+    Global::GetInstance()->showHideBanner(false, false);
+}
+
+bool TextLayer::init() {
+    return Layer::init();
+}
+
+void TextLayer::backCB(eng::Ref*) {
+    removeFromParentAndCleanup(true);
+}
+
+bool TextLayer::onTouchBegan(eng::Touch*) {
+    return true;
+}
+
+void TextLayer::onKeyReleased(eng::KeyCode key) {
+    if (key == eng::KeyCode::Back) backCB(nullptr);
+}
