@@ -121,7 +121,8 @@ class HelloWorld : public eng::Layer {
     void setMovesText(const std::string& text);
     void showElapsedTime();
 
-    // ---- automatic play, menus, saving and the win (HelloWorldPending.cpp until they are built) ----
+    // ---- automatic play (HelloWorldAuto.cpp), menus and keys (HelloWorldMenus.cpp), saving
+    // (HelloWorldSave.cpp) and the win (HelloWorldWin.cpp) ----
     void checkAutoCom();
     void autoComBottomMenuCB(std::string text);
     void autoCom();

@@ -47,6 +47,16 @@ void HelloWorld::goDesktopEffect() {
     celebrationSuit = Utility::randomInt(0, 3);
     const std::vector<eng::Sprite*> sparkles =
         getAvailEffectSp(std::string(1, kRainSuits[celebrationSuit]), kRainPerPass);
+    if (sparkles.empty()) {
+        // Only a pass's last sparkle starts the next one: with none free, try again a pass later so
+        // the rain goes on, for as long as the game stays won.
+        scheduleOnce(
+            [this](float) {
+                if (gameState == kStateWon) goDesktopEffect();
+            },
+            2.4f, "rainRetry");
+        return;
+    }
     const int w = static_cast<int>(winSize.width), h = static_cast<int>(winSize.height);
     for (size_t i = 0; i < sparkles.size(); ++i) {
         eng::Sprite* sparkle = sparkles[i];

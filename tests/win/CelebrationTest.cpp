@@ -145,3 +145,23 @@ TEST_F(CelebrationTest, WipeBeforeTheTapDoesNotBlockTheNextWin) {
     winAndOpen(1235, 500, 120, 90);
     EXPECT_EQ(screensOpen(), 1);
 }
+
+TEST_F(CelebrationTest, RainGoesOnAfterAPassFindsNoFreeSparkles) {
+    layNearlyWon(1234, 500, 120, 90);
+    playLastCard();
+    driver->step();
+    HelloWorld* t = table();
+    // Every sparkle busy: the next pass finds none of its suit.
+    driver->stepSeconds(2.5f);
+    for (eng::Node* child : t->effectLayer->getChildren())
+        if (child->getName().size() == 1) {
+            child->stopAllActions();
+            child->setVisible(true);
+        }
+    t->goDesktopEffect();
+    // Freed again, a later pass must still come.
+    for (eng::Node* child : t->effectLayer->getChildren())
+        if (child->getName().size() == 1) child->setVisible(false);
+    driver->stepSeconds(2.5f);
+    EXPECT_GT(visibleSparkles(), 0);
+}
