@@ -3,6 +3,8 @@
 
 #include "Controls/BottomMenu.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace tablemore;
@@ -42,6 +44,11 @@ TEST(SheetScreenshots, GameAndSettingsSheetsOverTheTable) {
         EXPECT_EQ(pixel(xrgb, width, height, 4, 60), 0xFFFFFFu);
         EXPECT_EQ(pixel(xrgb, width, height, 4, 120 + 45), 0xD7F5DCu);
         EXPECT_NE(pixel(xrgb, width, height, 4, 120 + 91), 0xD7F5DCu);
-        EXPECT_TRUE(app.driver().screenshot(std::string(FREECELL_DOCS_DIR) + "/" + c.file));
+        // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
+        const std::string path = std::filesystem::current_path() / c.file;
+        EXPECT_TRUE(app.driver().screenshot(path));
+        if (std::getenv("FREECELL_UPDATE_DOCS"))
+            std::filesystem::copy_file(path, std::string(FREECELL_DOCS_DIR) + "/" + c.file,
+                                       std::filesystem::copy_options::overwrite_existing);
     }
 }
