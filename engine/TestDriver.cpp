@@ -6,6 +6,7 @@
 #include "engine/Backend.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
+#include "engine/EditBox.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -149,6 +150,10 @@ void TestDriver::keyPress(KeyCode key) {
 
 void TestDriver::keyRelease(KeyCode key) {
     Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(key);
+}
+
+void TestDriver::typeText(const std::string& utf8) {
+    EditBox::insertTextIntoFocused(utf8);
 }
 
 void TestDriver::enterBackground() {

@@ -58,6 +58,8 @@ class TestDriver {
     void drag(const Vec2& from, const Vec2& to, int steps = 8);
     void keyPress(KeyCode key);
     void keyRelease(KeyCode key);
+    // Typed text into the text box that has the keyboard, as the platform's text input delivers it.
+    void typeText(const std::string& utf8);
     // Through the application's callbacks, as the platform does.
     void enterBackground();
     void enterForeground();

@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/EditBox.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -256,7 +257,17 @@ bool View::pollEvents() {
                 events->dispatchTouchEnded(0, toDesign(e.button.x, e.button.y));
             }
             break;
+        case SDL_TEXTINPUT:
+            EditBox::insertTextIntoFocused(e.text.text);
+            break;
         case SDL_KEYDOWN:
+            // A text box with the keyboard takes Backspace (repeating) and Return first.
+            if (EditBox::getFocused()) {
+                if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) EditBox::deleteBackward();
+                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                                      e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
+                    EditBox::returnPressed();
+            }
             if (!e.key.repeat) {
                 const KeyCode k = keyFor(e.key);
                 if (k != KeyCode::None) events->dispatchKeyPressed(k);

@@ -23,3 +23,17 @@ Frame capture(tablemore::TableApp& app) {
 }
 
 } // namespace screens
+
+#include "InputLayer.h"
+
+namespace screens {
+
+InputLayer* openNumberEntry(tablemore::TableApp& app) {
+    auto* entry = new InputLayer();
+    app.table()->addChild(entry, InputLayer::kZOrder);
+    entry->release();
+    app.step();
+    return entry;
+}
+
+} // namespace screens

@@ -26,3 +26,9 @@ struct Frame {
 Frame capture(tablemore::TableApp& app);
 
 } // namespace screens
+
+class InputLayer;
+namespace screens {
+// The game-number entry added to the table as the game sheet does.
+InputLayer* openNumberEntry(tablemore::TableApp& app);
+} // namespace screens
