@@ -30,7 +30,6 @@ class HelloWorld : public eng::Layer {
     static constexpr float kSlotRectHeight = 100.0f;
     static constexpr float kDragThresholdSquared = 81.0f;
     static constexpr int kFlightActionTag = 1001;
-    static constexpr int kOverlayZOrder = 101; // the lowest z-order of the modal overlays (the action sheet)
     static constexpr int kWinScreenTag = 2003;
     static constexpr int kTapToContinueTag = 2032;
     static constexpr int kStatusMenuTag = 2032;
@@ -132,9 +131,6 @@ class HelloWorld : public eng::Layer {
     void settingsCB(eng::Ref* sender);
     void settingsBottomMenuCB(std::string text);
     void onKeyReleased(eng::KeyCode key);
-    // A modal overlay (sheet, panel, dialog, win screen, records) is open over the table; the back key
-    // then belongs to the overlay alone.
-    bool isModalOverlayOpen() const;
     void exitSch(float dt);
     void saveAndExitGame();
     void onDidEnterBackground(eng::Ref* sender);

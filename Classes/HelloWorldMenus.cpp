@@ -2,11 +2,11 @@
 #include "HelloWorld.h"
 
 #include "Controls/BottomMenu.h"
+#include "Controls/TextLayer.h"
 #include "Controls/Toast.h"
 #include "Global.h"
 
 #include "engine/Director.h"
-#include "engine/Scene.h"
 
 #include <cstdio>
 
@@ -83,12 +83,24 @@ void HelloWorld::settingsCB(eng::Ref*) {
               [this](std::string text) { settingsBottomMenuCB(std::move(text)); });
 }
 
+namespace {
+void openTextPanel(HelloWorld* table, const std::string& body, const std::string& title) {
+    TextLayer* panel = new TextLayer(body, title);
+    panel->init();
+    table->addChild(panel, TextLayer::kZOrder);
+    panel->release();
+}
+} // namespace
+
 void HelloWorld::settingsBottomMenuCB(std::string text) {
     Global* global = Global::GetInstance();
     if (text == global->getString("Common_Help")) {
-        // The help text panel opens here once that screen exists.
+        openTextPanel(this,
+                      global->getString("Help_Content1") + global->getString("Help_Content2") +
+                          global->getString("Help_Content3"),
+                      global->getString("Common_Help"));
     } else if (text == global->getString("Common_Scoring")) {
-        // The scoring text panel opens here once that screen exists.
+        openTextPanel(this, global->getString("Scoring_Content"), global->getString("Common_Scoring"));
     } else if (text == global->getString("Common_Record")) {
         global->showLayer_record();
         global->showInters(false);
@@ -99,9 +111,6 @@ void HelloWorld::settingsBottomMenuCB(std::string text) {
 
 void HelloWorld::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::Back) {
-        // Every key listener hears the key: the overlay closes itself, and the table must not also
-        // arm (or, on a second press, perform) the exit behind it.
-        if (isModalOverlayOpen()) return;
         if (exitArmed) {
             saveAndExitGame();
             return;
@@ -113,16 +122,6 @@ void HelloWorld::onKeyReleased(eng::KeyCode key) {
     } else if (key == eng::KeyCode::Undo) {
         rollBack();
     }
-}
-
-bool HelloWorld::isModalOverlayOpen() const {
-    auto hasOverlay = [](const eng::Node* parent) {
-        if (!parent) return false;
-        for (const eng::Node* child : parent->getChildren())
-            if (child->getLocalZOrder() >= kOverlayZOrder && child->getTag() != Toast::kTag) return true;
-        return false;
-    };
-    return hasOverlay(this) || hasOverlay(getScene());
 }
 
 void HelloWorld::exitSch(float) {

@@ -216,6 +216,7 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
         if (Impl::deliverable(l) && l->onKeyPressed) {
             Hold hold(l);
             l->onKeyPressed(key);
+            if (l->isSwallowKeys()) break;
         }
     for (KeyListener* l : order)
         l->release();
@@ -229,6 +230,7 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
         if (Impl::deliverable(l) && l->onKeyReleased) {
             Hold hold(l);
             l->onKeyReleased(key);
+            if (l->isSwallowKeys()) break;
         }
     for (KeyListener* l : order)
         l->release();

@@ -20,15 +20,15 @@ enum class KeyCode : int {
 };
 
 class EventListener : public Ref {
-public:
+  public:
     Node* getNode() const { return node_; }
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
-protected:
+  protected:
     EventListener() = default;
 
-private:
+  private:
     friend class EventDispatcher;
     Node* node_ = nullptr; // not retained
     bool enabled_ = true;
@@ -38,7 +38,7 @@ private:
 // One-finger listener. onTouchBegan returns true to claim the touch; moves, end and cancel of a
 // claimed touch go to its claimers only. A swallowing claimer stops the touch reaching listeners below.
 class TouchListener : public EventListener {
-public:
+  public:
     static TouchListener* create();
     std::function<bool(Touch*)> onTouchBegan;
     std::function<void(Touch*)> onTouchMoved;
@@ -47,15 +47,22 @@ public:
     void setSwallowTouches(bool s) { swallow_ = s; }
     bool isSwallowTouches() const { return swallow_; }
 
-private:
+  private:
     bool swallow_ = false;
 };
 
+// Every running node's key listener hears each key, front-most first, unless a swallowing listener in
+// front of it has handled the key (modal overlays swallow, so the screen below them hears nothing).
 class KeyListener : public EventListener {
-public:
+  public:
     static KeyListener* create();
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    void setSwallowKeys(bool s) { swallow_ = s; }
+    bool isSwallowKeys() const { return swallow_; }
+
+  private:
+    bool swallow_ = false;
 };
 
 } // namespace eng

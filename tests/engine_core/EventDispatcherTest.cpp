@@ -174,6 +174,27 @@ TEST_F(EventDispatcherTest, CancelGoesToClaimersOnly) {
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"B began", "A began", "A cancelled"}));
 }
 
+TEST_F(EventDispatcherTest, ASwallowingKeyListenerKeepsTheKeyFromThoseBehind) {
+    Node* back = addNode();
+    Node* modal = addNode();
+    std::vector<std::string> got;
+    auto keys = [&](Node* node, const std::string& name, bool swallow) {
+        KeyListener* k = KeyListener::create();
+        k->setSwallowKeys(swallow);
+        k->onKeyReleased = [&got, name](KeyCode) { got.push_back(name); };
+        events()->addEventListenerWithSceneGraphPriority(k, node);
+    };
+    keys(back, "back", false);
+    keys(modal, "modal", true);
+    events()->dispatchKeyReleased(KeyCode::Back);
+    EXPECT_EQ(got, (std::vector<std::string>{"modal"}));
+    // Once the overlay is gone the key is the screen's again.
+    got.clear();
+    modal->removeFromParent();
+    events()->dispatchKeyReleased(KeyCode::Back);
+    EXPECT_EQ(got, (std::vector<std::string>{"back"}));
+}
+
 TEST_F(EventDispatcherTest, KeysReachEveryRunningListenerFrontFirst) {
     Node* back = addNode();
     Node* front = addNode();

@@ -1,6 +1,9 @@
 // The table's game and settings sheets, the back and undo keys and the background, driven as a player.
 #include "TableApp.h"
 
+#include "Controls/TextLayer.h"
+#include "engine/Label.h"
+
 #include "Controls/BottomMenu.h"
 #include "Controls/MenuAdvance.h"
 #include "Controls/MenuItemSpritePro.h"
@@ -346,4 +349,38 @@ TEST(SettingsSheet, RecordsRowAsksForAnInterstitial) {
                             [](const auto& call) { return call.method == "showInter"; }),
               1);
     EXPECT_EQ(app.table()->gameState, HelloWorld::kStatePlaying);
+}
+
+TEST(SettingsSheet, HelpAndScoringRowsOpenTheirTextPanels) {
+    for (const char* row : {"Common_Help", "Common_Scoring"}) {
+        SCOPED_TRACE(row);
+        TableApp app;
+        launchDealt(app);
+        const std::string body = row == std::string("Common_Help")
+                                     ? text("Help_Content1") + text("Help_Content2") + text("Help_Content3")
+                                     : text("Scoring_Content");
+        HelloWorld* table = app.table();
+        app.tapStatusButton(HelloWorld::kButtonSettings);
+        app.choose(app.row(text(row)));
+        app.step();
+        TextLayer* panel = nullptr;
+        for (eng::Node* child : table->getChildren())
+            if (auto* p = dynamic_cast<TextLayer*>(child)) panel = p;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getLocalZOrder(), TextLayer::kZOrder);
+        EXPECT_NE(app.driver().find([&](eng::Node* n) {
+            auto* label = dynamic_cast<eng::Label*>(n);
+            return label && label->getString() == body;
+        }),
+                  nullptr);
+
+        // The back key closes the panel and leaves the table's exit alone.
+        app.driver().keyRelease(eng::KeyCode::Back);
+        app.step();
+        EXPECT_FALSE(table->exitArmed);
+        bool open = false;
+        for (eng::Node* child : table->getChildren())
+            open = open || dynamic_cast<TextLayer*>(child);
+        EXPECT_FALSE(open);
+    }
 }
