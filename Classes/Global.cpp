@@ -4,6 +4,7 @@
 
 #include "DailyChallenge.h"
 #include "GameCodes.h"
+#include "RecordLayer.h"
 #include "RecordStore.h"
 #include "StringTable.h"
 #include "Utility.h"
@@ -12,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/Easing.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -130,7 +132,9 @@ void Global::checkDaily() { DailyChallenge::checkDaily(Utility::getCurTime(), da
 void Global::dailyComHandler(int code) { DailyChallenge::dailyComHandler(code, dailyStamp, dailyCodes, dailyDone); }
 
 void Global::showLayer_record() {
-    // The records browser opens here once it exists; until then the row does nothing.
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    if (RecordLayer* records = RecordLayer::create()) scene->addChild(records, RecordLayer::kZOrder);
 }
 
 // ---- animation presets ----
