@@ -154,6 +154,8 @@ class SdlBackend : public Backend {
     void draw(const Renderer& renderer, float scale) override;
 
   protected:
+    // The XRGB8888 image the renderer draws into, when it can be written directly (headless only).
+    virtual SDL_Surface* directTarget() const { return nullptr; }
     // Called once the renderer exists.
     void rendererReady() {
         SDL_RendererInfo info{};
@@ -233,6 +235,9 @@ class SdlBackend : public Backend {
         return rec.cores[key] = best;
     }
 
+    // Fills a pixel rectangle with a colour, blending when it is translucent. Straight into the image
+    // when the backend owns one: SDL's blended fill is several times slower than this loop.
+    void fill(const SDL_Rect& r, const Color4B& c);
     void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip);
     void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr, float scale, float h);
     void flushGeometry();
@@ -300,6 +305,54 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Col
     blit(src, dst);
 }
 
+void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
+    SDL_Surface* target = directTarget();
+    if (c.a == 255 || !target) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &rect);
+        return;
+    }
+    SDL_Rect r = rect;
+    const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&r, &bounds, &clipped)) return;
+    SDL_Rect image{0, 0, width_, height_};
+    if (!SDL_IntersectRect(&clipped, &image, &r)) return;
+    // Everything queued so far lands first, then this fill on top of it.
+    SDL_RenderFlush(renderer_);
+    // dst = (src * a + dst * (256 - a)) / 256 per channel. Red and blue share one multiply, and two
+    // pixels go through 64-bit words at a time: every 16-bit lane stays below 256 * 255.
+    const uint32_t a = c.a + (c.a >> 7);
+    const uint32_t inv = 256 - a;
+    const uint32_t src = (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
+    const uint32_t srb = (src & 0xff00ffu) * a, sg = ((src >> 8) & 0xffu) * a;
+    const uint64_t srb2 = (static_cast<uint64_t>(srb) << 32) | srb,
+                   sg2 = (static_cast<uint64_t>(sg) << 32) | sg;
+    constexpr uint64_t kLanes = 0x00ff00ff00ff00ffull;
+    // Plain locals: the pixel stores could otherwise alias the rectangle and slow the loop down.
+    const int x0 = r.x, x1 = r.x + r.w, y0 = r.y, y1 = r.y + r.h;
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    const size_t pitch = static_cast<size_t>(target->pitch);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch);
+        int x = x0;
+        for (; x + 2 <= x1; x += 2) {
+            uint64_t d;
+            std::memcpy(&d, row + x, sizeof d);
+            const uint64_t rb = ((d & kLanes) * inv + srb2) >> 8;
+            const uint64_t g = ((d >> 8) & kLanes) * inv + sg2;
+            const uint64_t out = (rb & kLanes) | (g & (kLanes << 8));
+            std::memcpy(row + x, &out, sizeof out);
+        }
+        for (; x < x1; ++x) {
+            const uint32_t d = row[x];
+            const uint32_t rb = ((d & 0xff00ffu) * inv + srb) >> 8;
+            const uint32_t g = ((d >> 8) & 0xffu) * inv + sg;
+            row[x] = (rb & 0xff00ffu) | (g & 0xff00u);
+        }
+    }
+}
+
 // An upright quad shaded from top to bottom or from left to right, as one fill per pixel row or
 // column: the software renderer fills rows many times faster than it rasterises shaded triangles.
 void SdlBackend::fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr, float scale, float h) {
@@ -334,9 +387,7 @@ void SdlBackend::fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& 
         const Color4B c(mixc(from.r, to.r, t), mixc(from.g, to.g, t), mixc(from.b, to.b, t),
                         mixc(from.a, to.a, t));
         if (c.a == 0) continue;
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        const SDL_Rect r = vertical ? SDL_Rect{x0, i, x1 - x0, 1} : SDL_Rect{i, y0, 1, y1 - y0};
-        SDL_RenderFillRect(renderer_, &r);
+        fill(vertical ? SDL_Rect{x0, i, x1 - x0, 1} : SDL_Rect{i, y0, 1, y1 - y0}, c);
     }
     ++stats_.fills;
 }
@@ -454,8 +505,9 @@ void SdlBackend::draw(const Renderer& renderer, float scale) {
                 if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) || y0 >= h) continue;
                 const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
                 if (!tex) {
-                    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-                    SDL_RenderFillRectF(renderer_, &dst);
+                    fill(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                  static_cast<int>(y1 - y0)},
+                         c);
                     ++stats_.fills;
                     continue;
                 }
@@ -522,6 +574,7 @@ class HeadlessBackend : public SdlBackend {
         if (surface_) SDL_FreeSurface(surface_);
     }
     bool isHeadless() const override { return true; }
+    SDL_Surface* directTarget() const override { return surface_; }
     void render(const Renderer& renderer, float scale) override {
         draw(renderer, scale);
         SDL_RenderFlush(renderer_);

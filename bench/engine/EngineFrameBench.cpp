@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/LayerGradient.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -164,5 +165,18 @@ void BM_RasteriseOnly(benchmark::State& state) {
         view->render(part);
 }
 BENCHMARK(BM_RasteriseOnly)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+// A sheet's veil over the table: a translucent fill of the whole window on top of the frame.
+void BM_FrameWithVeil(benchmark::State& state) {
+    Table table(true);
+    eng::Director* d = eng::Director::getInstance();
+    const eng::Size win = d->getVisibleSize();
+    d->getRunningScene()->addChild(
+        eng::LayerColor::create(eng::Color4B(0, 0, 0, 200), win.width, win.height * 10));
+    d->mainLoop(1.0f / 60);
+    for (auto _ : state)
+        d->mainLoop(1.0f / 60);
+}
+BENCHMARK(BM_FrameWithVeil)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 BENCHMARK_MAIN();

@@ -284,6 +284,24 @@ TEST_F(RenderProbe, DrawNodeDrawsLinesRectanglesAndDots) {
     EXPECT_EQ(quads, 3u + 4u + 16u);
 }
 
+// Translucent fills take their own path into the image: they must keep their place between other
+// draws and respect clips.
+TEST_F(RenderProbe, TranslucentFillsKeepTheirPlaceAndTheirClip) {
+    sprite("white.png", 40, 60);
+    layer(eng::Color4B(0, 0, 0, 128), 0, 0, 160, 120); // the veil darkens what lies below...
+    sprite("white.png", 80, 60);                       // ...and not what comes after it
+    ClipNode* clip = ClipNode::create(eng::Rect(100, 0, 30, 120));
+    scene->addChild(clip);
+    eng::LayerColor* red = eng::LayerColor::create(eng::Color4B(255, 0, 0, 128), 160, 120);
+    clip->addChild(red);
+    render();
+    EXPECT_TRUE(rt::near(at(40, 60), RGB{127, 127, 127}, 3)) << at(40, 60);
+    EXPECT_TRUE(rt::near(at(80, 60), kWhiteC, 0)) << at(80, 60);
+    EXPECT_TRUE(rt::near(at(115, 60), RGB{128, 0, 0}, 3)) << at(115, 60);
+    EXPECT_TRUE(rt::near(at(140, 60), kBlack, 0)) << "outside the clip";
+    EXPECT_TRUE(rt::near(at(90, 60), kBlack, 0)) << "outside the clip";
+}
+
 TEST_F(RenderProbe, DrawListMergesRunsOfOneTextureAndIgnoresUnbalancedPops) {
     for (int i = 0; i < 3; ++i)
         sprite("quad.png", 10.0f + i * 20, 60);
