@@ -357,23 +357,18 @@ void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
 // column: the software renderer fills rows many times faster than it rasterises shaded triangles.
 void SdlBackend::fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr, float scale, float h) {
     float px0 = tl.x * scale, px1 = tr.x * scale, py0 = h - tl.y * scale, py1 = h - bl.y * scale;
-    Color4B c0 = tl.color, c1x = tr.color, c1y = bl.color;
     const bool vertical = tl.color == tr.color;
-    if (px0 > px1) {
-        std::swap(px0, px1);
-        std::swap(c0, c1x);
-    }
-    if (py0 > py1) {
-        std::swap(py0, py1);
-        c1y = tl.color;
-        c0 = bl.color;
-    }
+    // The colours at the first and the last row (or column) on screen, whichever way the quad is mirrored.
+    Color4B from = tl.color, to = vertical ? bl.color : tr.color;
+    if (vertical && py0 > py1) std::swap(from, to);
+    if (!vertical && px0 > px1) std::swap(from, to);
+    if (px0 > px1) std::swap(px0, px1);
+    if (py0 > py1) std::swap(py0, py1);
     const int x0 = std::max(0, static_cast<int>(roundf_(px0))),
               x1 = std::min(width_, static_cast<int>(roundf_(px1)));
     const int y0 = std::max(0, static_cast<int>(roundf_(py0))),
               y1 = std::min(height_, static_cast<int>(roundf_(py1)));
     if (x1 <= x0 || y1 <= y0) return;
-    const Color4B from = c0, to = vertical ? c1y : c1x;
     const float span = vertical ? py1 - py0 : px1 - px0;
     const float origin = vertical ? py0 : px0;
     auto mixc = [](uint8_t a, uint8_t b, float t) {

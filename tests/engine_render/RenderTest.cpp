@@ -102,17 +102,25 @@ TEST_F(RenderProbe, GradientsRunFromStartToEndAlongTheDirection) {
     struct Case {
         eng::Vec2 dir;
         eng::Vec2 startPoint, endPoint;
+        float sx = 1, sy = 1; // mirroring the layer mirrors the shading
     };
     const Case cases[] = {
-        {{0, -1}, {80, 118}, {80, 1}},   // top to bottom
-        {{0, 0.6f}, {80, 1}, {80, 118}}, // bottom to top, any length
-        {{1, 0}, {1, 60}, {158, 60}},    // left to right
+        {{0, -1}, {80, 118}, {80, 1}},        // top to bottom
+        {{0, 0.6f}, {80, 1}, {80, 118}},      // bottom to top, any length
+        {{1, 0}, {1, 60}, {158, 60}},         // left to right
+        {{1, -1}, {1, 118}, {158, 1}},        // diagonal: shaded triangles
+        {{1, 0}, {158, 60}, {1, 60}, -1, 1},  // mirrored left to right
+        {{0, -1}, {80, 1}, {80, 118}, 1, -1}, // mirrored top to bottom
+        {{1, 0}, {158, 60}, {1, 60}, -1, -1}, // mirrored both ways
+        {{0, -1}, {80, 1}, {80, 118}, -1, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dir.x << "," << c.dir.y);
+        SCOPED_TRACE(testing::Message() << c.dir.x << "," << c.dir.y << " scale " << c.sx << "," << c.sy);
         scene->removeAllChildren();
-        scene->addChild(
-            eng::LayerGradient::create(eng::Color4B(255, 255, 255, 255), eng::Color4B(0, 0, 0, 255), c.dir));
+        eng::LayerGradient* g =
+            eng::LayerGradient::create(eng::Color4B(255, 255, 255, 255), eng::Color4B(0, 0, 0, 255), c.dir);
+        g->setScale(c.sx, c.sy);
+        scene->addChild(g);
         render();
         EXPECT_TRUE(rt::near(at(c.startPoint.x, c.startPoint.y), kWhiteC, 8))
             << at(c.startPoint.x, c.startPoint.y);
