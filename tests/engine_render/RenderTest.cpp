@@ -202,6 +202,15 @@ TEST_F(RenderProbe, SmallerCopiesAndOpaqueCoresLookLikeTheFullPicture) {
     faded->setOpacity(128);
     for (eng::Sprite* s : {plain, flipped, faded})
         s->setScale(2);
+    // Upside down and mirrored (a scale of -2 both ways): the clear rows at the bottom, red on the right.
+    eng::Sprite* turned = sprite("edge.png", 40, 20);
+    turned->setScale(-2, -2);
+    render();
+    EXPECT_TRUE(rt::near(at(40, 20), kWhiteC, 4)) << at(40, 20);
+    EXPECT_TRUE(rt::near(at(40, 8), kBlueC, 4)) << at(40, 8);
+    EXPECT_TRUE(rt::near(at(54, 20), RGB{128, 0, 128}, 4)) << at(54, 20);
+    EXPECT_TRUE(rt::near(at(26, 20), kWhiteC, 4)) << at(26, 20);
+    turned->removeFromParent();
     render();
     EXPECT_TRUE(rt::near(at(20, 20), RGB{128, 128, 255}, 4)) << at(20, 20);
     const RGB purple{128, 0, 128}, sky{128, 128, 255};
