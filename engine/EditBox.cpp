@@ -155,7 +155,7 @@ bool EditBox::insertTextIntoFocused(const std::string& text) {
             whole = whole && isContinuation(static_cast<unsigned char>(text[i + k]));
         const std::string ch = text.substr(i, whole ? len : 1);
         i += whole ? len : 1;
-        if (!whole || isContinuation(lead)) continue; // broken UTF-8 is dropped
+        if (!whole || (len == 1 && lead >= 0x80)) continue; // broken UTF-8 is dropped
         if (len == 1 && (lead < 0x20 || lead == 0x7F)) continue;
         if (box->inputMode_ == InputMode::Numeric && !(len == 1 && lead >= '0' && lead <= '9')) continue;
         if (box->maxLength_ > 0 && count >= static_cast<size_t>(box->maxLength_)) break;
