@@ -5,6 +5,7 @@
 #include "Controls/TextLayer.h"
 #include "Controls/Toast.h"
 #include "Global.h"
+#include "InputLayer.h"
 
 #include "engine/Director.h"
 
@@ -67,7 +68,10 @@ void HelloWorld::gameBottomMenuCB(std::string text) {
     } else if (text == global->getString("Common_NewReplay")) {
         reset();
     } else if (text == global->getString("Common_NewSelect")) {
-        // The game-number entry opens here once that screen exists.
+        // The entry sets curGameCode and deals it itself when the player confirms.
+        InputLayer* entry = new InputLayer();
+        addChild(entry, InputLayer::kZOrder);
+        entry->release();
     }
 }
 

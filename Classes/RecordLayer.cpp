@@ -57,6 +57,7 @@ RecordLayer::RecordLayer() {
     touches->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
     eng::KeyListener* keys = eng::KeyListener::create();
+    keys->setSwallowKeys(true); // modal: the screen below must not hear the key as well
     keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     Global::GetInstance()->showHideBanner(true, false);

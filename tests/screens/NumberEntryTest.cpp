@@ -145,3 +145,22 @@ TEST_F(NumberEntry, NumberEntryPicture) {
 }
 
 } // namespace
+
+// From the table: the game sheet's row opens the entry, and a typed number is dealt.
+TEST(NumberEntryFromTheTable, GameSheetRowOpensItAndTheTypedGameIsDealt) {
+    TableApp app;
+    app.putPlayed({5});
+    app.launch();
+    app.chooseGame(text("Common_NewSelect"));
+    app.stepSeconds(0.3f);
+    ASSERT_NE(app.driver().find([](eng::Node* n) { return dynamic_cast<InputLayer*>(n) != nullptr; }), nullptr);
+    for (int i = 0; i < 10; ++i)
+        eng::EditBox::deleteBackward();
+    app.driver().typeText("617");
+    app.step();
+    ASSERT_TRUE(app.driver().tapNode(app.driver().findByName("ok")));
+    app.stepSeconds(3.0f);
+    app.settle();
+    EXPECT_EQ(Global::GetInstance()->curGameCode, 617);
+    EXPECT_EQ(app.table()->state.columns, dealColumns(617));
+}
