@@ -7,6 +7,9 @@
 
 #include "engine/EditBox.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 using namespace tablemore;
@@ -141,7 +144,12 @@ TEST_F(NumberEntry, ReadsTheLeadingNumber) {
 
 TEST_F(NumberEntry, NumberEntryPicture) {
     retype("1234");
-    EXPECT_TRUE(app.driver().screenshot(std::string(FREECELL_DOCS_DIR) + "/number-entry.png"));
+    // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
+    const std::string picture = std::filesystem::current_path() / "number-entry.png";
+    EXPECT_TRUE(app.driver().screenshot(picture));
+    if (std::getenv("FREECELL_UPDATE_DOCS"))
+        std::filesystem::copy_file(picture, std::string(FREECELL_DOCS_DIR) + "/number-entry.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 #include "engine/Scene.h"
 #include "engine/TestDriver.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -222,7 +225,12 @@ TEST(Records, RecordsPicture) {
         RecordStore::updateRecord(g[0], g[1], g[2], g[3]);
     app.open();
     app.driver->stepSeconds(0.3f);
-    EXPECT_TRUE(app.driver->screenshot(std::string(FREECELL_DOCS_DIR) + "/records.png"));
+    // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
+    const std::string picture = std::filesystem::current_path() / "records.png";
+    EXPECT_TRUE(app.driver->screenshot(picture));
+    if (std::getenv("FREECELL_UPDATE_DOCS"))
+        std::filesystem::copy_file(picture, std::string(FREECELL_DOCS_DIR) + "/records.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,7 +230,12 @@ TEST_F(TextPanel, CancelAndTheBackKeyCloseThePanelAndHideTheBanner) {
 TEST_F(TextPanel, HelpPanelPicture) {
     open(helpBody(), text("Common_Help"));
     app.stepSeconds(0.2f);
-    EXPECT_TRUE(app.driver().screenshot(std::string(FREECELL_DOCS_DIR) + "/help-panel.png"));
+    // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
+    const std::string picture = std::filesystem::current_path() / "help-panel.png";
+    EXPECT_TRUE(app.driver().screenshot(picture));
+    if (std::getenv("FREECELL_UPDATE_DOCS"))
+        std::filesystem::copy_file(picture, std::string(FREECELL_DOCS_DIR) + "/help-panel.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace
