@@ -15,6 +15,10 @@
 #include <unordered_set>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -156,6 +160,13 @@ Texture* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     Texture* t = Texture::createWithPixels(w, h, pixels.data(), true);
+    std::vector<uint32_t>().swap(pixels);
+    std::string().swap(bytes);
+#ifdef __GLIBC__
+    // Decoding a large picture leaves tens of megabytes of freed heap behind; hand them back now
+    // rather than keep them resident for the whole game.
+    malloc_trim(0);
+#endif
     if (!t) return nullptr;
     t->retain();
     impl_->byName[name] = t;

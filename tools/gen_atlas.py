@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# Builds the texture atlas sprite.png and its property list sprite.pv.plist from the drawings.
+# Builds the texture atlas sprite.qoi and its property list sprite.pv.plist from the drawings.
 import argparse
 import os
 import sys
@@ -8,8 +8,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image  # noqa: E402
 
+import qoi  # noqa: E402
 import ui_art  # noqa: E402
-from artlib import SUIT_LETTERS, atomic_write_bytes, save_png  # noqa: E402
+from artlib import SUIT_LETTERS, atomic_write_bytes  # noqa: E402
 from cards import card_face, slot_picture  # noqa: E402
 from pack import GUTTER, pack, plist_text  # noqa: E402
 
@@ -69,8 +70,10 @@ def build_atlas(out_dir):
         atlas.paste(img, (x, y))
         if extrude:
             _extrude(atlas, x, y, w, h)
-    save_png(atlas, os.path.join(out_dir, "sprite.png"))
-    atomic_write_bytes(os.path.join(out_dir, "sprite.pv.plist"), plist_text(size, placed).encode("utf-8"))
+    atomic_write_bytes(os.path.join(out_dir, "sprite.qoi"), qoi.encode(atlas))
+    atomic_write_bytes(
+        os.path.join(out_dir, "sprite.pv.plist"), plist_text(size, placed, texture="sprite.qoi").encode("utf-8")
+    )
     return size, placed, frames
 
 
@@ -82,7 +85,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     size, placed, _ = build_atlas(args.out)
     used = sum(w * h for _, _, w, h, _ in placed.values())
-    print("sprite.png %dx%d, %d frames, %.0f%% filled" % (size[0], size[1], len(placed), 100.0 * used / (size[0] * size[1])))
+    print("sprite.qoi %dx%d, %d frames, %.0f%% filled" % (size[0], size[1], len(placed), 100.0 * used / (size[0] * size[1])))
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image, ImageDraw  # noqa: E402
 
+import qoi  # noqa: E402
 from artlib import font  # noqa: E402
 
 OUT_SCALE = 2  # output pixels per design unit, like a 1280-wide phone
@@ -17,7 +18,9 @@ OUT_SCALE = 2  # output pixels per design unit, like a 1280-wide phone
 
 def load_atlas(folder):
     text = open(os.path.join(folder, "sprite.pv.plist"), encoding="utf-8").read()
-    atlas = Image.open(os.path.join(folder, "sprite.png")).convert("RGBA")
+    with open(os.path.join(folder, "sprite.qoi"), "rb") as f:
+        w, h, rgba = qoi.decode(f.read())
+    atlas = Image.frombytes("RGBA", (w, h), rgba)
     base = float(re.search(r"<key>metadata</key>.*?<key>scale</key>\s*<real>([\d.]+)</real>", text, re.S).group(1))
     frames = {}
     for m in re.finditer(r"<key>([^<]+)</key>\s*<dict>(\s*<key>frame</key>.*?)</dict>", text, re.S):

@@ -9,7 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -18,7 +19,8 @@ namespace {
 // so what is measured is the work: engine set-up, preloading, building the table, the frames drawn.
 void launchToTable(eng::TestDriver& driver, AppDelegate& app) {
     driver.launch(app);
-    for (int i = 0; i < 120 && !HelloWorld::getClassInstance(); ++i) driver.step();
+    for (int i = 0; i < 120 && !HelloWorld::getClassInstance(); ++i)
+        driver.step();
     driver.step();
 }
 
@@ -38,31 +40,42 @@ void BM_StartupToFirstTableFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartupToFirstTableFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
+BENCHMARK(BM_StartupToFirstTableFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-long residentKiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+// One "Rss..." line of /proc/self/status, in KiB.
+long statusKiB(const char* key) {
+    long kib = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(key);
+        while (std::fgets(line, sizeof line, f))
+            if (!std::strncmp(line, key, n) && line[n] == ':') kib = std::atol(line + n + 1);
         std::fclose(f);
     }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    return kib;
 }
 
 // Resident memory of the running game once the first deal has landed (the deal ends ~2.7 s in).
 void BM_ResidentMemoryAfterDeal(benchmark::State& state) {
-    long kib = 0;
+    long kib = 0, anon = 0, file = 0;
     for (auto _ : state) {
         Global::destroyForTests();
         eng::TestDriver driver;
         AppDelegate app;
         launchToTable(driver, app);
         driver.stepSeconds(3.5f);
-        kib = residentKiB();
+        kib = statusKiB("VmRSS");
+        anon = statusKiB("RssAnon");
+        file = statusKiB("RssFile");
         Global::destroyForTests();
     }
     state.counters["resident_MiB"] = static_cast<double>(kib) / 1024.0;
+    state.counters["anon_MiB"] = static_cast<double>(anon) / 1024.0; // heap, textures, sounds
+    state.counters["file_MiB"] = static_cast<double>(file) / 1024.0; // code and mapped font caches
 }
 BENCHMARK(BM_ResidentMemoryAfterDeal)->Unit(benchmark::kMillisecond)->Iterations(1);
 

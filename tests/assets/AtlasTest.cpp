@@ -25,15 +25,15 @@ class AtlasTest : public ::testing::Test {
         auto xml = assets::readFile("sprite.pv.plist");
         ASSERT_TRUE(xml) << "missing sprite.pv.plist";
         plist_ = new std::optional<PlistValue>(assets::parsePlist(*xml));
-        png_ = new std::optional<std::string>(assets::readFile("sprite.png"));
+        texture_ = new std::optional<std::string>(assets::readFile("sprite.qoi"));
     }
     static void TearDownTestSuite() {
         delete plist_;
-        delete png_;
+        delete texture_;
     }
     void SetUp() override {
         ASSERT_TRUE(plist_ && *plist_) << "sprite.pv.plist is not a plist of the expected form";
-        ASSERT_TRUE(png_ && *png_) << "missing sprite.png";
+        ASSERT_TRUE(texture_ && *texture_) << "missing sprite.qoi";
     }
     static const PlistValue& root() { return **plist_; }
     static const PlistValue& frames() { return root().dict.at("frames"); }
@@ -50,28 +50,28 @@ class AtlasTest : public ::testing::Test {
         return out;
     }
 
-    // Width and height from the PNG header.
-    static void pngSize(int& w, int& h, int& depth, int& colorType) {
-        const std::string& p = **png_;
-        ASSERT_GE(p.size(), 33u);
-        ASSERT_EQ(p.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-        ASSERT_EQ(p.substr(12, 4), "IHDR");
+    // Width, height and channel count from the QOI header ("qoif", then big-endian sizes).
+    static void textureSize(int& w, int& h, int& depth, int& colorType) {
+        const std::string& p = **texture_;
+        ASSERT_GE(p.size(), 22u);
+        ASSERT_EQ(p.substr(0, 4), "qoif");
         auto be32 = [&](size_t at) {
             return static_cast<int>((uint32_t(uint8_t(p[at])) << 24) | (uint32_t(uint8_t(p[at + 1])) << 16) |
                                     (uint32_t(uint8_t(p[at + 2])) << 8) | uint32_t(uint8_t(p[at + 3])));
         };
-        w = be32(16);
-        h = be32(20);
-        depth = uint8_t(p[24]);
-        colorType = uint8_t(p[25]);
+        w = be32(4);
+        h = be32(8);
+        depth = 8;
+        colorType = uint8_t(p[12]) == 4 ? 6 : 2; // four channels: RGBA, as a PNG colour type
+        EXPECT_EQ(p.substr(p.size() - 8), std::string("\0\0\0\0\0\0\0\1", 8));
     }
 
     static std::optional<PlistValue>* plist_;
-    static std::optional<std::string>* png_;
+    static std::optional<std::string>* texture_;
 };
 
 std::optional<PlistValue>* AtlasTest::plist_ = nullptr;
-std::optional<std::string>* AtlasTest::png_ = nullptr;
+std::optional<std::string>* AtlasTest::texture_ = nullptr;
 
 TEST_F(AtlasTest, MetadataDescribesTheTextureItSitsBeside) {
     ASSERT_TRUE(root().dict.count("frames") && frames().isDict());
@@ -79,12 +79,12 @@ TEST_F(AtlasTest, MetadataDescribesTheTextureItSitsBeside) {
     const auto& meta = root().dict.at("metadata").dict;
     EXPECT_EQ(meta.at("format").kind, "integer");
     EXPECT_EQ(meta.at("format").text, "2");
-    EXPECT_EQ(meta.at("textureFileName").text, "sprite.png");
+    EXPECT_EQ(meta.at("textureFileName").text, "sprite.qoi");
     EXPECT_EQ(meta.at("scale").kind, "real");
     EXPECT_DOUBLE_EQ(baseScale(), 2.0);
 
     int w = 0, h = 0, depth = 0, type = 0;
-    pngSize(w, h, depth, type);
+    textureSize(w, h, depth, type);
     int mw = 0, mh = 0;
     ASSERT_TRUE(assets::parseSize(meta.at("size").text, mw, mh));
     EXPECT_EQ(mw, w);
@@ -93,7 +93,7 @@ TEST_F(AtlasTest, MetadataDescribesTheTextureItSitsBeside) {
     EXPECT_LE(w, 2048);
     EXPECT_LE(h, 2048);
     EXPECT_EQ(depth, 8);
-    EXPECT_EQ(type, 6) << "sprite.png must be RGBA";
+    EXPECT_EQ(type, 6) << "sprite.qoi must be RGBA";
 }
 
 TEST_F(AtlasTest, ListsEveryFrameTheGameDraws) {
@@ -103,7 +103,7 @@ TEST_F(AtlasTest, ListsEveryFrameTheGameDraws) {
 
 TEST_F(AtlasTest, FramesAreUnrotatedUntrimmedAndInsideTheTexture) {
     int tw = 0, th = 0, depth = 0, type = 0;
-    pngSize(tw, th, depth, type);
+    textureSize(tw, th, depth, type);
     const std::set<std::string> allowed = {"frame",           "offset",     "rotated",
                                            "sourceColorRect", "sourceSize", "scale"};
     for (const auto& [name, f] : frames().dict) {
