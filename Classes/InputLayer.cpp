@@ -1,5 +1,6 @@
 // The game-number entry: building the dialog, reading and checking the number, dealing it.
 #include "InputLayer.h"
+#include "Controls/ModalListeners.h"
 
 #include "Controls/MenuAdvance.h"
 #include "Controls/MenuItemSpritePro.h"
@@ -34,14 +35,9 @@ InputLayer::InputLayer() {
     const float cx = win.width / 2, cy = win.height / 2;
     Global* global = Global::GetInstance();
 
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    eng::KeyListener* keys = eng::KeyListener::create();
-    keys->setSwallowKeys(true); // modal: the screen below must not hear the key as well
-    keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenAsModal(
+        this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
+        [this](eng::KeyCode key) { onKeyReleased(key); });
 
     eng::Sprite* back = picture("other_bg.png");
     back->setPosition(cx, cy);

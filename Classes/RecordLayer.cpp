@@ -1,5 +1,6 @@
 // The records browser: title, column captions, paging over the won list, rows from the record files.
 #include "RecordLayer.h"
+#include "Controls/ModalListeners.h"
 
 #include "Controls/BottomMenu.h"
 #include "Controls/MenuAdvance.h"
@@ -51,15 +52,9 @@ RecordLayer* RecordLayer::create() {
 }
 
 RecordLayer::RecordLayer() {
-    eng::Director* director = eng::Director::getInstance();
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    eng::KeyListener* keys = eng::KeyListener::create();
-    keys->setSwallowKeys(true); // modal: the screen below must not hear the key as well
-    keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenAsModal(
+        this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
+        [this](eng::KeyCode key) { onKeyReleased(key); });
     Global::GetInstance()->showHideBanner(true, false);
 }
 

@@ -1,5 +1,6 @@
 // The win screen: slide-in, booking of the win, the count-up panel, record marks and the ways on.
 #include "WinningLayer.h"
+#include "Controls/ModalListeners.h"
 
 #include "BufferNimbo.h"
 #include "Controls/MenuAdvance.h"
@@ -125,14 +126,9 @@ WinningLayer::WinningLayer(int score, int secs, int movesMade) : seconds(secs), 
     eng::Director* director = eng::Director::getInstance();
 
     // Modal: claims and swallows every touch; the back key slides it out.
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    eng::KeyListener* keys = eng::KeyListener::create();
-    keys->setSwallowKeys(true); // modal: the screen below must not hear the key as well
-    keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenAsModal(
+        this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
+        [this](eng::KeyCode key) { onKeyReleased(key); });
 
     const eng::Size win = director->getVisibleSize();
     cx = win.width * 50 / 100;

@@ -4,6 +4,7 @@ add_library(fc_controls STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Controls/MenuItemSpritePro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Controls/BottomMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Controls/Toast.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Controls/ModalListeners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UtilitySound.cpp)
 target_include_directories(fc_controls PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(fc_controls PUBLIC engine)

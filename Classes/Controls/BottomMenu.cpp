@@ -1,5 +1,6 @@
 // The action sheet: building the rows, the slide in and out, the sound and confirm rows, the report.
 #include "Controls/BottomMenu.h"
+#include "Controls/ModalListeners.h"
 
 #include "Controls/MenuAdvance.h"
 #include "Controls/MenuItemSpritePro.h"
@@ -50,14 +51,9 @@ BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string&
     const eng::Size win = director->getVisibleSize();
 
     // Modal: every touch that reaches the sheet stops here.
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    eng::KeyListener* keys = eng::KeyListener::create();
-    keys->setSwallowKeys(true); // modal: the screen below must not hear the key as well
-    keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenAsModal(
+        this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
+        [this](eng::KeyCode key) { onKeyReleased(key); });
 
     // Ten screens tall, so it still covers everything above the rows while the sheet slides.
     dimLayer = eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), win.width, win.height * 1000 / 100);

@@ -1,5 +1,6 @@
 // The text panel: background, title, Cancel button and the clipped scrolling text; banner while open.
 #include "Controls/TextLayer.h"
+#include "Controls/ModalListeners.h"
 
 #include "Controls/MenuAdvance.h"
 #include "Controls/MenuItemSpritePro.h"
@@ -24,14 +25,9 @@ TextLayer::TextLayer(const std::string& content, const std::string& title) {
     const eng::Size win = director->getVisibleSize();
 
     // Modal: whatever the buttons and the text do not take stops here.
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    eng::KeyListener* keys = eng::KeyListener::create();
-    keys->setSwallowKeys(true); // modal: the screen below must not hear the key as well
-    keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenAsModal(
+        this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
+        [this](eng::KeyCode key) { onKeyReleased(key); });
 
     addChild(eng::LayerColor::create(kBackground, win.width, win.height), -1);
 

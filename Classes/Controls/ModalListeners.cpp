@@ -1,0 +1,18 @@
+// The input of a modal overlay: touches that reach it stop there, and keys are its alone.
+#include "Controls/ModalListeners.h"
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+
+void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchBegan,
+                   std::function<void(eng::KeyCode)> onKeyReleased) {
+    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+    eng::TouchListener* touches = eng::TouchListener::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = std::move(onTouchBegan);
+    events->addEventListenerWithSceneGraphPriority(touches, overlay);
+    eng::KeyListener* keys = eng::KeyListener::create();
+    keys->setSwallowKeys(true);
+    keys->onKeyReleased = std::move(onKeyReleased);
+    events->addEventListenerWithSceneGraphPriority(keys, overlay);
+}
