@@ -78,7 +78,6 @@ InputLayer::InputLayer() {
     };
     const float captionSize = Utility::isChinese() ? 26 : 16;
     std::vector<eng::MenuItem*> buttons;
-    float total = kButtonSpacing;
     for (const ButtonDef& def : defs) {
         MenuItemSpritePro* button = MenuItemSpritePro::create(picture("btn2.png"), def.handler);
         button->setName(def.name);
@@ -86,17 +85,10 @@ InputLayer::InputLayer() {
         button->baseScale = kButtonScale;
         button->setLabel(
             eng::Label::createWithSystemFont(global->getString(def.caption), kFont, captionSize));
-        total += button->getContentSize().width * kButtonScale;
         buttons.push_back(button);
     }
-    // One row centred on the menu's origin, kButtonSpacing between the buttons' edges.
-    float x = -total / 2;
-    for (eng::MenuItem* button : buttons) {
-        const float w = button->getContentSize().width * kButtonScale;
-        button->setPosition(x + w / 2, 0);
-        x += w + kButtonSpacing;
-    }
     MenuAdvance* menu = MenuAdvance::createWithArray(buttons);
+    menu->alignItemsHorizontallyWithPadding(kButtonSpacing);
     menu->setPosition(cx, cy - 100);
     addChild(menu);
 

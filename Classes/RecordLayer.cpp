@@ -111,7 +111,6 @@ bool RecordLayer::init() {
     };
     const float captionSize = Utility::isChinese() ? 26 : 16;
     std::vector<eng::MenuItem*> buttons;
-    float total = kButtonSpacing * 2;
     for (const ButtonDef& def : defs) {
         eng::Sprite* picture = eng::Sprite::createWithSpriteFrameName(def.picture);
         if (!picture) picture = eng::Sprite::create();
@@ -121,20 +120,14 @@ bool RecordLayer::init() {
         button->baseScale = kButtonScale;
         button->setLabel(
             eng::Label::createWithSystemFont(global->getString(def.caption), kFont, captionSize));
-        total += button->getContentSize().width * kButtonScale;
         buttons.push_back(button);
-    }
-    float x = -total / 2;
-    for (eng::MenuItem* button : buttons) {
-        const float w = button->getContentSize().width * kButtonScale;
-        button->setPosition(x + w / 2, 0);
-        x += w + kButtonSpacing;
     }
     preItem = static_cast<MenuItemSpritePro*>(buttons[0]);
     nextItem = static_cast<MenuItemSpritePro*>(buttons[2]);
     preItem->setVisible(false);
     nextItem->setVisible(false);
     MenuAdvance* menu = MenuAdvance::createWithArray(buttons);
+    menu->alignItemsHorizontallyWithPadding(kButtonSpacing);
     menu->setPosition(W / 2, 140);
     addChild(menu);
 

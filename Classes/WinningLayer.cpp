@@ -331,18 +331,9 @@ void WinningLayer::closeCountUp() {
         button->setScale(1.4f);
         buttons.push_back(button);
     }
-    // One row, 50 apart, centred on the menu's origin.
-    float total = 50.0f * static_cast<float>(buttons.size() > 1 ? buttons.size() - 1 : 0);
-    for (MenuItemSpritePro* b : buttons)
-        total += b->getContentSize().width * b->getScaleX();
-    float x = -total / 2;
-    for (MenuItemSpritePro* b : buttons) {
-        const float w = b->getContentSize().width * b->getScaleX();
-        b->setPosition(x + w / 2, 0);
-        x += w + 50.0f;
-    }
     MenuAdvance* menu =
         MenuAdvance::createWithArray(std::vector<eng::MenuItem*>(buttons.begin(), buttons.end()));
+    menu->alignItemsHorizontallyWithPadding(50.0f); // one row, 50 apart
     menu->setPosition(cx, cy - 180);
     menu->setName("buttons");
     addChild(menu);

@@ -89,6 +89,21 @@ void Menu::removeAllChildrenWithCleanup(bool cleanup) {
     Layer::removeAllChildrenWithCleanup(cleanup);
 }
 
+void Menu::alignItemsHorizontallyWithPadding(float padding) {
+    std::vector<Node*> items;
+    for (Node* child : getChildren())
+        if (dynamic_cast<MenuItem*>(child)) items.push_back(child);
+    float total = items.empty() ? 0 : padding * static_cast<float>(items.size() - 1);
+    for (Node* item : items)
+        total += item->getContentSize().width * item->getScaleX();
+    float x = -total / 2;
+    for (Node* item : items) {
+        const float w = item->getContentSize().width * item->getScaleX();
+        item->setPosition(x + w / 2, 0);
+        x += w + padding;
+    }
+}
+
 bool Menu::onTouchBegan(Touch* touch) {
     if (state_ != State::Waiting || !isVisible() || !enabled_) return false;
     for (Node* p = getParent(); p; p = p->getParent())

@@ -12,7 +12,7 @@ class Touch;
 class TouchListener;
 
 class Menu : public Layer {
-public:
+  public:
     enum class State { Waiting, TrackingTouch };
     static Menu* create();
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
@@ -20,6 +20,9 @@ public:
 
     // Fills the window, positioned by its bottom-left corner at (0, 0); items added with z = index.
     virtual bool initWithArray(const std::vector<MenuItem*>& items);
+    // Lays the items out in one row centred on the menu's origin, `padding` between their edges
+    // (scaled sizes count).
+    void alignItemsHorizontallyWithPadding(float padding);
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
@@ -34,7 +37,7 @@ public:
     // The visible, enabled item under the touch, front-most first; null if none.
     virtual MenuItem* getItemForTouch(Touch* touch);
 
-protected:
+  protected:
     Menu() = default;
     // Whether claimed touches are kept from listeners below (set before entering the stage).
     void setSwallowTouches(bool s) { swallowTouches_ = s; }

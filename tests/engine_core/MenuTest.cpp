@@ -181,3 +181,15 @@ TEST_F(MenuTest, SpriteItemShowsTheRightImageAndForwardsColour) {
     EXPECT_EQ(it->getContentSize(), Size(200, 90));
     AutoreleasePool::drain();
 }
+
+TEST_F(MenuTest, AlignsItemsInACentredRowWithScaledWidths) {
+    MenuItemSprite* a = item("a", {0, 0});
+    MenuItemSprite* b = item("b", {0, 0});
+    b->setScale(1.4f); // 140 wide on screen
+    Menu* menu = Menu::createWithArray({a, b});
+    menu->alignItemsHorizontallyWithPadding(50);
+    // 100 + 50 + 140 = 290 wide, from -145 to 145.
+    EXPECT_FLOAT_EQ(a->getPositionX(), -95);
+    EXPECT_FLOAT_EQ(b->getPositionX(), 75);
+    EXPECT_FLOAT_EQ(a->getPositionY(), 0);
+}
