@@ -1,6 +1,8 @@
 // The atlas: its property list names every frame the game draws, in the exact form the engine reads.
 #include "AssetFiles.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,9 +123,11 @@ TEST_F(AtlasTest, FramesAreUnrotatedUntrimmedAndInsideTheTexture) {
         EXPECT_LE(y + h + kGutter, th);
         EXPECT_EQ(f.dict.at("offset").text, "{0,0}");
         EXPECT_EQ(f.dict.at("rotated").kind, "false");
-        EXPECT_EQ(f.dict.at("sourceColorRect").text,
-                  "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}");
-        EXPECT_EQ(f.dict.at("sourceSize").text, "{" + std::to_string(w) + "," + std::to_string(h) + "}");
+        // Formatted rather than concatenated: GCC 12 at -O3 warns falsely about "literal" + string.
+        char size[64];
+        std::snprintf(size, sizeof size, "{%d,%d}", w, h);
+        EXPECT_EQ(f.dict.at("sourceColorRect").text, std::string("{{0,0},") + size + "}");
+        EXPECT_EQ(f.dict.at("sourceSize").text, size);
         if (f.dict.count("scale")) {
             EXPECT_EQ(f.dict.at("scale").kind, "real");
             EXPECT_GT(std::stod(f.dict.at("scale").text), 0.0);
