@@ -65,19 +65,19 @@ inline float roundf_(float v) {
     return std::floor(v + 0.5f);
 }
 
-// A texture as the backend keeps it. Software renderers also keep the pixels: copies drawn at a
-// half or a third of the picture's size use a box-filtered smaller copy (blitting 1:1 is many times
-// faster than scaling), and the fully opaque rows of a picture are copied without blending.
+// A texture as the backend keeps it. With a software renderer the pixels are read back in place:
+// copies drawn at a half or a third of the picture's size use a box-filtered smaller copy (blitting
+// 1:1 is many times faster than scaling), and the fully opaque rows of a picture are copied without
+// blending.
 struct TexRec {
     static constexpr int kMaxLevel = 4;
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     bool linear = true;
-    std::vector<uint32_t> argb; // software renderers only
+    bool readable = false; // a software renderer's streaming texture: its pixels can be read
     struct Level {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
-        std::vector<uint32_t> argb;
         bool tried = false;
     };
     Level levels[kMaxLevel + 1]; // index k: 1/k of the size; 0 and 1 unused
@@ -86,7 +86,7 @@ struct TexRec {
 };
 
 // Averages k x k blocks in premultiplied alpha, so transparent pixels do not darken the edges.
-std::vector<uint32_t> boxDown(const std::vector<uint32_t>& src, int w, int h, int k, int& ow, int& oh) {
+std::vector<uint32_t> boxDown(const uint32_t* src, int pitch, int w, int h, int k, int& ow, int& oh) {
     ow = w / k;
     oh = h / k;
     std::vector<uint32_t> out(static_cast<size_t>(ow) * static_cast<size_t>(oh));
@@ -95,7 +95,8 @@ std::vector<uint32_t> boxDown(const std::vector<uint32_t>& src, int w, int h, in
         for (int x = 0; x < ow; ++x) {
             uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
             for (int dy = 0; dy < k; ++dy) {
-                const uint32_t* row = &src[static_cast<size_t>(y * k + dy) * w + static_cast<size_t>(x * k)];
+                const uint32_t* row =
+                    &src[static_cast<size_t>(y * k + dy) * pitch + static_cast<size_t>(x * k)];
                 for (int dx = 0; dx < k; ++dx) {
                     const uint32_t p = row[dx];
                     const uint32_t a = p >> 24;
@@ -137,7 +138,7 @@ class SdlBackend : public Backend {
         rec->w = width;
         rec->h = height;
         rec->linear = linear;
-        if (software_) rec->argb = std::move(argb);
+        rec->readable = software_;
         recs_.insert(rec);
         return rec;
     }
@@ -177,9 +178,12 @@ class SdlBackend : public Backend {
     bool software_ = false;
 
   private:
+    // Software renderers get streaming textures: they are plain surfaces whose pixels the backend
+    // reads in place (see readPixels), so no second copy is kept.
     SDL_Texture* upload(int w, int h, const uint32_t* argb, bool linear) {
         SDL_Texture* tex =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                              software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
         if (!tex) {
             log("texture: can't create %dx%d: %s", w, h, SDL_GetError());
             return nullptr;
@@ -190,12 +194,26 @@ class SdlBackend : public Backend {
         return tex;
     }
 
+    // The pixels of a software renderer's streaming texture, in place, with the row pitch in pixels;
+    // null when they can't be read. Unlock with SDL_UnlockTexture.
+    static const uint32_t* readPixels(SDL_Texture* tex, int& pitch) {
+        void* px = nullptr;
+        int bytes = 0;
+        if (!tex || SDL_LockTexture(tex, nullptr, &px, &bytes) != 0) return nullptr;
+        pitch = bytes / 4;
+        return static_cast<const uint32_t*>(px);
+    }
+
     TexRec::Level* level(TexRec& rec, int k) {
         TexRec::Level& l = rec.levels[k];
         if (!l.tried) {
             l.tried = true;
-            l.argb = boxDown(rec.argb, rec.w, rec.h, k, l.w, l.h);
-            if (l.w > 0 && l.h > 0) l.tex = upload(l.w, l.h, l.argb.data(), rec.linear);
+            int pitch = 0;
+            if (const uint32_t* px = readPixels(rec.tex, pitch)) {
+                const std::vector<uint32_t> smaller = boxDown(px, pitch, rec.w, rec.h, k, l.w, l.h);
+                SDL_UnlockTexture(rec.tex);
+                if (l.w > 0 && l.h > 0) l.tex = upload(l.w, l.h, smaller.data(), rec.linear);
+            }
         }
         return l.tex ? &l : nullptr;
     }
@@ -208,8 +226,10 @@ class SdlBackend : public Backend {
                              static_cast<uint64_t>(r.h);
         auto it = rec.cores.find(key);
         if (it != rec.cores.end()) return it->second;
-        const std::vector<uint32_t>& px = k == 1 ? rec.argb : rec.levels[k].argb;
-        const int pw = k == 1 ? rec.w : rec.levels[k].w;
+        SDL_Texture* tex = k == 1 ? rec.tex : rec.levels[k].tex;
+        int pw = 0;
+        const uint32_t* px = readPixels(tex, pw);
+        if (!px) return rec.cores[key] = SDL_Rect{0, 0, 0, 0};
         SDL_Rect best{0, 0, 0, 0};
         // Anti-aliased edges leave no row fully opaque, so try a few side margins as well.
         for (int m : {0, 1, 2, 3, 4, 6, 8}) {
@@ -230,6 +250,7 @@ class SdlBackend : public Backend {
                 }
             }
         }
+        SDL_UnlockTexture(tex);
         // Splitting a copy only pays when most of it needs no blending.
         if (best.w * best.h < 256 || best.w * best.h * 10 < r.w * r.h * 3) best = SDL_Rect{0, 0, 0, 0};
         return rec.cores[key] = best;
@@ -255,7 +276,7 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Col
     SDL_Texture* tex = rec.tex;
     int k = 1;
     const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
-    if (software_ && !rec.argb.empty()) {
+    if (software_ && rec.readable) {
         for (int f = 2; f <= TexRec::kMaxLevel && rec.linear; ++f) {
             if (src.w == dw * f && src.h == dh * f && src.x % f == 0 && src.y % f == 0) {
                 if (TexRec::Level* l = level(rec, f)) {
@@ -279,7 +300,7 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Col
         ++stats_.copies;
     };
     const bool oneToOne = src.w == dw && src.h == dh;
-    if (software_ && !rec.argb.empty() && oneToOne && c.a == 255) {
+    if (software_ && rec.readable && oneToOne && c.a == 255) {
         const SDL_Rect core = opaqueCore(rec, k, src);
         if (core.w > 0) {
             // Parts of the source, in source-rectangle coordinates, drawn where a flip puts them.
