@@ -8,6 +8,7 @@
 #include "Global.h"
 #include "HelloWorld.h"
 #include "NimboRate.h"
+#include "PromoteLayer.h"
 #include "SavedGame.h"
 #include "Utility.h"
 
@@ -168,7 +169,7 @@ WinningLayer::~WinningLayer() {
 }
 
 void WinningLayer::showPromotion() {
-    // The cross-promotion screen opens here once it exists.
+    PromoteLayer::show();
 }
 
 bool WinningLayer::init() {

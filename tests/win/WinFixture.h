@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "Global.h"
 #include "HelloWorld.h"
+#include "PromoteLayer.h"
 #include "WinningLayer.h"
 
 #include "engine/Audio.h"
@@ -59,6 +60,12 @@ class WinTest : public ::testing::Test {
     // Every card home but the king of spades, alone in column 0; the status bar shows score - 10,
     // moves - 1 and the given seconds, so that tapping the king makes exactly these values.
     void layNearlyWon(int code, int score, int seconds, int moves) {
+        // A promotion left up by an earlier win goes the way a player sends it away: the back key.
+        if (driver->find([](eng::Node* n) { return dynamic_cast<PromoteLayer*>(n) != nullptr; })) {
+            driver->keyPress(eng::KeyCode::Back);
+            driver->keyRelease(eng::KeyCode::Back);
+            driver->step();
+        }
         HelloWorld* t = table();
         t->clearCardAndStatus();
         TableState piles;
