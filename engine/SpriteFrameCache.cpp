@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "engine/Utf8.h"
 
 #include <cctype>
 #include <cmath>
@@ -148,32 +149,13 @@ class PlistReader {
                 long cp = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X')
                               ? std::strtol(ent.c_str() + 2, nullptr, 16)
                               : std::strtol(ent.c_str() + 1, nullptr, 10);
-                appendUtf8(out, cp);
+                if (cp > 0 && cp <= 0x10ffff) appendUtf8(out, static_cast<uint32_t>(cp));
             } else {
                 out += raw.substr(i, semi - i + 1);
             }
             i = semi;
         }
         return out;
-    }
-
-    static void appendUtf8(std::string& out, long cp) {
-        if (cp <= 0 || cp > 0x10ffff) return;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xc0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xe0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        }
     }
 
     // Text up to the closing tag of `name`. False when the element is broken.
