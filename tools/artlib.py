@@ -73,7 +73,8 @@ def mix(c1, c2, t):
 # ("poly", [(x, y), ...]) or ("circle", cx, cy, r).
 
 
-def _bezier(p0, p1, p2, p3, n=24):
+def bezier(p0, p1, p2, p3, n=24):
+    """n + 1 points along the cubic Bezier from p0 to p3."""
     out = []
     for i in range(n + 1):
         t = i / n
@@ -122,8 +123,8 @@ def _normalise(prims):
 
 def _stem(top_y, bottom_y, half_w):
     # A flared foot with concave sides, as on printed spades and clubs.
-    left = _bezier((-0.04, top_y), (-0.04, lerp(top_y, bottom_y, 0.6)), (-half_w * 0.5, bottom_y), (-half_w, bottom_y))
-    right = _bezier((half_w, bottom_y), (half_w * 0.5, bottom_y), (0.04, lerp(top_y, bottom_y, 0.6)), (0.04, top_y))
+    left = bezier((-0.04, top_y), (-0.04, lerp(top_y, bottom_y, 0.6)), (-half_w * 0.5, bottom_y), (-half_w, bottom_y))
+    right = bezier((half_w, bottom_y), (half_w * 0.5, bottom_y), (0.04, lerp(top_y, bottom_y, 0.6)), (0.04, top_y))
     return ("poly", left + right)
 
 
@@ -156,7 +157,7 @@ def _make_suits():
         mx, my = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
         # pull the control points towards the centre
         c = (mx * (1 - k * 4), my * (1 - k * 4))
-        return _bezier(a, c, c, b, 16)[:-1]
+        return bezier(a, c, c, b, 16)[:-1]
 
     diamond = [("poly", side(top, right) + side(right, bottom) + side(bottom, left) + side(left, top))]
     return {"c": club, "d": diamond, "h": heart, "s": spade}

@@ -1,5 +1,5 @@
 # Draws the 52 card faces (144 x 200 px, shown at 72 x 100 units) and the two slot outlines.
-from artlib import BLACK, RED, Canvas, mix, suit_color, suit_width
+from artlib import BLACK, RED, Canvas, bezier, mix, suit_color, suit_width
 
 CARD_W, CARD_H = 144, 200
 RADIUS = 11
@@ -154,7 +154,7 @@ def _figure(c, rank, suit):
         c.paint(c.mask().line([P(u, v) for u, v in pts], w, round_caps=caps), fill)
 
     def curve(p0, p1, p2, p3, n=16):
-        return _bez(p0, p1, p2, p3, n)
+        return bezier(p0, p1, p2, p3, n)
 
     # robe: rounded shoulders falling to the centre line
     left = curve((-10, -15), (-30, -18), (-42, -17), (-45, -9)) + [(-45, 0)]
@@ -254,20 +254,6 @@ def _figure(c, rank, suit):
         line([(30.6, -6), (30.6, -44)], 0.6, (250, 250, 255))
         line([(25, -13), (35, -13)], 2.4, GOLD_DARK)
         dot(30, -9, 3.4, SKIN)
-
-
-def _bez(p0, p1, p2, p3, n=16):
-    out = []
-    for i in range(n + 1):
-        t = i / n
-        u = 1 - t
-        out.append(
-            (
-                u**3 * p0[0] + 3 * u * u * t * p1[0] + 3 * u * t * t * p2[0] + t**3 * p3[0],
-                u**3 * p0[1] + 3 * u * u * t * p1[1] + 3 * u * t * t * p2[1] + t**3 * p3[1],
-            )
-        )
-    return out
 
 
 def _court(c, rank, suit):
