@@ -3,11 +3,11 @@
 #include "DailyChallenge.h"
 #include "FreeCellDealer.h"
 
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Platform.h"
-#include "engine/View.h"
+#include "Device.h"
+#include "Director.h"
+#include "FileUtils.h"
+#include "Platform.h"
+#include "View.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The placement rule of the native ad-unit method.
-#include "host/AdUnit.h"
+#include "AdUnit.h"
 
-#include "host/HostSettings.h"
+#include "HostSettings.h"
 
 std::string adUnitForPlacement(const std::string& placement) {
     if (placement.find("ban") != std::string::npos) return HostSettings::bannerAdUnit;

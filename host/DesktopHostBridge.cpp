@@ -1,7 +1,7 @@
 // Desktop host: local clock text, FREECELL_FIXED_TIME for tests, ad requests logged and remembered.
-#include "host/DesktopHostBridge.h"
+#include "DesktopHostBridge.h"
 
-#include "engine/Log.h"
+#include "Log.h"
 
 #include <cstdio>
 #include <cstdlib>

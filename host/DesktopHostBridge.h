@@ -1,7 +1,7 @@
 // The host for desktop builds and tests: the local clock (or a fixed time) and logged ad requests.
 #pragma once
 
-#include "host/HostBridge.h"
+#include "HostBridge.h"
 
 #include <cstddef>
 #include <ctime>

@@ -1,7 +1,7 @@
 // The process-wide current host bridge.
-#include "host/HostBridge.h"
+#include "HostBridge.h"
 
-#include "host/DesktopHostBridge.h"
+#include "DesktopHostBridge.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 // What the library exports to the JVM: JNI_OnLoad and the host class's native ad-unit method.
-#include "host/AdUnit.h"
-#include "host/HostSettings.h"
-#include "host/JniSupport.h"
+#include "AdUnit.h"
+#include "HostSettings.h"
+#include "JniSupport.h"
 
 extern "C" {
 

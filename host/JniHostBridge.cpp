@@ -1,7 +1,7 @@
 // JniHostBridge: forwards to the C-linkage host wrappers.
-#include "host/JniHostBridge.h"
+#include "JniHostBridge.h"
 
-#include "host/JniWrappers.h"
+#include "JniWrappers.h"
 
 JniHostBridge& JniHostBridge::instance() {
     static JniHostBridge bridge;

@@ -1,7 +1,7 @@
 // The host bridge of the Android build: every call goes to the host activity over JNI.
 #pragma once
 
-#include "host/HostBridge.h"
+#include "HostBridge.h"
 
 class JniHostBridge : public HostBridge {
   public:

@@ -1,8 +1,8 @@
 // The cached VM and host class, per-thread environments and Java string conversion.
-#include "host/JniSupport.h"
+#include "JniSupport.h"
 
-#include "host/HostSettings.h"
-#include "host/Utf16.h"
+#include "HostSettings.h"
+#include "Utf16.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The host wrappers: static method lookup on the cached class, call, release, exception cleanup.
-#include "host/JniWrappers.h"
+#include "JniWrappers.h"
 
-#include "host/JniSupport.h"
+#include "JniSupport.h"
 
 namespace {
 

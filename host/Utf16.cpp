@@ -1,5 +1,5 @@
 // Byte-exact conversions between UTF-8 and UTF-16 with replacement of malformed sequences.
-#include "host/Utf16.h"
+#include "Utf16.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The action sheet: building the rows, the slide in and out, the sound and confirm rows, the report.
-#include "Controls/BottomMenu.h"
-#include "Controls/ModalListeners.h"
+#include "BottomMenu.h"
+#include "ModalListeners.h"
 
-#include "Controls/MenuAdvance.h"
-#include "Controls/MenuItemSpritePro.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "Utility.h"
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Easing.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Settings.h"
+#include "Actions.h"
+#include "Director.h"
+#include "Easing.h"
+#include "EventDispatcher.h"
+#include "Label.h"
+#include "LayerColor.h"
+#include "Settings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The action sheet: full-width rows sliding up over a darkening veil; reports the picked row's text.
 #pragma once
 
-#include "engine/EventListener.h"
-#include "engine/Layer.h"
+#include "EventListener.h"
+#include "Layer.h"
 
 #include <functional>
 #include <string>

@@ -1,13 +1,13 @@
 // The button menu: hit test with a margin, the three touch modes and the click sound.
-#include "Controls/MenuAdvance.h"
+#include "MenuAdvance.h"
 
-#include "Controls/MenuItemSpritePro.h"
+#include "MenuItemSpritePro.h"
 #include "Utility.h"
 
-#include "engine/Director.h"
-#include "engine/EventListener.h"
-#include "engine/MenuItem.h"
-#include "engine/Touch.h"
+#include "Director.h"
+#include "EventListener.h"
+#include "MenuItem.h"
+#include "Touch.h"
 
 MenuAdvance::MenuAdvance() {
     eng::Size win = eng::Director::getInstance()->getVisibleSize();

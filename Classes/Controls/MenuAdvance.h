@@ -1,7 +1,7 @@
 // The button menu of every screen: hit margin, click sound and three touch modes over the engine menu.
 #pragma once
 
-#include "engine/Menu.h"
+#include "Menu.h"
 
 #include <cstdarg>
 #include <string>

@@ -1,9 +1,9 @@
 // The button: press effects, caption fitting and colour forwarding to the normal image.
-#include "Controls/MenuItemSpritePro.h"
+#include "MenuItemSpritePro.h"
 
-#include "engine/Actions.h"
-#include "engine/Easing.h"
-#include "engine/Label.h"
+#include "Actions.h"
+#include "Easing.h"
+#include "Label.h"
 
 MenuItemSpritePro::~MenuItemSpritePro() = default;
 

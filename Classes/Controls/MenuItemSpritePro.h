@@ -1,7 +1,7 @@
 // The button of every screen: an image with an optional caption, a press effect and a callback.
 #pragma once
 
-#include "engine/MenuItem.h"
+#include "MenuItem.h"
 
 #include <cstdint>
 

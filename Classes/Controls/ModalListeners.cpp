@@ -1,8 +1,8 @@
 // The input of a modal overlay: touches that reach it stop there, and keys are its alone.
-#include "Controls/ModalListeners.h"
+#include "ModalListeners.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "Director.h"
+#include "EventDispatcher.h"
 
 void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchBegan,
                    std::function<void(eng::KeyCode)> onKeyReleased) {

@@ -1,7 +1,7 @@
 // The input of a modal overlay: touches that reach it stop there, and keys are its alone.
 #pragma once
 
-#include "engine/EventListener.h"
+#include "EventListener.h"
 
 #include <functional>
 

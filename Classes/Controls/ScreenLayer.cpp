@@ -1,15 +1,15 @@
 // The paged view.
-#include "Controls/ScreenLayer.h"
+#include "ScreenLayer.h"
 
-#include "Controls/ScrollNode.h"
+#include "ScrollNode.h"
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Easing.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Log.h"
-#include "engine/Touch.h"
+#include "Actions.h"
+#include "Director.h"
+#include "Easing.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "Log.h"
+#include "Touch.h"
 
 #include <algorithm>
 

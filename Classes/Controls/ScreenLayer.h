@@ -2,7 +2,7 @@
 // to whole pages; optionally vertical, endless, locked against swiping, or driven by code.
 #pragma once
 
-#include "engine/Layer.h"
+#include "Layer.h"
 
 #include <cstdint>
 #include <functional>

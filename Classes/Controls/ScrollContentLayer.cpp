@@ -1,13 +1,13 @@
 // The scrolling, clipped content layer of the text panel.
-#include "Controls/ScrollContentLayer.h"
+#include "ScrollContentLayer.h"
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Easing.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Renderer.h"
-#include "engine/Touch.h"
+#include "Actions.h"
+#include "Director.h"
+#include "Easing.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "Renderer.h"
+#include "Touch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the ends, an inertial glide and a snap back into range.
 #pragma once
 
-#include "engine/Layer.h"
+#include "Layer.h"
 
 namespace eng {
 class Touch;

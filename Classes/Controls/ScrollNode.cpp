@@ -1,7 +1,7 @@
 // The clipping container of the paged view.
-#include "Controls/ScrollNode.h"
+#include "ScrollNode.h"
 
-#include "engine/Renderer.h"
+#include "Renderer.h"
 
 ScrollNode::ScrollNode() = default;
 

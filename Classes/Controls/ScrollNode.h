@@ -2,7 +2,7 @@
 // while the node itself moves.
 #pragma once
 
-#include "engine/Node.h"
+#include "Node.h"
 
 class ScrollNode : public eng::Node {
   public:

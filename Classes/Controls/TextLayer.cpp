@@ -1,17 +1,17 @@
 // The text panel: background, title, Cancel button and the clipped scrolling text; banner while open.
-#include "Controls/TextLayer.h"
-#include "Controls/ModalListeners.h"
+#include "TextLayer.h"
+#include "ModalListeners.h"
 
-#include "Controls/MenuAdvance.h"
-#include "Controls/MenuItemSpritePro.h"
-#include "Controls/ScrollContentLayer.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
+#include "ScrollContentLayer.h"
 #include "Global.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Sprite.h"
+#include "Director.h"
+#include "EventDispatcher.h"
+#include "Label.h"
+#include "LayerColor.h"
+#include "Sprite.h"
 
 namespace {
 constexpr const char* kFont = "Arial";

@@ -1,8 +1,8 @@
 // The full-screen text panel of the help and scoring texts: a title, a scrolling text and Cancel.
 #pragma once
 
-#include "engine/EventListener.h"
-#include "engine/Layer.h"
+#include "EventListener.h"
+#include "Layer.h"
 
 #include <string>
 

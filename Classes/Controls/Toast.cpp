@@ -1,11 +1,11 @@
 // The toast: bar, text, and the fade-in / hold / fade-out / remove timeline.
-#include "Controls/Toast.h"
+#include "Toast.h"
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
+#include "Actions.h"
+#include "Director.h"
+#include "Label.h"
+#include "LayerColor.h"
+#include "Scene.h"
 
 #include <algorithm>
 

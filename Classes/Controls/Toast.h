@@ -1,7 +1,7 @@
 // A short message in a dark bar near the bottom of the screen that fades in, holds, fades out and goes.
 #pragma once
 
-#include "engine/Node.h"
+#include "Node.h"
 
 #include <string>
 

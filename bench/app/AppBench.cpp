@@ -3,8 +3,8 @@
 #include "Global.h"
 #include "HelloWorld.h"
 
-#include "engine/Director.h"
-#include "engine/TestDriver.h"
+#include "Director.h"
+#include "TestDriver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,17 +1,17 @@
 // Frame cost of a table-like scene on the headless view: a full-window background, 16 slots, 52 cards,
 // a gradient band, 10 labels and 256 hidden sparkles, with a few cards in flight.
-#include "engine/Actions.h"
-#include "engine/Backend.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/LayerGradient.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TestDriver.h"
-#include "engine/View.h"
+#include "Actions.h"
+#include "Backend.h"
+#include "Director.h"
+#include "FileUtils.h"
+#include "Label.h"
+#include "LayerColor.h"
+#include "LayerGradient.h"
+#include "Scene.h"
+#include "Sprite.h"
+#include "SpriteFrameCache.h"
+#include "TestDriver.h"
+#include "View.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // Per-frame cost of the engine core on a tree the size of the card table (52 cards, 256 sparkles).
-#include "engine/ActionManager.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Easing.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "ActionManager.h"
+#include "Actions.h"
+#include "Director.h"
+#include "Easing.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "Node.h"
+#include "Scene.h"
 
 #include <benchmark/benchmark.h>
 

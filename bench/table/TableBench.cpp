@@ -4,10 +4,10 @@
 #include "Global.h"
 #include "HelloWorld.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Sprite.h"
-#include "engine/TestDriver.h"
+#include "Director.h"
+#include "EventDispatcher.h"
+#include "Sprite.h"
+#include "TestDriver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // One headless frame of the card table while a foundation landing's 12 sparkles fly and the game sheet
 // slides in, rasterised in software or only built into the draw list.
 #include "AppDelegate.h"
-#include "Controls/BottomMenu.h"
+#include "BottomMenu.h"
 #include "Global.h"
 #include "HelloWorld.h"
 
-#include "engine/Director.h"
-#include "engine/Sprite.h"
-#include "engine/TestDriver.h"
+#include "Director.h"
+#include "Sprite.h"
+#include "TestDriver.h"
 
 #include <benchmark/benchmark.h>
 

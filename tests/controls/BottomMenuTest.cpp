@@ -1,13 +1,13 @@
 // The action sheet as a player uses it: sizes, slides, rows, the sound and confirm rows, the report.
-#include "Controls/BottomMenu.h"
-#include "Controls/MenuAdvance.h"
-#include "Controls/MenuItemSpritePro.h"
+#include "BottomMenu.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "Stage.h"
 
 #include "Utility.h"
 
-#include "engine/Label.h"
-#include "engine/Settings.h"
+#include "Label.h"
+#include "Settings.h"
 
 namespace {
 

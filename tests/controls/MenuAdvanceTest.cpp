@@ -1,10 +1,10 @@
 // The button menu as a finger uses it: hit margins, overlaps and the three touch modes.
-#include "Controls/MenuAdvance.h"
-#include "Controls/MenuItemSpritePro.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "Stage.h"
 
-#include "engine/Audio.h"
-#include "engine/LayerColor.h"
+#include "Audio.h"
+#include "LayerColor.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The button's press effects, caption fitting and colour forwarding.
-#include "Controls/MenuItemSpritePro.h"
-#include "Controls/MenuAdvance.h"
+#include "MenuItemSpritePro.h"
+#include "MenuAdvance.h"
 #include "Stage.h"
 
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
+#include "Label.h"
+#include "LayerColor.h"
 
 #include <cmath>
 

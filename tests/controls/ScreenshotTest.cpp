@@ -1,6 +1,6 @@
 // Headless renders of an open action sheet and of a toast, checked pixel by pixel where the look is fixed.
-#include "Controls/BottomMenu.h"
-#include "Controls/Toast.h"
+#include "BottomMenu.h"
+#include "Toast.h"
 #include "Stage.h"
 
 #include <cstdint>

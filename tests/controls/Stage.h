@@ -1,14 +1,14 @@
 // Test fixture: a fresh running scene on the headless test driver, fixed 1/60 s frames, injected input.
 #pragma once
 
-#include "engine/Audio.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/FileUtils.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/TestDriver.h"
+#include "Audio.h"
+#include "Director.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "FileUtils.h"
+#include "LayerColor.h"
+#include "Scene.h"
+#include "TestDriver.h"
 
 #include <gtest/gtest.h>
 

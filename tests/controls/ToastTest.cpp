@@ -1,9 +1,9 @@
 // The toast's timeline, replacement, text fitting and that it never takes a touch.
-#include "Controls/Toast.h"
+#include "Toast.h"
 #include "Stage.h"
 
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
+#include "Label.h"
+#include "LayerColor.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "Utility.h"
 
-#include "engine/Audio.h"
+#include "Audio.h"
 
 namespace {
 

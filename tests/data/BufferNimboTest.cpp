@@ -3,8 +3,8 @@
 #include "TempDir.h"
 
 #include "BufferNimbo.h"
-#include "engine/Base64.h"
-#include "engine/Log.h"
+#include "Base64.h"
+#include "Log.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "TempDir.h"
 
 #include "BufferNimbo.h"
-#include "engine/Log.h"
+#include "Log.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "BufferNimbo.h"
 #include "DailyChallenge.h"
 #include "GameCodes.h"
-#include "engine/Log.h"
+#include "Log.h"
 
 #include <gtest/gtest.h>
 

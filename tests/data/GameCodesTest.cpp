@@ -3,7 +3,7 @@
 
 #include "BufferNimbo.h"
 #include "GameCodes.h"
-#include "engine/Log.h"
+#include "Log.h"
 
 #include <gtest/gtest.h>
 

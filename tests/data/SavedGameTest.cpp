@@ -4,7 +4,7 @@
 
 #include "BufferNimbo.h"
 #include "SavedGame.h"
-#include "engine/Log.h"
+#include "Log.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "TempDir.h"
 
 #include "StringTable.h"
-#include "engine/Device.h"
-#include "engine/FileUtils.h"
+#include "Device.h"
+#include "FileUtils.h"
 
 #include <gtest/gtest.h>
 

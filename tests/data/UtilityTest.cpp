@@ -3,7 +3,7 @@
 #include "TempDir.h"
 
 #include "Utility.h"
-#include "engine/Device.h"
+#include "Device.h"
 
 #include <gtest/gtest.h>
 

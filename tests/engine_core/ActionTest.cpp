@@ -2,9 +2,9 @@
 // easings, and callbacks that remove nodes or restart actions.
 #include "EngineFixture.h"
 
-#include "engine/ActionManager.h"
-#include "engine/Actions.h"
-#include "engine/Easing.h"
+#include "ActionManager.h"
+#include "Actions.h"
+#include "Easing.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,12 +1,12 @@
 // Director: scene replacement (immediate and through black), lifecycle order, pause, and teardown.
 #include "EngineFixture.h"
 
-#include "engine/ActionManager.h"
-#include "engine/Actions.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Renderer.h"
-#include "engine/Scheduler.h"
+#include "ActionManager.h"
+#include "Actions.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "Renderer.h"
+#include "Scheduler.h"
 
 using namespace eng;
 

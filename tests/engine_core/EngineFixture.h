@@ -1,10 +1,10 @@
 // Shared fixture: a fresh director with a running scene, frame stepping, and a leak check at the end.
 #pragma once
 
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
+#include "Director.h"
+#include "Node.h"
+#include "Ref.h"
+#include "Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // change while a touch is being delivered.
 #include "EngineFixture.h"
 
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Touch.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "Touch.h"
 
 using namespace eng;
 

@@ -1,10 +1,10 @@
 // The engine menu: layout, hit testing, the tracking state machine, and callbacks that remove the menu.
 #include "EngineFixture.h"
 
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "Menu.h"
+#include "MenuItem.h"
 
 using namespace eng;
 

@@ -1,8 +1,8 @@
 // Nodes: draw order, transforms and bounding boxes, colour cascading, lifecycle and removal.
 #include "EngineFixture.h"
 
-#include "engine/Actions.h"
-#include "engine/Renderer.h"
+#include "Actions.h"
+#include "Renderer.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Notification centre: synchronous delivery, and observers added or removed while a post runs.
-#include "engine/NotificationCenter.h"
+#include "NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

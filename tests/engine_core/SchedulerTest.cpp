@@ -2,7 +2,7 @@
 // inside callbacks; node schedules follow the node's place on stage.
 #include "EngineFixture.h"
 
-#include "engine/Scheduler.h"
+#include "Scheduler.h"
 
 using namespace eng;
 

@@ -1,8 +1,8 @@
 // The fade between scenes as it appears on screen, rendered headless through the test driver.
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/TestDriver.h"
+#include "Director.h"
+#include "LayerColor.h"
+#include "Scene.h"
+#include "TestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Atlas property lists: frames, sizes and scales, damaged files, textures from asset bytes.
 #include "RenderSupport.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
+#include "FileUtils.h"
+#include "Log.h"
+#include "Sprite.h"
+#include "SpriteFrame.h"
+#include "SpriteFrameCache.h"
+#include "Texture.h"
 
 namespace {
 

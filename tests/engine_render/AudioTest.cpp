@@ -2,8 +2,8 @@
 // volume at the time, missing files refused.
 #include "RenderSupport.h"
 
-#include "engine/Audio.h"
-#include "engine/FileUtils.h"
+#include "Audio.h"
+#include "FileUtils.h"
 
 #include <limits>
 

@@ -2,16 +2,16 @@
 // keys at design coordinates, lifecycle, node look-ups, fresh data directories.
 #include "RenderSupport.h"
 
-#include "engine/Application.h"
-#include "engine/Device.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/FileUtils.h"
-#include "engine/Layer.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
-#include "engine/Touch.h"
-#include "engine/View.h"
+#include "Application.h"
+#include "Device.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "FileUtils.h"
+#include "Layer.h"
+#include "SpriteFrameCache.h"
+#include "Texture.h"
+#include "Touch.h"
+#include "View.h"
 
 #include <SDL.h>
 

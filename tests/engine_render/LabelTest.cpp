@@ -2,11 +2,11 @@
 // in design units at any pixel scale, and rebuilding the texture only when something changed.
 #include "RenderSupport.h"
 
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Renderer.h"
-#include "engine/Texture.h"
-#include "engine/View.h"
+#include "Label.h"
+#include "LayerColor.h"
+#include "Renderer.h"
+#include "Texture.h"
+#include "View.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
 // Helpers of the rendering tests: a small generated atlas, a clean headless engine, pixel probes.
 #pragma once
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/TestDriver.h"
-#include "engine/View.h"
+#include "Director.h"
+#include "Scene.h"
+#include "TestDriver.h"
+#include "View.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -2,16 +2,16 @@
 // scissor clipping, batching, and a whole composed frame against a golden image.
 #include "RenderSupport.h"
 
-#include "engine/Backend.h"
-#include "engine/DrawNode.h"
-#include "engine/LayerColor.h"
-#include "engine/LayerGradient.h"
-#include "engine/Renderer.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
-#include "engine/View.h"
+#include "Backend.h"
+#include "DrawNode.h"
+#include "LayerColor.h"
+#include "LayerGradient.h"
+#include "Renderer.h"
+#include "Sprite.h"
+#include "SpriteFrame.h"
+#include "SpriteFrameCache.h"
+#include "Texture.h"
+#include "View.h"
 
 #include <cmath>
 

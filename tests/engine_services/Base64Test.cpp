@@ -1,5 +1,5 @@
 // Base64: the RFC 4648 test vectors, round trips of every length and byte value, strict rejects.
-#include "engine/Base64.h"
+#include "Base64.h"
 
 #include <gtest/gtest.h>
 

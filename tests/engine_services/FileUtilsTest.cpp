@@ -2,7 +2,7 @@
 // the old file when they fail.
 #include "TempDir.h"
 
-#include "engine/FileUtils.h"
+#include "FileUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Log capture and the device services: language from the locale environment, links only logged.
-#include "engine/Device.h"
-#include "engine/Log.h"
+#include "Device.h"
+#include "Log.h"
 
 #include <gtest/gtest.h>
 

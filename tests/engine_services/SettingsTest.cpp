@@ -2,7 +2,7 @@
 // writable directory after reset.
 #include "TempDir.h"
 
-#include "engine/Settings.h"
+#include "Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Test helper: a fresh, private writable directory for one test, removed afterwards.
 #pragma once
 
-#include "engine/FileUtils.h"
-#include "engine/Settings.h"
+#include "FileUtils.h"
+#include "Settings.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,8 +8,8 @@
 #include "RecordStore.h"
 #include "SavedGame.h"
 #include "StringTable.h"
-#include "engine/Base64.h"
-#include "engine/Settings.h"
+#include "Base64.h"
+#include "Settings.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // corpus and exits.
 #include "FuzzReaders.h"
 
-#include "engine/Log.h"
+#include "Log.h"
 
 #include <cstdio>
 #include <cstdlib>

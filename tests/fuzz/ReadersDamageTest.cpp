@@ -8,8 +8,8 @@
 #include "GameCodes.h"
 #include "RecordStore.h"
 #include "SavedGame.h"
-#include "engine/Base64.h"
-#include "engine/Log.h"
+#include "Base64.h"
+#include "Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The placement rule that picks the banner or the interstitial ad unit.
-#include "host/AdUnit.h"
-#include "host/HostSettings.h"
+#include "AdUnit.h"
+#include "HostSettings.h"
 
 #include <gtest/gtest.h>
 

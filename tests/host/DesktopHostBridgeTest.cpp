@@ -1,8 +1,8 @@
 // The desktop host: clock text, fixed-time overrides, logged requests, and the current-bridge switch.
-#include "host/DesktopHostBridge.h"
-#include "host/HostBridge.h"
+#include "DesktopHostBridge.h"
+#include "HostBridge.h"
 
-#include "engine/Log.h"
+#include "Log.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "JvmHost.h"
 
 #include "DailyChallenge.h"
-#include "engine/FileUtils.h"
-#include "host/JniHostBridge.h"
-#include "host/JniSupport.h"
+#include "FileUtils.h"
+#include "JniHostBridge.h"
+#include "JniSupport.h"
 
 #include <gtest/gtest.h>
 

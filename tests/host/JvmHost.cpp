@@ -1,8 +1,8 @@
 // Creates the test JVM once per process and loads the host library through System.load.
 #include "JvmHost.h"
 
-#include "host/HostSettings.h"
-#include "host/JniSupport.h"
+#include "HostSettings.h"
+#include "JniSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The JNI wrappers, JNI_OnLoad and the native ad-unit method, against a real JVM and Java test hosts.
 #include "JvmHost.h"
 
-#include "host/HostSettings.h"
-#include "host/JniHostBridge.h"
-#include "host/JniSupport.h"
-#include "host/JniWrappers.h"
+#include "HostSettings.h"
+#include "JniHostBridge.h"
+#include "JniSupport.h"
+#include "JniWrappers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // UTF-8 <-> UTF-16 conversion of texts crossing into Java.
-#include "host/Utf16.h"
+#include "Utf16.h"
 
 #include <gtest/gtest.h>
 

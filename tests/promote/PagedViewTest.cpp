@@ -2,15 +2,15 @@
 // rubber band, short steps, the lock, a second finger, looping, code-driven moves and clipping.
 #include "TableApp.h"
 
-#include "Controls/ScreenLayer.h"
-#include "Controls/ScrollNode.h"
+#include "ScreenLayer.h"
+#include "ScrollNode.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "Director.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "LayerColor.h"
+#include "Scene.h"
+#include "Touch.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // download counts, the store link, the picture, the back key, and a picture of the screen.
 #include "WinFixture.h"
 
-#include "Controls/ScreenLayer.h"
-#include "Controls/ScrollNode.h"
+#include "ScreenLayer.h"
+#include "ScrollNode.h"
 #include "PromoteLayer.h"
-#include "host/HostSettings.h"
+#include "HostSettings.h"
 
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/Settings.h"
+#include "Device.h"
+#include "Director.h"
+#include "Scene.h"
+#include "Settings.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // The text box on its own: taps and focus, what typing may add, the caret, and what the delegate hears.
-#include "engine/EditBox.h"
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/TestDriver.h"
+#include "EditBox.h"
+#include "Director.h"
+#include "LayerColor.h"
+#include "Scene.h"
+#include "TestDriver.h"
 
 #include <gtest/gtest.h>
 

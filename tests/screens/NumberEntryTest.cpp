@@ -5,7 +5,7 @@
 #include "Global.h"
 #include "InputLayer.h"
 
-#include "engine/EditBox.h"
+#include "EditBox.h"
 
 #include <cstdlib>
 #include <filesystem>

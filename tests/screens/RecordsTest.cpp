@@ -2,19 +2,19 @@
 #include "Screens.h"
 
 #include "AppDelegate.h"
-#include "Controls/BottomMenu.h"
-#include "Controls/MenuAdvance.h"
-#include "Controls/MenuItemSpritePro.h"
+#include "BottomMenu.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
 #include "RecordLayer.h"
 #include "RecordStore.h"
-#include "host/DesktopHostBridge.h"
+#include "DesktopHostBridge.h"
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/TestDriver.h"
+#include "Director.h"
+#include "Label.h"
+#include "Scene.h"
+#include "TestDriver.h"
 
 #include <cstdlib>
 #include <filesystem>

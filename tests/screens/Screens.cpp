@@ -1,7 +1,7 @@
 // Helpers shared by the screen tests.
 #include "Screens.h"
 
-#include "Controls/TextLayer.h"
+#include "TextLayer.h"
 
 #include <stdexcept>
 

@@ -1,12 +1,12 @@
 // The text panel as a player meets it: scrolling, rubber band, glide, taps, clipping, closing.
 #include "Screens.h"
 
-#include "Controls/ScrollContentLayer.h"
-#include "Controls/TextLayer.h"
-#include "host/DesktopHostBridge.h"
+#include "ScrollContentLayer.h"
+#include "TextLayer.h"
+#include "DesktopHostBridge.h"
 
-#include "engine/Director.h"
-#include "engine/Label.h"
+#include "Director.h"
+#include "Label.h"
 
 #include <cstdlib>
 #include <filesystem>

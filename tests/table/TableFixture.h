@@ -2,16 +2,16 @@
 #pragma once
 
 #include "AppDelegate.h"
-#include "Controls/MenuAdvance.h"
+#include "MenuAdvance.h"
 #include "Global.h"
 #include "HelloWorld.h"
 
-#include "engine/Audio.h"
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TestDriver.h"
+#include "Audio.h"
+#include "Director.h"
+#include "Label.h"
+#include "Scene.h"
+#include "Sprite.h"
+#include "TestDriver.h"
 
 #include <gtest/gtest.h>
 

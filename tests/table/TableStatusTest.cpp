@@ -1,7 +1,7 @@
 // Tests of the status bar's place, the game clock, the new-deal wipe, and foundation landings.
 #include "TableFixture.h"
 
-#include "engine/LayerGradient.h"
+#include "LayerGradient.h"
 
 namespace {
 eng::Rect worldBox(const eng::Node* node) {

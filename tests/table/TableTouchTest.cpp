@@ -1,9 +1,9 @@
 // Touch play on the card table: tap choices, drops, the run limit, cancels, status toggle, squeeze.
 #include "TableFixture.h"
 
-#include "engine/Actions.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
+#include "Actions.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
 
 namespace {
 // Cards that fit nowhere useful, to fill columns and cells.

@@ -1,7 +1,7 @@
 // Undo on the card table by button and key: where cards go back, its cost, once per frame, the button.
 #include "TableFixture.h"
 
-#include "engine/Actions.h"
+#include "Actions.h"
 
 namespace {
 void pressUndoButton(eng::TestDriver& driver, HelloWorld* t) {

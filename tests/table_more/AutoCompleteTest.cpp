@@ -1,11 +1,11 @@
 // Auto-complete through the app: the offer, the timer's picks, the landing chimes, stopping and winning.
 #include "TableApp.h"
 
-#include "Controls/BottomMenu.h"
+#include "BottomMenu.h"
 #include "SavedGame.h"
 #include "Solver.h"
 
-#include "engine/Sprite.h"
+#include "Sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // The table's game and settings sheets, the back and undo keys and the background, driven as a player.
 #include "TableApp.h"
 
-#include "Controls/TextLayer.h"
-#include "engine/Label.h"
+#include "TextLayer.h"
+#include "Label.h"
 
-#include "Controls/BottomMenu.h"
-#include "Controls/MenuAdvance.h"
-#include "Controls/MenuItemSpritePro.h"
+#include "BottomMenu.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "GameCodes.h"
 #include "Global.h"
 #include "SavedGame.h"
-#include "host/DesktopHostBridge.h"
+#include "DesktopHostBridge.h"
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Sprite.h"
+#include "Director.h"
+#include "Label.h"
+#include "Sprite.h"
 
 #include <gtest/gtest.h>
 

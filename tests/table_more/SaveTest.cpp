@@ -5,8 +5,8 @@
 #include "Global.h"
 #include "SavedGame.h"
 
-#include "engine/Label.h"
-#include "engine/Sprite.h"
+#include "Label.h"
+#include "Sprite.h"
 
 #include <gtest/gtest.h>
 

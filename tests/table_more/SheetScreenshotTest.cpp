@@ -1,7 +1,7 @@
 // Pictures of the game and settings sheets open over a dealt table, kept under docs/.
 #include "TableApp.h"
 
-#include "Controls/BottomMenu.h"
+#include "BottomMenu.h"
 
 #include <cstdlib>
 #include <filesystem>

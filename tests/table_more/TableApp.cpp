@@ -1,18 +1,18 @@
 // Whole-app fixture for the card table: launch, the player's ways to the sheets, and a file encoder.
 #include "TableApp.h"
 
-#include "Controls/BottomMenu.h"
-#include "Controls/MenuAdvance.h"
-#include "Controls/MenuItemSpritePro.h"
-#include "Controls/Toast.h"
+#include "BottomMenu.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
+#include "Toast.h"
 #include "Global.h"
-#include "host/DesktopHostBridge.h"
+#include "DesktopHostBridge.h"
 
-#include "engine/Audio.h"
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "Audio.h"
+#include "Director.h"
+#include "Label.h"
+#include "Scene.h"
+#include "Sprite.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "HelloWorld.h"
 #include "TableState.h"
 
-#include "engine/TestDriver.h"
+#include "TestDriver.h"
 
 #include <array>
 #include <cstdint>

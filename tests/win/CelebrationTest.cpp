@@ -2,7 +2,7 @@
 // the sparkle rain and the jump runs, and the wipe that stops it all.
 #include "WinFixture.h"
 
-#include "engine/Label.h"
+#include "Label.h"
 
 using namespace wintest;
 

@@ -5,9 +5,9 @@
 #include "NimboRate.h"
 #include "Utility.h"
 
-#include "engine/Device.h"
-#include "engine/Settings.h"
-#include "host/HostSettings.h"
+#include "Device.h"
+#include "Settings.h"
+#include "HostSettings.h"
 
 using namespace wintest;
 

@@ -8,11 +8,11 @@
 #include "PromoteLayer.h"
 #include "WinningLayer.h"
 
-#include "engine/Audio.h"
-#include "engine/Label.h"
-#include "engine/Sprite.h"
-#include "engine/TestDriver.h"
-#include "host/DesktopHostBridge.h"
+#include "Audio.h"
+#include "Label.h"
+#include "Sprite.h"
+#include "TestDriver.h"
+#include "DesktopHostBridge.h"
 
 #include <gtest/gtest.h>
 

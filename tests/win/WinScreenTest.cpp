@@ -3,12 +3,12 @@
 #include "WinFixture.h"
 
 #include "BufferNimbo.h"
-#include "Controls/MenuAdvance.h"
+#include "MenuAdvance.h"
 #include "DailyChallenge.h"
 #include "GameCodes.h"
 #include "RecordStore.h"
 
-#include "engine/Settings.h"
+#include "Settings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,0 +1,76 @@
+// The application delegate: start-up, background and foreground.
+#include "AppDelegate.h"
+
+#include "Global.h"
+#include "IntroScene.h"
+#include "NimboRate.h"
+#include "RecordLayer.h"
+#include "Utility.h"
+
+#include "Audio.h"
+#include "Director.h"
+#include "FileUtils.h"
+#include "NotificationCenter.h"
+#include "Scene.h"
+#include "Settings.h"
+#include "View.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<AppDelegate> g_delegate;
+}
+
+AppDelegate* AppDelegate::nativeStart() {
+    // The new delegate is stored before the old one goes, so the engine never sees no delegate.
+    std::unique_ptr<AppDelegate> old = std::move(g_delegate);
+    g_delegate = std::make_unique<AppDelegate>();
+    old.reset();
+    return g_delegate.get();
+}
+
+AppDelegate::~AppDelegate() = default;
+
+eng::ContextAttributes AppDelegate::getContextAttributes() const { return {8, 8, 8, 8, 24, 8}; }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Director* director = eng::Director::getInstance();
+    eng::View* view = director->getView();
+    if (!view) {
+        // Only a build without the host gets here: the phone's host has made the view already.
+        view = eng::View::createWithRect("Kelvo", eng::Rect(0, 0, 640, 1136), 1.0f);
+        view->setFrameZoomFactor(0.7f);
+        director->setView(view);
+    }
+    view->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::FixedWidth);
+    eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
+    director->setAnimationInterval(1.0 / 60);
+
+    Global::GetInstance()->preLoadRes();
+    Global::GetInstance()->setRecordOpener([] {
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        if (!scene) return;
+        if (RecordLayer* records = RecordLayer::create()) scene->addChild(records, RecordLayer::kZOrder);
+    });
+
+    eng::Settings* settings = eng::Settings::getInstance();
+    Utility::setSFXVolume(settings->getBoolForKey("UD_SFX", false) ? 0.0f : 1.0f);
+    Utility::setBMGVolume(settings->getBoolForKey("UD_BMG", false) ? 0.0f : 1.0f);
+
+    Utility::thirdSDKInit();
+    director->runWithScene(IntroScene::scene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+    eng::Audio::getInstance()->pauseAllEffects();
+    eng::NotificationCenter::getInstance()->postNotification("Notification_DidEnterBackground");
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+    eng::Audio::getInstance()->resumeAllEffects();
+    NimboRate::getInstance()->willEnterForeground();
+    eng::NotificationCenter::getInstance()->postNotification("Notification_WillEnterForeground");
+}

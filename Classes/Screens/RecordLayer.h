@@ -1,0 +1,48 @@
+// The records browser: the won games, newest first, a page at a time, with each game's bests; a row
+// offers to replay its game.
+#pragma once
+
+#include "EventListener.h"
+#include "Layer.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class Touch;
+}
+class MenuItemSpritePro;
+
+class RecordLayer : public eng::Layer {
+  public:
+    static constexpr int kZOrder = 901; // in the running scene
+    static constexpr float kRowStep = 80.0f;
+
+    static RecordLayer* create();
+    ~RecordLayer() override;
+
+    bool init() override;
+    void nextPage();
+    void prePage();
+    void checkButtonsAndRecordNode();
+    void codeCB(eng::Ref* sender);
+    void bottomMenuCB(std::string choice);
+    void backCB(eng::Ref* sender);
+    bool onTouchBegan(eng::Touch* touch);
+    void onKeyReleased(eng::KeyCode key);
+
+    int selectedCode = 0;
+    int pageSize = 6;
+    int pageHigh = -1;
+    int pageLow = -1;
+    std::vector<int> pageCodes;
+    MenuItemSpritePro* preItem = nullptr;
+    MenuItemSpritePro* nextItem = nullptr;
+    eng::Node* rowsNode = nullptr;
+
+  protected:
+    RecordLayer();
+
+  private:
+    void fillPageCodes();
+};

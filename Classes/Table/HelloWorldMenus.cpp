@@ -1,0 +1,143 @@
+// The card table's game and settings sheets, the back and undo keys, leaving the app and the background.
+#include "HelloWorld.h"
+
+#include "BottomMenu.h"
+#include "TextLayer.h"
+#include "Toast.h"
+#include "Global.h"
+#include "InputLayer.h"
+
+#include "Director.h"
+
+#include <cstdio>
+
+namespace {
+constexpr const char* kExitKey = "exitSch";
+constexpr float kExitWindow = 3.0f;
+
+void openSheet(HelloWorld* table, const std::vector<std::string>& items, BottomMenu::Callback callback) {
+    auto* sheet =
+        new BottomMenu(items, Global::GetInstance()->getString("Common_Cancel"), "", std::move(callback));
+    table->addChild(sheet, BottomMenu::kZOrder);
+    sheet->release();
+}
+
+std::string joined(const std::string& first, const char* marker, const std::string& second) {
+    return first + marker + second;
+}
+} // namespace
+
+void HelloWorld::gameCB(eng::Ref*) {
+    Global* global = Global::GetInstance();
+    global->checkDaily();
+
+    std::string daily;
+    const size_t done = global->dailyDone.size();
+    const size_t total = global->dailyCodes.size();
+    if (done < total) {
+        char text[256];
+        std::snprintf(text, sizeof text, "%s(%d/%d)", global->getString("Common_NewDaily").c_str(),
+                      static_cast<int>(done), static_cast<int>(total));
+        daily = text;
+    } else {
+        daily = global->getString("Common_DailyHasCom");
+    }
+    openSheet(this,
+              {global->getString("Common_NewReplay"), global->getString("Common_NewHard"),
+               global->getString("Common_NewEasy"), global->getString("Common_NewSelect"),
+               global->getString("Common_NewRandom"), daily},
+              [this](std::string text) { gameBottomMenuCB(std::move(text)); });
+}
+
+void HelloWorld::gameBottomMenuCB(std::string text) {
+    Global* global = Global::GetInstance();
+    if (text.find(global->getString("Common_NewDaily")) != std::string::npos) {
+        if (global->dailyDone.size() < global->dailyCodes.size()) {
+            global->genGameCode(3);
+            reset();
+        }
+    } else if (text == global->getString("Common_NewRandom")) {
+        global->genGameCode(0);
+        reset();
+    } else if (text == global->getString("Common_NewEasy")) {
+        global->genGameCode(1);
+        reset();
+    } else if (text == global->getString("Common_NewHard")) {
+        global->genGameCode(2);
+        reset();
+    } else if (text == global->getString("Common_NewReplay")) {
+        reset();
+    } else if (text == global->getString("Common_NewSelect")) {
+        // The entry sets curGameCode and deals it itself when the player confirms.
+        InputLayer* entry = new InputLayer();
+        addChild(entry, InputLayer::kZOrder);
+        entry->release();
+    }
+}
+
+void HelloWorld::settingsCB(eng::Ref*) {
+    Global* global = Global::GetInstance();
+    openSheet(this,
+              {joined(global->getString("Common_Exit"), BottomMenu::kPressAgainMarker,
+                      global->getString("Common_ExitAgain")),
+               joined(global->getString("Common_Sound_On"), BottomMenu::kCheckboxMarker,
+                      global->getString("Common_Sound_Off")),
+               global->getString("Common_Help"), global->getString("Common_Scoring"),
+               global->getString("Common_Record")},
+              [this](std::string text) { settingsBottomMenuCB(std::move(text)); });
+}
+
+namespace {
+void openTextPanel(HelloWorld* table, const std::string& body, const std::string& title) {
+    TextLayer* panel = new TextLayer(body, title);
+    panel->init();
+    table->addChild(panel, TextLayer::kZOrder);
+    panel->release();
+}
+} // namespace
+
+void HelloWorld::settingsBottomMenuCB(std::string text) {
+    Global* global = Global::GetInstance();
+    if (text == global->getString("Common_Help")) {
+        openTextPanel(this,
+                      global->getString("Help_Content1") + global->getString("Help_Content2") +
+                          global->getString("Help_Content3"),
+                      global->getString("Common_Help"));
+    } else if (text == global->getString("Common_Scoring")) {
+        openTextPanel(this, global->getString("Scoring_Content"), global->getString("Common_Scoring"));
+    } else if (text == global->getString("Common_Record")) {
+        global->showLayer_record();
+        global->showInters(false);
+    } else if (text == global->getString("Common_ExitAgain")) {
+        saveAndExitGame();
+    }
+}
+
+void HelloWorld::onKeyReleased(eng::KeyCode key) {
+    if (key == eng::KeyCode::Back) {
+        if (exitArmed) {
+            saveAndExitGame();
+            return;
+        }
+        exitArmed = true;
+        Toast::showToast(Global::GetInstance()->getString("Sys_Exit"), 4.0f, 116.0f);
+        scheduleOnce([this](float dt) { exitSch(dt); }, kExitWindow, kExitKey);
+        releaseTrackedTouch();
+    } else if (key == eng::KeyCode::Undo) {
+        rollBack();
+    }
+}
+
+void HelloWorld::exitSch(float) {
+    exitArmed = false;
+}
+
+void HelloWorld::saveAndExitGame() {
+    save();
+    eng::Director::getInstance()->end();
+}
+
+void HelloWorld::onDidEnterBackground(eng::Ref*) {
+    timerRunning = false;
+    save();
+}

@@ -1,0 +1,50 @@
+// The card table's game in progress: written to "save.adv" and laid out again at the next start.
+#include "HelloWorld.h"
+
+#include "Global.h"
+#include "SavedGame.h"
+
+#include "Label.h"
+
+#include <cstdio>
+
+void HelloWorld::save() {
+    // A table without a game, or one already won, keeps the file as it was.
+    if (gameState != kStatePlaying && gameState != kStateAutoCompleting) return;
+    SavedGame game;
+    game.foundations = state.foundations;
+    game.freeCells = state.freeCells;
+    game.columns = state.columns;
+    game.gameCode = Global::GetInstance()->curGameCode;
+    game.scoreText = scoreText;
+    game.elapsedSeconds = static_cast<int>(elapsedSeconds);
+    game.movesText = movesText;
+    game.history = state.history;
+    game.save();
+}
+
+bool HelloWorld::restore() {
+    SavedGame game;
+    if (!game.load()) return false;
+
+    state.foundations = game.foundations;
+    state.freeCells = game.freeCells;
+    state.columns = game.columns;
+    state.history = game.history;
+    layOutCards();
+
+    Global::GetInstance()->curGameCode = game.gameCode;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", game.gameCode);
+    if (gameNumberLabel) gameNumberLabel->setString(text);
+
+    setScoreText(game.scoreText);
+    // A damaged file may hold a negative time; the clock then starts from zero.
+    elapsedSeconds = static_cast<float>(game.elapsedSeconds > 0 ? game.elapsedSeconds : 0);
+    showElapsedTime();
+    setMovesText(game.movesText);
+
+    gameState = kStatePlaying;
+    refreshStatusMenu();
+    return true;
+}

@@ -1,0 +1,206 @@
+// The director: the frame loop, the running scene with fade-through-black replacement, and the
+// per-frame order: actions, then update callbacks, then timers, then scene changes, then drawing.
+//
+// Actions step before the scheduler so that a per-frame step sees this frame's finished actions gone
+// (getNumberOfRunningActions() already 0 for a node whose last action just ended).
+#include "Director.h"
+
+#include "ActionManager.h"
+#include "EventDispatcher.h"
+#include "Ref.h"
+#include "Scene.h"
+#include "Scheduler.h"
+#include "View.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+constexpr Size kDesignSize(640, 1136);
+constexpr float kTimeEpsilon = 1e-6f;
+} // namespace
+
+Director* Director::getInstance() {
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director() : scheduler_(new Scheduler), actions_(new ActionManager), events_(new EventDispatcher) {}
+
+void Director::setView(View* view) {
+    if (view == view_) return;
+    if (view) view->retain();
+    if (view_) view_->release();
+    view_ = view;
+}
+
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : kDesignSize;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (running_ || transitioning_) {
+        replaceScene(scene, 0);
+        return;
+    }
+    scene->retain();
+    setRunning(scene);
+    if (running_ == scene) scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene, float fadeSeconds) {
+    if (!scene) return;
+    if (!running_ && !transitioning_ && !next_) {
+        runWithScene(scene);
+        return;
+    }
+    const float fade = std::isfinite(fadeSeconds) && fadeSeconds > 0 ? fadeSeconds : 0;
+    if (scene != next_) {
+        scene->retain();
+        if (next_) next_->release();
+        next_ = scene;
+    }
+    nextFade_ = fade;
+}
+
+// Takes over one reference to `scene`. The old scene leaves the stage before the new one enters.
+void Director::setRunning(Scene* scene) {
+    Scene* old = running_;
+    if (old) {
+        if (!transitioning_) old->onExitTransitionDidStart();
+        old->onExit();
+    }
+    running_ = scene;
+    if (scene) scene->onEnter();
+    if (old) {
+        old->cleanup();
+        old->release();
+    }
+}
+
+void Director::applyPendingScene() {
+    if (!next_ || transitioning_) return;
+    Scene* scene = next_;
+    next_ = nullptr;
+    if (scene == running_) {
+        scene->release();
+        return;
+    }
+    if (nextFade_ > 0 && running_) {
+        incoming_ = scene;
+        transitioning_ = true;
+        swapped_ = false;
+        fadeTotal_ = nextFade_;
+        fadeElapsed_ = 0;
+        running_->onExitTransitionDidStart();
+        return;
+    }
+    setRunning(scene);
+    if (running_ == scene) scene->onEnterTransitionDidFinish();
+}
+
+void Director::advanceTransition(float dt) {
+    fadeElapsed_ += dt;
+    const float half = fadeTotal_ * 0.5f;
+    if (!swapped_ && fadeElapsed_ + kTimeEpsilon >= half) {
+        swapped_ = true;
+        Scene* scene = incoming_;
+        incoming_ = nullptr;
+        setRunning(scene);
+    }
+    if (swapped_ && fadeElapsed_ + kTimeEpsilon >= fadeTotal_) {
+        transitioning_ = false;
+        if (running_) running_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::pause() {
+    paused_ = true;
+}
+
+void Director::resume() {
+    paused_ = false;
+}
+
+void Director::mainLoop(float dt) {
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
+    if (!paused_) {
+        actions_->update(dt);
+        scheduler_->update(dt);
+        if (transitioning_) advanceTransition(dt);
+    }
+    applyPendingScene();
+    buildDrawList();
+    if (renderingEnabled_ && view_) view_->render(renderer_);
+    AutoreleasePool::drain();
+    ++frames_;
+}
+
+void Director::drawFade() {
+    const float half = fadeTotal_ * 0.5f;
+    float darkness = 1;
+    if (half > 0) darkness = fadeElapsed_ < half ? fadeElapsed_ / half : 1 - (fadeElapsed_ - half) / half;
+    darkness = std::clamp(darkness, 0.0f, 1.0f);
+    const Size size = getVisibleSize();
+    const Color4B black(0, 0, 0, static_cast<uint8_t>(std::lround(darkness * 255)));
+    const Vertex quad[4] = {{0, size.height, 0, 0, black},
+                            {0, 0, 0, 1, black},
+                            {size.width, size.height, 1, 0, black},
+                            {size.width, 0, 1, 1, black}};
+    renderer_.addQuad(nullptr, quad);
+}
+
+void Director::buildDrawList() {
+    renderer_.begin();
+    if (running_) running_->visit(renderer_, Affine::identity(), true);
+    if (transitioning_) drawFade();
+}
+
+void Director::purge() {
+    if (incoming_) {
+        incoming_->release();
+        incoming_ = nullptr;
+    }
+    if (next_) {
+        next_->release();
+        next_ = nullptr;
+    }
+    if (running_) {
+        Scene* old = running_;
+        running_ = nullptr;
+        if (!transitioning_) old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    transitioning_ = swapped_ = false;
+    fadeTotal_ = fadeElapsed_ = 0;
+    nextFade_ = 0;
+    AutoreleasePool::drain();
+
+    // Fresh services first: objects freed while the old ones go still unregister from something valid.
+    Scheduler* oldScheduler = scheduler_;
+    ActionManager* oldActions = actions_;
+    EventDispatcher* oldEvents = events_;
+    scheduler_ = new Scheduler;
+    actions_ = new ActionManager;
+    events_ = new EventDispatcher;
+    delete oldEvents;
+    delete oldActions;
+    delete oldScheduler;
+    AutoreleasePool::drain();
+
+    setView(nullptr);
+    renderer_.begin();
+    interval_ = 1.0 / 60;
+    paused_ = false;
+    animating_ = true;
+    ending_ = false;
+    renderingEnabled_ = true;
+    frames_ = 0;
+}
+
+} // namespace eng

@@ -1,0 +1,89 @@
+// The director: owns the view, the running scene, the scheduler, actions and input dispatch, and runs
+// one frame at a time.
+#pragma once
+
+#include "Renderer.h"
+#include "Types.h"
+
+namespace eng {
+
+class ActionManager;
+class EventDispatcher;
+class Scene;
+class Scheduler;
+class View;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    View* getView() const { return view_; }
+    void setView(View* view); // retains
+    Size getVisibleSize() const;  // design units; the design resolution when there is no view
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    Size getWinSize() const { return getVisibleSize(); }
+
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+
+    void runWithScene(Scene* scene);
+    // Replaces the running scene at the start of the next frame; with fadeSeconds > 0 through black.
+    void replaceScene(Scene* scene, float fadeSeconds = 0);
+    Scene* getRunningScene() const { return running_; }
+    // True while a fade between scenes is under way; new touches are ignored meanwhile.
+    bool isTransitioning() const { return transitioning_; }
+
+    // Pauses the scheduler and actions (the loop keeps drawing).
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    // Stops and restarts the frame loop (the platform stops calling mainLoop).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Asks the platform to end the app after this frame.
+    void end() { ending_ = true; }
+    bool isEnding() const { return ending_; }
+
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actions_; }
+    EventDispatcher* getEventDispatcher() const { return events_; }
+    Renderer& getRenderer() { return renderer_; }
+
+    // One frame: actions, then update callbacks, then timers, all by dt (actions first, so a per-frame
+    // step sees this frame's finished actions gone); pending scene change; visit into the draw list;
+    // rasterise (when rendering is enabled and a view exists); drain the autorelease pool.
+    void mainLoop(float dt);
+    // Visit only (build the draw list); used by mainLoop and benchmarks.
+    void buildDrawList();
+    void setRenderingEnabled(bool enabled) { renderingEnabled_ = enabled; }
+    unsigned long long getTotalFrames() const { return frames_; }
+
+    // Tears down scenes, timers, actions, listeners and the view (between tests; at exit).
+    void purge();
+
+private:
+    Director();
+    void setRunning(Scene* scene);
+    void advanceTransition(float dt);
+    void applyPendingScene();
+    void drawFade();
+    View* view_ = nullptr;
+    Scene* running_ = nullptr;
+    Scene* next_ = nullptr;
+    float nextFade_ = 0;
+    // Fade through black: the outgoing scene darkens over the first half, the incoming one lightens
+    // over the second; the swap happens at the midpoint.
+    bool transitioning_ = false, swapped_ = false;
+    Scene* incoming_ = nullptr; // retained until it becomes the running scene
+    float fadeTotal_ = 0, fadeElapsed_ = 0;
+    Scheduler* scheduler_;
+    ActionManager* actions_;
+    EventDispatcher* events_;
+    Renderer renderer_;
+    double interval_ = 1.0 / 60;
+    bool paused_ = false, animating_ = true, ending_ = false, renderingEnabled_ = true;
+    unsigned long long frames_ = 0;
+};
+
+} // namespace eng

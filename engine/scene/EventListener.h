@@ -1,0 +1,68 @@
+// Touch and keyboard listeners, attached to a node's place in the scene graph.
+#pragma once
+
+#include "Ref.h"
+
+#include <functional>
+
+namespace eng {
+
+class Node;
+class Touch;
+
+// Engine key codes delivered to key listeners.
+enum class KeyCode : int {
+    None = 0,
+    Back = 6,  // Android back key; Escape on the desktop
+    Undo = 47, // desktop undo (Ctrl+Z)
+    Enter = 35,
+    Backspace = 7,
+};
+
+class EventListener : public Ref {
+  public:
+    Node* getNode() const { return node_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+
+  protected:
+    EventListener() = default;
+
+  private:
+    friend class EventDispatcher;
+    Node* node_ = nullptr; // not retained
+    bool enabled_ = true;
+    bool registered_ = false;
+};
+
+// One-finger listener. onTouchBegan returns true to claim the touch; moves, end and cancel of a
+// claimed touch go to its claimers only. A swallowing claimer stops the touch reaching listeners below.
+class TouchListener : public EventListener {
+  public:
+    static TouchListener* create();
+    std::function<bool(Touch*)> onTouchBegan;
+    std::function<void(Touch*)> onTouchMoved;
+    std::function<void(Touch*)> onTouchEnded;
+    std::function<void(Touch*)> onTouchCancelled;
+    void setSwallowTouches(bool s) { swallow_ = s; }
+    bool isSwallowTouches() const { return swallow_; }
+
+  private:
+    bool swallow_ = false;
+};
+
+// Every running node's key listener hears each key, front-most first, unless a swallowing listener in
+// front of it has handled the key (modal overlays swallow, so the screen below them hears nothing).
+class KeyListener : public EventListener {
+  public:
+    static KeyListener* create();
+    std::function<void(KeyCode)> onKeyPressed;
+    std::function<void(KeyCode)> onKeyReleased;
+    void setSwallowKeys(bool s) { swallow_ = s; }
+    bool isSwallowKeys() const { return swallow_; }
+
+  private:
+    bool swallow_ = false;
+};
+
+} // namespace eng

@@ -1,0 +1,17 @@
+// A scene: the root of a node tree shown by the director, sized to the visible area.
+#pragma once
+
+#include "Node.h"
+
+namespace eng {
+
+class Scene : public Node {
+public:
+    static Scene* create();
+
+protected:
+    Scene() = default;
+    bool init() override;
+};
+
+} // namespace eng

@@ -1,0 +1,741 @@
+// The two backends on SDL_Renderer: a desktop window (accelerated when possible) and a headless
+// XRGB8888 image drawn by the software renderer. Both rasterise the draw list the same way.
+#include "Backend.h"
+
+#include "FileUtils.h"
+#include "Log.h"
+#include "Renderer.h"
+#include "Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+// Screenshots go to memory first so the file can be written atomically.
+struct MemoryWriter {
+    std::string data;
+    size_t pos = 0;
+};
+
+Sint64 memSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<MemoryWriter*>(rw->hidden.unknown.data1)->data.size());
+}
+
+Sint64 memSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* m = static_cast<MemoryWriter*>(rw->hidden.unknown.data1);
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(m->pos)
+                                          : static_cast<Sint64>(m->data.size());
+    Sint64 to = base + offset;
+    if (to < 0) return -1;
+    m->pos = static_cast<size_t>(to);
+    return to;
+}
+
+size_t memRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+
+size_t memWrite(SDL_RWops* rw, const void* ptr, size_t size, size_t num) {
+    auto* m = static_cast<MemoryWriter*>(rw->hidden.unknown.data1);
+    const size_t n = size * num;
+    if (m->pos + n > m->data.size()) m->data.resize(m->pos + n);
+    std::memcpy(m->data.data() + m->pos, ptr, n);
+    m->pos += n;
+    return num;
+}
+
+int memClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+inline float roundf_(float v) {
+    return std::floor(v + 0.5f);
+}
+
+// A texture as the backend keeps it. With a software renderer the pixels are read back in place:
+// copies drawn at a half or a third of the picture's size use a box-filtered smaller copy (blitting
+// 1:1 is many times faster than scaling), and the fully opaque rows of a picture are copied without
+// blending.
+struct TexRec {
+    static constexpr int kMaxLevel = 4;
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    bool linear = true;
+    bool readable = false; // a software renderer's streaming texture: its pixels can be read
+    struct Level {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        bool tried = false;
+    };
+    Level levels[kMaxLevel + 1]; // index k: 1/k of the size; 0 and 1 unused
+    // The opaque core of a source rectangle at a level, keyed by level and rectangle.
+    std::unordered_map<uint64_t, SDL_Rect> cores;
+};
+
+// Averages k x k blocks in premultiplied alpha, so transparent pixels do not darken the edges.
+std::vector<uint32_t> boxDown(const uint32_t* src, int pitch, int w, int h, int k, int& ow, int& oh) {
+    ow = w / k;
+    oh = h / k;
+    std::vector<uint32_t> out(static_cast<size_t>(ow) * static_cast<size_t>(oh));
+    const int n = k * k;
+    for (int y = 0; y < oh; ++y) {
+        for (int x = 0; x < ow; ++x) {
+            uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int dy = 0; dy < k; ++dy) {
+                const uint32_t* row =
+                    &src[static_cast<size_t>(y * k + dy) * pitch + static_cast<size_t>(x * k)];
+                for (int dx = 0; dx < k; ++dx) {
+                    const uint32_t p = row[dx];
+                    const uint32_t a = p >> 24;
+                    sa += a;
+                    sr += ((p >> 16) & 0xff) * a;
+                    sg += ((p >> 8) & 0xff) * a;
+                    sb += (p & 0xff) * a;
+                }
+            }
+            uint32_t pixel = 0;
+            if (sa > 0) {
+                const uint32_t a = (sa + n / 2) / n;
+                pixel = (a << 24) | (((sr + sa / 2) / sa) << 16) | (((sg + sa / 2) / sa) << 8) |
+                        ((sb + sa / 2) / sa);
+            }
+            out[static_cast<size_t>(y) * ow + x] = pixel;
+        }
+    }
+    return out;
+}
+
+class SdlBackend : public Backend {
+  public:
+    ~SdlBackend() override { release(); }
+
+    int pixelWidth() const override { return width_; }
+    int pixelHeight() const override { return height_; }
+
+    void* createTexture(int width, int height, const uint32_t* rgba, bool linear) override {
+        if (!renderer_ || width <= 0 || height <= 0 || !rgba) return nullptr;
+        std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+        // ARGB8888 matches the target, so the software blitters take their fast paths.
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA8888, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888,
+                          argb.data(), width * 4);
+        SDL_Texture* tex = upload(width, height, argb.data(), linear);
+        if (!tex) return nullptr;
+        auto* rec = new TexRec;
+        rec->tex = tex;
+        rec->w = width;
+        rec->h = height;
+        rec->linear = linear;
+        rec->readable = software_;
+        recs_.insert(rec);
+        return rec;
+    }
+
+    void destroyTexture(void* handle) override {
+        auto* rec = static_cast<TexRec*>(handle);
+        if (!rec || !recs_.erase(rec)) return;
+        SDL_DestroyTexture(rec->tex);
+        for (auto& l : rec->levels)
+            if (l.tex) SDL_DestroyTexture(l.tex);
+        delete rec;
+    }
+
+    void draw(const Renderer& renderer, float scale) override;
+
+  protected:
+    // The XRGB8888 image the renderer draws into, when it can be written directly (headless only).
+    virtual SDL_Surface* directTarget() const { return nullptr; }
+    // Called once the renderer exists.
+    void rendererReady() {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    // Frees every texture and the renderer; subclasses call it before freeing what the renderer draws to.
+    void release() {
+        // Nobody may use these handles any more; SDL frees the textures with the renderer.
+        Texture::backendDestroyed(this);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        for (TexRec* rec : recs_)
+            delete rec;
+        recs_.clear();
+    }
+
+    SDL_Renderer* renderer_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool software_ = false;
+
+  private:
+    // Software renderers get streaming textures: they are plain surfaces whose pixels the backend
+    // reads in place (see readPixels), so no second copy is kept.
+    SDL_Texture* upload(int w, int h, const uint32_t* argb, bool linear) {
+        SDL_Texture* tex =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                              software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!tex) {
+            log("texture: can't create %dx%d: %s", w, h, SDL_GetError());
+            return nullptr;
+        }
+        SDL_UpdateTexture(tex, nullptr, argb, w * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        return tex;
+    }
+
+    // The pixels of a software renderer's streaming texture, in place, with the row pitch in pixels;
+    // null when they can't be read. Unlock with SDL_UnlockTexture.
+    static const uint32_t* readPixels(SDL_Texture* tex, int& pitch) {
+        void* px = nullptr;
+        int bytes = 0;
+        if (!tex || SDL_LockTexture(tex, nullptr, &px, &bytes) != 0) return nullptr;
+        pitch = bytes / 4;
+        return static_cast<const uint32_t*>(px);
+    }
+
+    TexRec::Level* level(TexRec& rec, int k) {
+        TexRec::Level& l = rec.levels[k];
+        if (!l.tried) {
+            l.tried = true;
+            int pitch = 0;
+            if (const uint32_t* px = readPixels(rec.tex, pitch)) {
+                const std::vector<uint32_t> smaller = boxDown(px, pitch, rec.w, rec.h, k, l.w, l.h);
+                SDL_UnlockTexture(rec.tex);
+                if (l.w > 0 && l.h > 0) l.tex = upload(l.w, l.h, smaller.data(), rec.linear);
+            }
+        }
+        return l.tex ? &l : nullptr;
+    }
+
+    // The opaque core of a source rectangle at a level: rows [y0, y1) between side margins of m columns,
+    // in rectangle coordinates. Empty (w == 0) when too small to be worth splitting the copy.
+    SDL_Rect opaqueCore(TexRec& rec, int k, const SDL_Rect& r) {
+        const uint64_t key = (static_cast<uint64_t>(k) << 56) | (static_cast<uint64_t>(r.x) << 42) |
+                             (static_cast<uint64_t>(r.y) << 28) | (static_cast<uint64_t>(r.w) << 14) |
+                             static_cast<uint64_t>(r.h);
+        auto it = rec.cores.find(key);
+        if (it != rec.cores.end()) return it->second;
+        SDL_Texture* tex = k == 1 ? rec.tex : rec.levels[k].tex;
+        int pw = 0;
+        const uint32_t* px = readPixels(tex, pw);
+        if (!px) return rec.cores[key] = SDL_Rect{0, 0, 0, 0};
+        SDL_Rect best{0, 0, 0, 0};
+        // Anti-aliased edges leave no row fully opaque, so try a few side margins as well.
+        for (int m : {0, 1, 2, 3, 4, 6, 8}) {
+            if (2 * m >= r.w) break;
+            int run0 = -1;
+            for (int y = 0; y <= r.h; ++y) {
+                bool opaque = y < r.h;
+                if (opaque) {
+                    const uint32_t* row = &px[static_cast<size_t>(r.y + y) * pw + static_cast<size_t>(r.x)];
+                    for (int x = m; x < r.w - m && opaque; ++x)
+                        opaque = (row[x] >> 24) == 0xff;
+                }
+                if (opaque && run0 < 0) run0 = y;
+                if (!opaque && run0 >= 0) {
+                    if ((y - run0) * (r.w - 2 * m) > best.w * best.h)
+                        best = SDL_Rect{m, run0, r.w - 2 * m, y - run0};
+                    run0 = -1;
+                }
+            }
+        }
+        SDL_UnlockTexture(tex);
+        // Splitting a copy only pays when most of it needs no blending.
+        if (best.w * best.h < 256 || best.w * best.h * 10 < r.w * r.h * 3) best = SDL_Rect{0, 0, 0, 0};
+        return rec.cores[key] = best;
+    }
+
+    // Fills a pixel rectangle with a colour, blending when it is translucent. Straight into the image
+    // when the backend owns one: SDL's blended fill is several times slower than this loop.
+    void fill(const SDL_Rect& r, const Color4B& c);
+    void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip);
+    void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr, float scale, float h);
+    void flushGeometry();
+    void applyClip();
+
+    std::unordered_set<TexRec*> recs_;
+    // Reused from frame to frame so steady frames allocate nothing.
+    std::vector<SDL_Vertex> geo_;
+    std::vector<int> indices_;
+    SDL_Texture* geoTexture_ = nullptr;
+    std::vector<SDL_Rect> clips_;
+};
+
+void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip) {
+    SDL_Texture* tex = rec.tex;
+    int k = 1;
+    const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+    if (software_ && rec.readable) {
+        for (int f = 2; f <= TexRec::kMaxLevel && rec.linear; ++f) {
+            if (src.w == dw * f && src.h == dh * f && src.x % f == 0 && src.y % f == 0) {
+                if (TexRec::Level* l = level(rec, f)) {
+                    tex = l->tex;
+                    k = f;
+                    src = SDL_Rect{src.x / f, src.y / f, dw, dh};
+                }
+                break;
+            }
+        }
+    }
+    // Set on every copy: nothing may inherit the modulation of an earlier draw.
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    auto blit = [&](const SDL_Rect& s, const SDL_FRect& d) {
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer_, tex, &s, &d);
+        } else {
+            SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+        ++stats_.copies;
+    };
+    const bool oneToOne = src.w == dw && src.h == dh;
+    if (software_ && rec.readable && oneToOne && c.a == 255) {
+        const SDL_Rect core = opaqueCore(rec, k, src);
+        if (core.w > 0) {
+            // Parts of the source, in source-rectangle coordinates, drawn where a flip puts them.
+            auto part = [&](int x, int y, int w, int hh) {
+                if (w <= 0 || hh <= 0) return;
+                const int dx = (flip & SDL_FLIP_HORIZONTAL) ? src.w - x - w : x;
+                const int dy = (flip & SDL_FLIP_VERTICAL) ? src.h - y - hh : y;
+                blit(SDL_Rect{src.x + x, src.y + y, w, hh},
+                     SDL_FRect{dst.x + static_cast<float>(dx), dst.y + static_cast<float>(dy),
+                               static_cast<float>(w), static_cast<float>(hh)});
+            };
+            const int y1 = core.y + core.h, x1 = core.x + core.w;
+            part(0, 0, src.w, core.y);
+            part(0, y1, src.w, src.h - y1);
+            part(0, core.y, core.x, core.h);
+            part(x1, core.y, src.w - x1, core.h);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            part(core.x, core.y, core.w, core.h);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            return;
+        }
+    }
+    blit(src, dst);
+}
+
+void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
+    SDL_Surface* target = directTarget();
+    if (c.a == 255 || !target) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &rect);
+        return;
+    }
+    SDL_Rect r = rect;
+    const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&r, &bounds, &clipped)) return;
+    SDL_Rect image{0, 0, width_, height_};
+    if (!SDL_IntersectRect(&clipped, &image, &r)) return;
+    // Everything queued so far lands first, then this fill on top of it.
+    SDL_RenderFlush(renderer_);
+    // dst = (src * a + dst * (256 - a)) / 256 per channel. Red and blue share one multiply, and two
+    // pixels go through 64-bit words at a time: every 16-bit lane stays below 256 * 255.
+    const uint32_t a = c.a + (c.a >> 7);
+    const uint32_t inv = 256 - a;
+    const uint32_t src = (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
+    const uint32_t srb = (src & 0xff00ffu) * a, sg = ((src >> 8) & 0xffu) * a;
+    const uint64_t srb2 = (static_cast<uint64_t>(srb) << 32) | srb,
+                   sg2 = (static_cast<uint64_t>(sg) << 32) | sg;
+    constexpr uint64_t kLanes = 0x00ff00ff00ff00ffull;
+    // Plain locals: the pixel stores could otherwise alias the rectangle and slow the loop down.
+    const int x0 = r.x, x1 = r.x + r.w, y0 = r.y, y1 = r.y + r.h;
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    const size_t pitch = static_cast<size_t>(target->pitch);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch);
+        int x = x0;
+        for (; x + 2 <= x1; x += 2) {
+            uint64_t d;
+            std::memcpy(&d, row + x, sizeof d);
+            const uint64_t rb = ((d & kLanes) * inv + srb2) >> 8;
+            const uint64_t g = ((d >> 8) & kLanes) * inv + sg2;
+            const uint64_t out = (rb & kLanes) | (g & (kLanes << 8));
+            std::memcpy(row + x, &out, sizeof out);
+        }
+        for (; x < x1; ++x) {
+            const uint32_t d = row[x];
+            const uint32_t rb = ((d & 0xff00ffu) * inv + srb) >> 8;
+            const uint32_t g = ((d >> 8) & 0xffu) * inv + sg;
+            row[x] = (rb & 0xff00ffu) | (g & 0xff00u);
+        }
+    }
+}
+
+// An upright quad shaded from top to bottom or from left to right, as one fill per pixel row or
+// column: the software renderer fills rows many times faster than it rasterises shaded triangles.
+void SdlBackend::fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr, float scale, float h) {
+    float px0 = tl.x * scale, px1 = tr.x * scale, py0 = h - tl.y * scale, py1 = h - bl.y * scale;
+    const bool vertical = tl.color == tr.color;
+    // The colours at the first and the last row (or column) on screen, whichever way the quad is mirrored.
+    Color4B from = tl.color, to = vertical ? bl.color : tr.color;
+    if (vertical && py0 > py1) std::swap(from, to);
+    if (!vertical && px0 > px1) std::swap(from, to);
+    if (px0 > px1) std::swap(px0, px1);
+    if (py0 > py1) std::swap(py0, py1);
+    const int x0 = std::max(0, static_cast<int>(roundf_(px0))),
+              x1 = std::min(width_, static_cast<int>(roundf_(px1)));
+    const int y0 = std::max(0, static_cast<int>(roundf_(py0))),
+              y1 = std::min(height_, static_cast<int>(roundf_(py1)));
+    if (x1 <= x0 || y1 <= y0) return;
+    const float span = vertical ? py1 - py0 : px1 - px0;
+    const float origin = vertical ? py0 : px0;
+    auto mixc = [](uint8_t a, uint8_t b, float t) {
+        return static_cast<uint8_t>(
+            std::lround(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t));
+    };
+    const int n0 = vertical ? y0 : x0, n1 = vertical ? y1 : x1;
+    for (int i = n0; i < n1; ++i) {
+        const float t =
+            span > 0 ? std::clamp((static_cast<float>(i) + 0.5f - origin) / span, 0.0f, 1.0f) : 0.0f;
+        const Color4B c(mixc(from.r, to.r, t), mixc(from.g, to.g, t), mixc(from.b, to.b, t),
+                        mixc(from.a, to.a, t));
+        if (c.a == 0) continue;
+        fill(vertical ? SDL_Rect{x0, i, x1 - x0, 1} : SDL_Rect{i, y0, 1, y1 - y0}, c);
+    }
+    ++stats_.fills;
+}
+
+void SdlBackend::flushGeometry() {
+    if (geo_.empty()) return;
+    // The software renderer turns some geometry into plain copies and leaves the texture modulated by
+    // the vertex colour; start from neutral modulation so later draws never inherit a tint.
+    if (geoTexture_) {
+        SDL_SetTextureColorMod(geoTexture_, 255, 255, 255);
+        SDL_SetTextureAlphaMod(geoTexture_, 255);
+    }
+    const int quads = static_cast<int>(geo_.size() / 4);
+    const size_t needed = static_cast<size_t>(quads) * 6;
+    while (indices_.size() < needed) {
+        const int q = static_cast<int>(indices_.size() / 6) * 4;
+        // Vertices come top-left, bottom-left, top-right, bottom-right.
+        indices_.insert(indices_.end(), {q, q + 1, q + 2, q + 2, q + 1, q + 3});
+    }
+    SDL_RenderGeometry(renderer_, geoTexture_, geo_.data(), static_cast<int>(geo_.size()), indices_.data(),
+                       static_cast<int>(needed));
+    if (geoTexture_) {
+        SDL_SetTextureColorMod(geoTexture_, 255, 255, 255);
+        SDL_SetTextureAlphaMod(geoTexture_, 255);
+    }
+    ++stats_.geometryCalls;
+    stats_.geometryQuads += static_cast<unsigned>(quads);
+    geo_.clear();
+}
+
+void SdlBackend::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        SDL_RenderSetClipRect(renderer_, &clips_.back());
+    }
+}
+
+void SdlBackend::draw(const Renderer& renderer, float scale) {
+    stats_ = Stats{};
+    clips_.clear();
+    geo_.clear();
+    geoTexture_ = nullptr;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    const float h = static_cast<float>(height_);
+    const std::vector<Vertex>& verts = renderer.vertices();
+    for (const DrawCommand& cmd : renderer.commands()) {
+        if (cmd.kind == DrawCommand::Kind::PushScissor) {
+            flushGeometry();
+            const Rect& r = cmd.scissor;
+            const int x0 = static_cast<int>(roundf_(r.getMinX() * scale));
+            const int x1 = static_cast<int>(roundf_(r.getMaxX() * scale));
+            const int y0 = static_cast<int>(roundf_(h - r.getMaxY() * scale));
+            const int y1 = static_cast<int>(roundf_(h - r.getMinY() * scale));
+            clips_.push_back(SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+            applyClip();
+            continue;
+        }
+        if (cmd.kind == DrawCommand::Kind::PopScissor) {
+            flushGeometry();
+            if (!clips_.empty()) clips_.pop_back();
+            applyClip();
+            continue;
+        }
+        // Some renderers treat an empty clip as no clip at all; draw nothing instead.
+        if (!clips_.empty() && (clips_.back().w == 0 || clips_.back().h == 0)) continue;
+        TexRec* rec = nullptr;
+        SDL_Texture* tex = nullptr;
+        if (cmd.texture) {
+            rec = static_cast<TexRec*>(cmd.texture->getBackendHandle());
+            if (!rec) continue;
+            tex = rec->tex;
+        }
+        if (tex != geoTexture_) flushGeometry();
+        const size_t end = std::min(verts.size(), static_cast<size_t>(cmd.firstVertex) +
+                                                      static_cast<size_t>(cmd.quadCount) * 4);
+        for (size_t i = cmd.firstVertex; i + 4 <= end; i += 4) {
+            const Vertex& tl = verts[i];
+            const Vertex& bl = verts[i + 1];
+            const Vertex& tr = verts[i + 2];
+            const Vertex& br = verts[i + 3];
+            const bool axisAligned = tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y;
+            const bool uvAligned = tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v;
+            const bool oneColor = tl.color == bl.color && tl.color == tr.color && tl.color == br.color;
+            if (axisAligned && !tex && software_ && !oneColor &&
+                ((tl.color == tr.color && bl.color == br.color) ||
+                 (tl.color == bl.color && tr.color == br.color))) {
+                flushGeometry();
+                fillGradient(tl, bl, tr, scale, h);
+                continue;
+            }
+            if (axisAligned && oneColor && (uvAligned || !tex)) {
+                const Color4B& c = tl.color;
+                if (c.a == 0) continue;
+                flushGeometry(); // keep the order with geometry queued before this quad
+                float px0 = tl.x * scale, px1 = tr.x * scale;
+                float py0 = h - tl.y * scale, py1 = h - bl.y * scale;
+                int flip = SDL_FLIP_NONE;
+                if (px0 > px1) {
+                    std::swap(px0, px1);
+                    flip ^= SDL_FLIP_HORIZONTAL;
+                }
+                if (py0 > py1) {
+                    std::swap(py0, py1);
+                    flip ^= SDL_FLIP_VERTICAL;
+                }
+                // Whole pixels so that neighbouring quads tile without gaps or overlaps.
+                const float x0 = roundf_(px0), x1 = roundf_(px1), y0 = roundf_(py0), y1 = roundf_(py1);
+                if (x1 <= x0 || y1 <= y0) continue;
+                if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) || y0 >= h) continue;
+                const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+                if (!tex) {
+                    fill(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                  static_cast<int>(y1 - y0)},
+                         c);
+                    ++stats_.fills;
+                    continue;
+                }
+                float u0 = tl.u, u1 = tr.u, v0 = tl.v, v1 = bl.v;
+                if (u0 > u1) {
+                    std::swap(u0, u1);
+                    flip ^= SDL_FLIP_HORIZONTAL;
+                }
+                if (v0 > v1) {
+                    std::swap(v0, v1);
+                    flip ^= SDL_FLIP_VERTICAL;
+                }
+                const auto tw = static_cast<float>(rec->w), th = static_cast<float>(rec->h);
+                const int sx0 = static_cast<int>(roundf_(u0 * tw)), sx1 = static_cast<int>(roundf_(u1 * tw));
+                const int sy0 = static_cast<int>(roundf_(v0 * th)), sy1 = static_cast<int>(roundf_(v1 * th));
+                if (sx1 <= sx0 || sy1 <= sy0) continue;
+                copy(*rec, SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst, c, flip);
+                continue;
+            }
+            // Rotated, skewed or shaded quads go through geometry, batched per run of the texture.
+            geoTexture_ = tex;
+            const size_t first = geo_.size();
+            for (const Vertex* v : {&tl, &bl, &tr, &br}) {
+                SDL_Vertex sv;
+                sv.position = SDL_FPoint{v->x * scale, h - v->y * scale};
+                sv.color = SDL_Color{v->color.r, v->color.g, v->color.b, v->color.a};
+                sv.tex_coord = SDL_FPoint{v->u, v->v};
+                geo_.push_back(sv);
+            }
+            // The software renderer turns geometry that forms an upright rectangle into a plain copy and
+            // gets quarter turns wrong (it mirrors them). Nudging one corner by a fiftieth of a pixel keeps
+            // such quads on the triangle path, which maps them correctly.
+            SDL_Vertex* q = &geo_[first];
+            auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+            const bool upright =
+                same(q[0].position.x, q[1].position.x) && same(q[2].position.x, q[3].position.x) &&
+                same(q[0].position.y, q[2].position.y) && same(q[1].position.y, q[3].position.y);
+            const bool turned =
+                same(q[0].position.x, q[2].position.x) && same(q[1].position.x, q[3].position.x) &&
+                same(q[0].position.y, q[1].position.y) && same(q[2].position.y, q[3].position.y);
+            if (tex && (upright || turned)) q[0].position.x += 0.02f;
+        }
+    }
+    flushGeometry();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// ---- headless ----
+
+class HeadlessBackend : public SdlBackend {
+  public:
+    bool init(int w, int h) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        if (!surface_) return false;
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) return false;
+        rendererReady();
+        width_ = w;
+        height_ = h;
+        return true;
+    }
+    ~HeadlessBackend() override {
+        release();
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    bool isHeadless() const override { return true; }
+    SDL_Surface* directTarget() const override { return surface_; }
+    void render(const Renderer& renderer, float scale) override {
+        draw(renderer, scale);
+        SDL_RenderFlush(renderer_);
+    }
+    bool readPixels(std::vector<uint32_t>& xrgb, int& w, int& h) override {
+        SDL_RenderFlush(renderer_);
+        w = surface_->w;
+        h = surface_->h;
+        xrgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        SDL_LockSurface(surface_);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch);
+            for (int x = 0; x < w; ++x)
+                xrgb[static_cast<size_t>(y) * w + x] = row[x] & 0x00ffffffu;
+        }
+        SDL_UnlockSurface(surface_);
+        return true;
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+// ---- window ----
+
+class WindowBackend : public SdlBackend {
+  public:
+    bool init(const std::string& title, int w, int h) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log("window: no video: %s", SDL_GetError());
+            return false;
+        }
+        videoInited_ = true;
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            log("window: can't open: %s", SDL_GetError());
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            log("window: no renderer: %s", SDL_GetError());
+            return false;
+        }
+        rendererReady();
+        updateSize();
+        return true;
+    }
+    ~WindowBackend() override {
+        release();
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoInited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool isHeadless() const override { return false; }
+    SDL_Window* window() const override { return window_; }
+    void resizeWindow(int w, int h) override {
+        if (w <= 0 || h <= 0) return;
+        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        updateSize();
+    }
+    void render(const Renderer& renderer, float scale) override {
+        updateSize();
+        draw(renderer, scale);
+        SDL_RenderPresent(renderer_);
+        if (!shown_) {
+            SDL_ShowWindow(window_);
+            shown_ = true;
+        }
+    }
+    bool readPixels(std::vector<uint32_t>& xrgb, int& w, int& h) override {
+        w = width_;
+        h = height_;
+        xrgb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, xrgb.data(), w * 4) != 0)
+            return false;
+        for (uint32_t& p : xrgb)
+            p &= 0x00ffffffu;
+        return true;
+    }
+
+  private:
+    void updateSize() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+            width_ = w;
+            height_ = h;
+        }
+    }
+    SDL_Window* window_ = nullptr;
+    bool videoInited_ = false, shown_ = false;
+};
+
+} // namespace
+
+Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > 16384 || pixelHeight > 16384) return nullptr;
+    auto* b = new HeadlessBackend();
+    if (!b->init(pixelWidth, pixelHeight)) {
+        log("headless: can't make a %dx%d image: %s", pixelWidth, pixelHeight, SDL_GetError());
+        delete b;
+        return nullptr;
+    }
+    return b;
+}
+
+Backend* Backend::createWindow(const std::string& title, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* b = new WindowBackend();
+    if (!b->init(title, width, height)) {
+        delete b;
+        return nullptr;
+    }
+    return b;
+}
+
+bool Backend::saveScreenshot(const std::string& path) {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (path.empty() || !readPixels(pixels, w, h) || w <= 0 || h <= 0) return false;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
+    if (!s) return false;
+    MemoryWriter mem;
+    SDL_RWops* rw = SDL_AllocRW();
+    bool ok = false;
+    if (rw) {
+        rw->size = memSize;
+        rw->seek = memSeek;
+        rw->read = memRead;
+        rw->write = memWrite;
+        rw->close = memClose;
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &mem;
+        ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+    }
+    SDL_FreeSurface(s);
+    if (!ok || mem.data.empty()) {
+        log("screenshot: can't encode %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    return FileUtils::getInstance()->writeFileAtomically(path, mem.data);
+}
+
+} // namespace eng

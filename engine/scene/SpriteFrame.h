@@ -1,0 +1,28 @@
+// A named rectangle of an atlas texture, with its size in design units.
+#pragma once
+
+#include "Ref.h"
+#include "Types.h"
+
+namespace eng {
+
+class Texture;
+
+class SpriteFrame : public Ref {
+public:
+    // pixelRect is in texture pixels (origin top-left); scale is pixels per design unit.
+    static SpriteFrame* create(Texture* texture, const Rect& pixelRect, float scale);
+    ~SpriteFrame() override;
+    Texture* getTexture() const { return texture_; }
+    const Rect& getPixelRect() const { return pixelRect_; }
+    Size getOriginalSize() const { return {pixelRect_.size.width / scale_, pixelRect_.size.height / scale_}; }
+    float getScale() const { return scale_; }
+
+private:
+    SpriteFrame() = default;
+    Texture* texture_ = nullptr; // retained
+    Rect pixelRect_;
+    float scale_ = 1;
+};
+
+} // namespace eng

@@ -1,0 +1,192 @@
+// Textures handed to the view's backend, and the cache that loads pictures by asset name.
+#include "Texture.h"
+
+#include "Backend.h"
+#include "Director.h"
+#include "FileUtils.h"
+#include "Log.h"
+#include "View.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace eng {
+
+namespace {
+// Larger pictures are refused: they would not fit any renderer and w * h could overflow.
+constexpr int kMaxTextureSide = 16384;
+
+// Never destroyed: textures may still be released while the process exits.
+std::unordered_set<Texture*>& liveTextures() {
+    static auto* all = new std::unordered_set<Texture*>;
+    return *all;
+}
+
+Backend* currentBackend() {
+    View* view = Director::getInstance()->getView();
+    return view ? view->getBackend() : nullptr;
+}
+} // namespace
+
+struct Texture::Pending {
+    std::vector<uint32_t> pixels;
+};
+
+Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, bool linearFilter) {
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide || !rgba) {
+        log("texture: bad size %dx%d", width, height);
+        return nullptr;
+    }
+    auto* t = new Texture();
+    t->width_ = width;
+    t->height_ = height;
+    t->linear_ = linearFilter;
+    liveTextures().insert(t);
+    if (Backend* b = currentBackend()) {
+        t->handle_ = b->createTexture(width, height, rgba, linearFilter);
+        t->owner_ = t->handle_ ? b : nullptr;
+    }
+    if (!t->handle_) {
+        t->pending_ = new Pending;
+        t->pending_->pixels.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height));
+    }
+    t->autorelease();
+    return t;
+}
+
+Texture::~Texture() {
+    liveTextures().erase(this);
+    if (handle_ && owner_) owner_->destroyTexture(handle_);
+    delete pending_;
+}
+
+void* Texture::getBackendHandle() {
+    Backend* b = currentBackend();
+    if (!b) return nullptr;
+    if (handle_ && owner_ == b) return handle_;
+    if (handle_) {
+        // Made by a view that was replaced; its pixels are gone with it.
+        owner_->destroyTexture(handle_);
+        handle_ = nullptr;
+        owner_ = nullptr;
+    }
+    if (pending_) {
+        handle_ = b->createTexture(width_, height_, pending_->pixels.data(), linear_);
+        if (handle_) {
+            owner_ = b;
+            delete pending_;
+            pending_ = nullptr;
+        }
+    }
+    return handle_;
+}
+
+void Texture::backendDestroyed(Backend* backend) {
+    for (Texture* t : liveTextures()) {
+        if (t->owner_ == backend) {
+            t->handle_ = nullptr;
+            t->owner_ = nullptr;
+        }
+    }
+}
+
+// ---- cache ----
+
+struct TextureCache::Impl {
+    std::unordered_map<std::string, Texture*> byName; // retained
+};
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* instance = new TextureCache();
+    return instance;
+}
+
+TextureCache::TextureCache() : impl_(new Impl) {}
+
+namespace {
+// Decodes PNG/JPEG bytes to packed RGBA8888. False when undecodable.
+bool decodeImage(const std::string& bytes, std::vector<uint32_t>& out, int& w, int& h) {
+    static bool inited = false;
+    if (!inited) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        inited = true;
+    }
+    if (bytes.empty()) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return false;
+    w = rgba->w;
+    h = rgba->h;
+    bool ok = w > 0 && h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide;
+    if (ok) {
+        out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < h; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            std::copy_n(reinterpret_cast<const uint32_t*>(row), w, out.data() + static_cast<size_t>(y) * w);
+        }
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    return ok;
+}
+} // namespace
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (Texture* t = getTextureForKey(name)) return t;
+    std::string bytes;
+    if (name.empty() || !FileUtils::getInstance()->getContents(name, bytes)) {
+        log("texture: can't find %s", name.c_str());
+        return nullptr;
+    }
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!decodeImage(bytes, pixels, w, h)) {
+        log("texture: can't decode %s", name.c_str());
+        return nullptr;
+    }
+    Texture* t = Texture::createWithPixels(w, h, pixels.data(), true);
+    std::vector<uint32_t>().swap(pixels);
+    std::string().swap(bytes);
+#ifdef __GLIBC__
+    // Decoding a large picture leaves tens of megabytes of freed heap behind; hand them back now
+    // rather than keep them resident for the whole game.
+    malloc_trim(0);
+#endif
+    if (!t) return nullptr;
+    t->retain();
+    impl_->byName[name] = t;
+    return t;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& name) const {
+    auto it = impl_->byName.find(name);
+    return it == impl_->byName.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeAllTextures() {
+    auto all = std::move(impl_->byName);
+    impl_->byName.clear();
+    for (auto& [name, t] : all)
+        t->release();
+}
+
+size_t TextureCache::textureCount() const {
+    return impl_->byName.size();
+}
+
+} // namespace eng

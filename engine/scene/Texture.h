@@ -1,0 +1,53 @@
+// A picture in video memory (or the software backend's memory), owned by the texture cache.
+#pragma once
+
+#include "Ref.h"
+
+#include <cstdint>
+#include <string>
+
+namespace eng {
+
+class Backend;
+
+class Texture : public Ref {
+public:
+    // RGBA8888 pixels (packed 0xRRGGBBAA), rows top to bottom; null for a bad size. The pixels are
+    // handed to the view's backend (uploaded now if a view exists, else on first draw) and not kept
+    // afterwards.
+    static Texture* createWithPixels(int width, int height, const uint32_t* rgba, bool linearFilter = true);
+    ~Texture() override;
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // The backend's handle, uploading pending pixels first. Null when no view exists.
+    void* getBackendHandle();
+    // Called by a backend that is going away: every texture drops its handle there.
+    static void backendDestroyed(Backend* backend);
+
+private:
+    Texture() = default;
+    struct Pending;
+    int width_ = 0, height_ = 0;
+    bool linear_ = true;
+    void* handle_ = nullptr;
+    Backend* owner_ = nullptr; // the backend that made handle_
+    Pending* pending_ = nullptr;
+    friend class TextureCache;
+};
+
+// Loads pictures by asset name (through FileUtils) and owns them; everything else only points at them.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    Texture* addImage(const std::string& name); // null when missing or undecodable
+    Texture* getTextureForKey(const std::string& name) const;
+    void removeAllTextures();
+    size_t textureCount() const;
+
+private:
+    TextureCache();
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace eng

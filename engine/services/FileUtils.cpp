@@ -1,0 +1,198 @@
+// File access: writable directory, search-path lookup, whole-file reads and atomic writes (POSIX).
+#include "FileUtils.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef FREECELL_ASSET_ROOT
+#define FREECELL_ASSET_ROOT ""
+#endif
+
+namespace eng {
+
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return withSlash(dir) + name;
+}
+
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are to be ignored by the XDG rules.
+    if (xdg != nullptr && xdg[0] == '/') return withSlash(xdg) + "freecell/";
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home != nullptr ? home : "";
+    if (homeDir.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
+            homeDir = pw->pw_dir;
+    }
+    if (homeDir.empty()) return "/tmp/freecell/";
+    return withSlash(homeDir) + ".local/share/freecell/";
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool syncFd(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a directory; that is not an error.
+void syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    syncFd(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+FileUtils::FileUtils() : resourceRoot_(FREECELL_ASSET_ROOT) {}
+
+const std::string& FileUtils::getWritablePath() {
+    if (writablePath_.empty()) {
+        writablePath_ = defaultWritablePath();
+        createDirectories(writablePath_);
+    }
+    return writablePath_;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writablePath_ = withSlash(dir);
+    if (!writablePath_.empty()) createDirectories(writablePath_);
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) {
+    resourceRoot_ = dir;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isRegularFile(name) ? name : "";
+    for (const std::string& sp : searchPaths_) {
+        std::string base = !sp.empty() && sp[0] == '/' ? sp : joinPath(resourceRoot_, sp);
+        std::string candidate = joinPath(base, name);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = joinPath(resourceRoot_, name);
+    return isRegularFile(candidate) ? candidate : "";
+}
+
+bool FileUtils::isFileExist(const std::string& nameOrPath) const {
+    return !fullPathForFilename(nameOrPath).empty();
+}
+
+std::string FileUtils::resolvedPath(const std::string& nameOrPath) const {
+    if (!nameOrPath.empty() && nameOrPath[0] == '/') return nameOrPath;
+    return fullPathForFilename(nameOrPath);
+}
+
+bool FileUtils::getContents(const std::string& nameOrPath, std::string& out) const {
+    std::string path = resolvedPath(nameOrPath);
+    if (path.empty()) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::string data;
+    char chunk[16384];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.append(chunk, n);
+    bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    if (!ok) return false;
+    out = std::move(data);
+    return true;
+}
+
+std::string FileUtils::getDataFromFile(const std::string& nameOrPath) const {
+    std::string data;
+    getContents(nameOrPath, data);
+    return data;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty() || path.back() == '/') return false;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+
+    static std::atomic<unsigned> counter{0};
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    bool ok = writeAll(fd, bytes) && syncFd(fd);
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+bool FileUtils::removeFile(const std::string& path) {
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+bool FileUtils::createDirectories(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        size_t next = dir.find('/', pos + 1);
+        partial = dir.substr(0, next);
+        pos = next;
+        if (partial.empty() || partial == "/") continue;
+        if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace eng

@@ -1,0 +1,48 @@
+// The engine's log: formatting, the optional capture sink and the stderr fallback.
+#include "Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <utility>
+
+namespace eng {
+
+namespace {
+Log::Sink& sink() {
+    static Log::Sink s;
+    return s;
+}
+} // namespace
+
+void Log::setSink(Sink s) {
+    sink() = std::move(s);
+}
+
+void Log::write(const std::string& line) {
+    if (sink()) {
+        sink()(line);
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void log(const char* fmt, ...) {
+    if (fmt == nullptr) return;
+    va_list args;
+    va_start(args, fmt);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, args);
+    va_end(args);
+    std::string line;
+    if (n > 0) {
+        line.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(line.data(), line.size(), fmt, again);
+        line.resize(static_cast<size_t>(n));
+    }
+    va_end(again);
+    Log::write(line);
+}
+
+} // namespace eng
