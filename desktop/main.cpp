@@ -35,6 +35,7 @@ const char* kUsage =
     "  --frames N              with --headless: run N frames of 1/60 s (default 240)\n"
     "  --screenshot FILE       with --headless: save the last frame as a PNG\n"
     "  --size WxH              with --headless: the picture size in pixels (default 640x1136)\n"
+    "  --show-redraws          frame each part of the window as it is redrawn\n"
     "  --help                  show this text\n"
     "\n"
     "A headless run ends the way closing the window does: the game is saved first.\n";
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     long frames = 240;
     int width = 640, height = 1136;
     std::string screenshot;
+    bool showRedraws = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -114,6 +116,8 @@ int main(int argc, char** argv) {
             eng::FileUtils::getInstance()->setWritablePath(value(arg));
         } else if (!std::strcmp(arg, "--lang")) {
             eng::Device::setLanguageOverride(value(arg));
+        } else if (!std::strcmp(arg, "--show-redraws")) {
+            showRedraws = true;
         } else if (!std::strcmp(arg, "--headless")) {
             headless = true;
         } else if (!std::strcmp(arg, "--frames")) {
@@ -133,5 +137,6 @@ int main(int argc, char** argv) {
     eng::FileUtils::getInstance()->setResourceRoot(FREECELL_ASSET_ROOT);
     AppDelegate* app = AppDelegate::nativeStart();
     if (headless) return runHeadless(*app, frames, screenshot, width, height);
+    eng::setShowRedraws(showRedraws);
     return eng::runApplication(*app);
 }
