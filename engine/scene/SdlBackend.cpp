@@ -103,10 +103,15 @@ struct TexRec {
         int w = 0, h = 0;
         bool tried = false;
     };
-    // Index k >= 2: 1/k of the size. Index 0: the picture resampled once to the frame's scale, so a
-    // scaled window copies it 1:1 instead of filtering it every frame. Index 1 unused.
-    Level levels[kMaxLevel + 1];
-    float fitScale = 0;
+    Level levels[kMaxLevel + 1]; // index k >= 2: 1/k of the size; 0 and 1 unused
+    // The picture resampled once to a ratio a scaled window draws it at (one per pixel density of
+    // the pictures in an atlas), so it is copied 1:1 instead of filtered every frame.
+    struct Fit : Level {
+        float ratio = 0;
+    };
+    static constexpr size_t kMaxFits = 4;
+    std::vector<Fit> fits;
+    float fitsFrameScale = 0; // the window scale the fits were made for
     // The opaque core of a source rectangle at a level, keyed by level and rectangle.
     std::unordered_map<uint64_t, SDL_Rect> cores;
 };
@@ -175,6 +180,8 @@ class SdlBackend : public Backend {
         SDL_DestroyTexture(rec->tex);
         for (auto& l : rec->levels)
             if (l.tex) SDL_DestroyTexture(l.tex);
+        for (auto& f : rec->fits)
+            if (f.tex) SDL_DestroyTexture(f.tex);
         delete rec;
     }
 
@@ -230,42 +237,63 @@ class SdlBackend : public Backend {
         return static_cast<const uint32_t*>(px);
     }
 
-    // The picture at `scale` times its size (bilinear, once per scale).
-    TexRec::Level* fitLevel(TexRec& rec, float scale) {
-        TexRec::Level& l = rec.levels[0];
-        if (rec.fitScale != scale) {
-            if (l.tex) SDL_DestroyTexture(l.tex);
-            l = TexRec::Level{};
-            rec.fitScale = scale;
-            // Cached cores of the old resampled picture no longer apply.
-            std::erase_if(rec.cores, [](const auto& kv) { return (kv.first >> 56) == 0; });
+    // The picture at `ratio` times its size (bilinear, once), as fit number `index`.
+    bool makeFit(TexRec& rec, TexRec::Fit& l) {
+        l.tried = true;
+        const int w = static_cast<int>(std::lround(static_cast<float>(rec.w) * l.ratio));
+        const int h = static_cast<int>(std::lround(static_cast<float>(rec.h) * l.ratio));
+        int pitch = 0;
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+        const uint32_t* px = readPixels(rec.tex, pitch);
+        if (!px) return false;
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), rec.w, rec.h, 32,
+                                                               pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
+            std::vector<uint32_t> packed(static_cast<size_t>(w) * static_cast<size_t>(h));
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&packed[static_cast<size_t>(y) * w],
+                            static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(y) * to->pitch,
+                            static_cast<size_t>(w) * 4);
+            l.tex = upload(w, h, packed.data(), rec.linear);
+            l.w = w;
+            l.h = h;
         }
-        if (!l.tried) {
-            l.tried = true;
-            const int w = static_cast<int>(std::lround(static_cast<float>(rec.w) * scale));
-            const int h = static_cast<int>(std::lround(static_cast<float>(rec.h) * scale));
-            int pitch = 0;
-            if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return nullptr;
-            if (const uint32_t* px = readPixels(rec.tex, pitch)) {
-                SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), rec.w, rec.h, 32,
-                                                                       pitch * 4, SDL_PIXELFORMAT_ARGB8888);
-                SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-                if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
-                    std::vector<uint32_t> packed(static_cast<size_t>(w) * static_cast<size_t>(h));
-                    for (int y = 0; y < h; ++y)
-                        std::memcpy(&packed[static_cast<size_t>(y) * w],
-                                    static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(y) * to->pitch,
-                                    static_cast<size_t>(w) * 4);
-                    l.tex = upload(w, h, packed.data(), rec.linear);
-                    l.w = w;
-                    l.h = h;
-                }
-                if (from) SDL_FreeSurface(from);
-                if (to) SDL_FreeSurface(to);
-                SDL_UnlockTexture(rec.tex);
+        if (from) SDL_FreeSurface(from);
+        if (to) SDL_FreeSurface(to);
+        SDL_UnlockTexture(rec.tex);
+        return l.tex != nullptr;
+    }
+
+    // The fit whose ratio draws src at dst's size within two pixels (a quad starting on a fraction
+    // of a pixel varies in its rounded size), made on first use; its index, or -1.
+    int fitFor(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+        if (rec.fitsFrameScale != scale_) {
+            for (auto& f : rec.fits)
+                if (f.tex) SDL_DestroyTexture(f.tex);
+            rec.fits.clear();
+            std::erase_if(rec.cores, [](const auto& kv) { return (kv.first >> 56) >= 8; });
+            rec.fitsFrameScale = scale_;
+        }
+        auto close = [&](float ratio) {
+            return std::fabs(static_cast<float>(dw) - static_cast<float>(src.w) * ratio) <= 2 &&
+                   std::fabs(static_cast<float>(dh) - static_cast<float>(src.h) * ratio) <= 2;
+        };
+        for (size_t i = 0; i < rec.fits.size(); ++i)
+            if (close(rec.fits[i].ratio)) return rec.fits[i].tex ? static_cast<int>(i) : -1;
+        if (rec.fits.size() >= TexRec::kMaxFits || src.w < 8 || src.h < 8) return -1;
+        // Snapped to the window scale over a power of two, where the atlas's densities lie.
+        float ratio = static_cast<float>(dw) / static_cast<float>(src.w);
+        for (float d : {1.0f, 0.5f, 2.0f, 0.25f, 4.0f})
+            if (close(scale_ * d)) {
+                ratio = scale_ * d;
+                break;
             }
-        }
-        return l.tex ? &l : nullptr;
+        TexRec::Fit f;
+        f.ratio = ratio;
+        makeFit(rec, f);
+        rec.fits.push_back(f);
+        return f.tex ? static_cast<int>(rec.fits.size() - 1) : -1;
     }
 
     TexRec::Level* level(TexRec& rec, int k) {
@@ -290,7 +318,7 @@ class SdlBackend : public Backend {
                              static_cast<uint64_t>(r.h);
         auto it = rec.cores.find(key);
         if (it != rec.cores.end()) return it->second;
-        SDL_Texture* tex = k == 1 ? rec.tex : rec.levels[k].tex; // k == 0: the resampled picture
+        SDL_Texture* tex = k == 1 ? rec.tex : k >= 8 ? rec.fits[static_cast<size_t>(k - 8)].tex : rec.levels[k].tex;
         int pw = 0;
         const uint32_t* px = readPixels(tex, pw);
         if (!px) return rec.cores[key] = SDL_Rect{0, 0, 0, 0};
@@ -358,22 +386,19 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Col
         }
         // Drawn at the frame's scale (a sprite at its natural size in a scaled window): copy from
         // the picture resampled to that scale.
-        const float rx = static_cast<float>(dw) / static_cast<float>(src.w);
-        const float ry = static_cast<float>(dh) / static_cast<float>(src.h);
-        if (k == 1 && rec.linear && (src.w != dw || src.h != dh) && std::fabs(rx - scale_) < 0.02f * scale_ &&
-            std::fabs(ry - scale_) < 0.02f * scale_) {
-            if (TexRec::Level* l = fitLevel(rec, scale_)) {
-                const float fx = static_cast<float>(l->w) / static_cast<float>(rec.w);
-                const float fy = static_cast<float>(l->h) / static_cast<float>(rec.h);
-                const int sx = std::clamp(static_cast<int>(std::lround(static_cast<float>(src.x) * fx)), 0, l->w);
-                const int sy = std::clamp(static_cast<int>(std::lround(static_cast<float>(src.y) * fy)), 0, l->h);
-                // The destination's whole pixels decide the size; a pixel of rounding is not worth a
-                // filtered copy.
-                const int sw = std::min(dw, l->w - sx), sh = std::min(dh, l->h - sy);
-                if (sw == dw && sh == dh) {
-                    tex = l->tex;
-                    k = 0;
-                    src = SDL_Rect{sx, sy, sw, sh};
+        if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
+            const int i = fitFor(rec, src, dw, dh);
+            if (i >= 0) {
+                const TexRec::Fit& l = rec.fits[static_cast<size_t>(i)];
+                const float fx = static_cast<float>(l.w) / static_cast<float>(rec.w);
+                const float fy = static_cast<float>(l.h) / static_cast<float>(rec.h);
+                const int sx = std::clamp(static_cast<int>(std::lround(static_cast<float>(src.x) * fx)), 0, l.w);
+                const int sy = std::clamp(static_cast<int>(std::lround(static_cast<float>(src.y) * fy)), 0, l.h);
+                // The destination's whole pixels decide the size.
+                if (dw <= l.w - sx && dh <= l.h - sy) {
+                    tex = l.tex;
+                    k = 8 + i;
+                    src = SDL_Rect{sx, sy, dw, dh};
                 }
             }
         }
