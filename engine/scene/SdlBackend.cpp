@@ -318,7 +318,9 @@ class SdlBackend : public Backend {
                              static_cast<uint64_t>(r.h);
         auto it = rec.cores.find(key);
         if (it != rec.cores.end()) return it->second;
-        SDL_Texture* tex = k == 1 ? rec.tex : k >= 8 ? rec.fits[static_cast<size_t>(k - 8)].tex : rec.levels[k].tex;
+        SDL_Texture* tex = k == 1   ? rec.tex
+                           : k >= 8 ? rec.fits[static_cast<size_t>(k - 8)].tex
+                                    : rec.levels[k].tex;
         int pw = 0;
         const uint32_t* px = readPixels(tex, pw);
         if (!px) return rec.cores[key] = SDL_Rect{0, 0, 0, 0};
@@ -392,8 +394,10 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Col
                 const TexRec::Fit& l = rec.fits[static_cast<size_t>(i)];
                 const float fx = static_cast<float>(l.w) / static_cast<float>(rec.w);
                 const float fy = static_cast<float>(l.h) / static_cast<float>(rec.h);
-                const int sx = std::clamp(static_cast<int>(std::lround(static_cast<float>(src.x) * fx)), 0, l.w);
-                const int sy = std::clamp(static_cast<int>(std::lround(static_cast<float>(src.y) * fy)), 0, l.h);
+                const int sx =
+                    std::clamp(static_cast<int>(std::lround(static_cast<float>(src.x) * fx)), 0, l.w);
+                const int sy =
+                    std::clamp(static_cast<int>(std::lround(static_cast<float>(src.y) * fy)), 0, l.h);
                 // The destination's whole pixels decide the size.
                 if (dw <= l.w - sx && dh <= l.h - sy) {
                     tex = l.tex;
