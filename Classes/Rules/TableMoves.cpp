@@ -47,7 +47,6 @@ MoveOutcome TableState::applyMove(int code, PileRef to, bool record) {
     switch (to.kind) {
     case PileRef::Foundation:
         foundations[to.index].push_back(code);
-        outcome.scoreDelta = 10;
         break;
     case PileRef::Cell:
         freeCells[to.index] = code;
@@ -123,7 +122,6 @@ UndoPlan TableState::planUndo() const {
     }
 
     plan.moveDelta = notCounted ? 0 : 1;
-    plan.scoreCost = notCounted ? 0 : (plan.fromFoundation ? 15 : 5);
     return plan;
 }
 

@@ -83,12 +83,14 @@ bool HelloWorld::init() {
                                                                                                this);
 
     winSize = eng::Director::getInstance()->getVisibleSize();
-    tableTop = winSize.height;
-    columnsTop = tableTop - kColumnsBelowTop;
+    if (!effectRandom) effectRandom = &Utility::randomInt;
 
     // The card size is measured first: the column bases are laid out with it.
     eng::Sprite* probe = eng::Sprite::createWithSpriteFrameName("1c.png");
     cardSize = probe ? probe->getContentSize() : eng::Size(kSlotRectWidth, kSlotRectHeight);
+    layout = TableLayout(winSize.width, winSize.height, cardSize.width, cardSize.height);
+    tableTop = layout.tableTop();
+    columnsTop = layout.columnsTop();
 
     if (eng::Sprite* bg = eng::Sprite::createWithSpriteFrameName("bg.png")) {
         bg->setAnchorPoint({0.5f, 1.0f});
@@ -96,8 +98,8 @@ bool HelloWorld::init() {
         addChild(bg);
     }
 
-    foundationOrigin = {14.0f, tableTop - 6.0f};
-    cellOrigin = {330.0f, tableTop - 6.0f};
+    foundationOrigin = toVec(layout.foundationOrigin());
+    cellOrigin = toVec(layout.cellOrigin());
     for (int i = 0; i < 4; ++i) {
         if (eng::Sprite* slot = eng::Sprite::createWithSpriteFrameName("foundation.png")) {
             slot->setAnchorPoint({0, 1});
@@ -169,7 +171,7 @@ void HelloWorld::reset() {
     if (gameNumberLabel) gameNumberLabel->setString(text);
 
     scheduleOnce([this](float dt) { shuffleSch(dt); }, 0.3f, kShuffleKey);
-    gameState = kStatePlaying;
+    session.startDeal();
     save();
 }
 
@@ -253,24 +255,27 @@ std::vector<eng::Sprite*> HelloWorld::getAvailEffectSp(const std::string& name, 
 }
 
 float HelloWorld::columnCentreX(int column) const {
-    return (static_cast<float>(column) + 0.5f) * winSize.width * 0.125f;
+    return layout.columnCentreX(column);
 }
 
 eng::Vec2 HelloWorld::laidPosition(int column, int row) const {
-    return laidPosition(column, row, cardSize);
+    return toVec(layout.laidPosition(column, row));
 }
 
 eng::Vec2 HelloWorld::laidPosition(int column, int row, const eng::Size& size) const {
-    return {columnCentreX(column) - size.width * 0.5f,
-            columnsTop - kRowStep * static_cast<float>(row) + size.height * 0.5f};
+    return toVec(layout.laidPosition(column, row, size.width, size.height));
 }
 
 eng::Vec2 HelloWorld::foundationSlotPosition(int index) const {
-    return foundationOrigin + eng::Vec2(static_cast<float>(index) * kSlotStep, 0);
+    return toVec(layout.foundationSlotPosition(index));
 }
 
 eng::Vec2 HelloWorld::cellSlotPosition(int index) const {
-    return cellOrigin + eng::Vec2(static_cast<float>(index) * kSlotStep, 0);
+    return toVec(layout.cellSlotPosition(index));
+}
+
+int HelloWorld::effectInt(int low, int high) const {
+    return effectRandom ? effectRandom(low, high) : Utility::randomInt(low, high);
 }
 
 eng::Sprite* HelloWorld::createCardSprite(int code) {

@@ -1,6 +1,9 @@
 // The card table scene: piles, card sprites and their flights, touch play, undo and the status bar.
 #pragma once
 
+#include "GameCodes.h"
+#include "GameSession.h"
+#include "TableLayout.h"
 #include "TableLink.h"
 #include "TableState.h"
 
@@ -23,12 +26,12 @@ class MenuAdvance;
 class HelloWorld : public eng::Layer, public TableLink {
   public:
     // ---- layout constants ----
-    static constexpr float kSlotStep = 73.6f;        // between slots of the foundation and free-cell rows
-    static constexpr float kRowStep = 50.0f;         // between cards of a column
-    static constexpr float kSqueezedRowStep = 22.0f; // covered cards of a squeezed column
-    static constexpr float kColumnsBelowTop = 196.0f;
-    static constexpr float kSlotRectWidth = 72.0f; // drop-target size of an empty slot
-    static constexpr float kSlotRectHeight = 100.0f;
+    static constexpr float kSlotStep = TableLayout::kSlotStep;
+    static constexpr float kRowStep = TableLayout::kRowStep;
+    static constexpr float kSqueezedRowStep = TableLayout::kSqueezedRowStep;
+    static constexpr float kColumnsBelowTop = TableLayout::kColumnsBelowTop;
+    static constexpr float kSlotRectWidth = TableLayout::kSlotRectWidth;
+    static constexpr float kSlotRectHeight = TableLayout::kSlotRectHeight;
     static constexpr float kDragThresholdSquared = 81.0f;
     static constexpr int kFlightActionTag = 1001;
     static constexpr int kWinScreenTag = 2003;
@@ -42,7 +45,12 @@ class HelloWorld : public eng::Layer, public TableLink {
     enum StatusButton { kButtonSettings = 1, kButtonGame = 2, kButtonUndo = 3, kButtonComplete = 4 };
 
     // gameState values.
-    enum { kStateNoGame = 0, kStatePlaying = 1, kStateAutoCompleting = 2, kStateWon = 3 };
+    enum {
+        kStateNoGame = GameSession::kStateNoGame,
+        kStatePlaying = GameSession::kStatePlaying,
+        kStateAutoCompleting = GameSession::kStateAutoCompleting,
+        kStateWon = GameSession::kStateWon
+    };
 
     // A scene holding a new table, or null when the table cannot be built.
     static eng::Scene* createScene();
@@ -148,22 +156,27 @@ class HelloWorld : public eng::Layer, public TableLink {
 
     // ---- game state ----
     TableState state; // foundations, freeCells, columns, history
+    // Score, moves, clock, combo, the game's state and the offer; the names below are its fields.
+    GameSession session;
+    TableLayout layout;
+    // Draws of the card effects (sparkles, celebration); a test may supply a fixed one.
+    GameCodes::RandomSource effectRandom;
+    int& gameState = session.gameState;
+    bool& autoCompleteOffered = session.autoCompleteOffered;
+    bool& undoGuard = session.undoGuard;
+    bool& moveNotCounted = session.moveNotCounted;
+    bool& timerRunning = session.timerRunning;
+    float& elapsedSeconds = session.elapsedSeconds;
+    std::string& scoreText = session.scoreText;
+    std::string& movesText = session.movesText;
+    int& comboCount = session.comboCount;
+    float& comboTimer = session.comboTimer;
+    int& harpCount = session.harpCount;
     std::vector<eng::Sprite*> selection;
-    int gameState = kStateNoGame;
-    bool autoCompleteOffered = false;
-    bool undoGuard = false;
-    bool moveNotCounted = false;
     eng::RefPtr<eng::Touch> trackedTouch;
     eng::Vec2 touchStart;
     bool dragged = false;
     eng::Vec2 landingPosition;
-    bool timerRunning = false;
-    float elapsedSeconds = 0;
-    std::string scoreText;
-    std::string movesText;
-    int comboCount = 0;
-    float comboTimer = 0;
-    int harpCount = 0;
     int celebrationSuit = 0;
     float winElapsed = 0;
     eng::Vec2 winCentre;
@@ -197,6 +210,9 @@ class HelloWorld : public eng::Layer, public TableLink {
     bool init() override;
 
   private:
+    // A draw of effectRandom, low..high inclusive.
+    int effectInt(int low, int high) const;
+    static eng::Vec2 toVec(const LayoutPoint& point) { return {point.x, point.y}; }
     eng::Vec2 landingPositionFor(const PileRef& to) const;
     bool placeSelection(const PileRef& to, bool record);
     void buildStatusBar();

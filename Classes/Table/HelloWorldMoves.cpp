@@ -9,15 +9,10 @@
 #include "Easing.h"
 #include "Sprite.h"
 
-#include <cstdio>
 
 namespace {
 // Any non-null pointer marks a card put onto a foundation until its flight ends.
 char g_foundationMarker;
-
-int randomInt(int low, int high) {
-    return Utility::randomInt(low, high);
-}
 } // namespace
 
 eng::Vec2 HelloWorld::landingPositionFor(const PileRef& to) const {
@@ -48,9 +43,9 @@ bool HelloWorld::placeSelection(const PileRef& to, bool record) {
     const MoveOutcome outcome = state.applyMove(code, to, record);
     if (!outcome.moved) return false;
     landingPosition = landing;
-    if (!outcome.counted) moveNotCounted = true; // free cell to free cell
+    session.recordMove(to, outcome);
     if (to.kind == PileRef::Foundation) selection.front()->setUserData(&g_foundationMarker);
-    if (outcome.scoreDelta != 0) setScoreText(addToDecimalText(scoreText, outcome.scoreDelta));
+    setScoreText(scoreText);
     return true;
 }
 
@@ -94,23 +89,7 @@ void HelloWorld::zOrderZeroCB(eng::Node* card) {
     if (!card->getUserData()) return;
     card->setUserData(nullptr);
 
-    comboCount += 1;
-    comboTimer = 0;
-    if (comboCount <= 10) {
-        harpCount = 0;
-        char sound[24];
-        std::snprintf(sound, sizeof sound, "score%d.wav", comboCount);
-        Utility::playSFX(sound, false, 0.8f, 1.0f);
-    } else {
-        comboCount = 10;
-        harpCount += 1;
-        if (harpCount <= 5) {
-            Utility::playSFX("score10.wav", false, 0.8f, 1.0f);
-        } else {
-            Utility::playSFX("harp.mp3", false, 0.8f, 1.0f);
-            harpCount = 0;
-        }
-    }
+    Utility::playSFX(session.landOnFoundation().c_str(), false, 0.8f, 1.0f);
     sparkleBurst(card);
 }
 
@@ -149,41 +128,41 @@ void HelloWorld::sparkleBurst(eng::Node* card) {
             sparkle->setVisible(true);
             sparkle->setScale(0.01f);
             sparkle->setRotation(0);
-            const float finalScale = static_cast<float>(randomInt(8, 16)) / 100.0f;
+            const float finalScale = static_cast<float>(effectInt(8, 16)) / 100.0f;
             eng::Vec2 start = q, end = q;
             switch (group.edge) {
             case kLeft:
-                end.x -= static_cast<float>(randomInt(10, 30));
-                end.y += static_cast<float>(randomInt(-40, 40));
-                start.x -= static_cast<float>(randomInt(4, 12));
-                start.y += static_cast<float>(randomInt(-50, 50));
+                end.x -= static_cast<float>(effectInt(10, 30));
+                end.y += static_cast<float>(effectInt(-40, 40));
+                start.x -= static_cast<float>(effectInt(4, 12));
+                start.y += static_cast<float>(effectInt(-50, 50));
                 break;
             case kRight:
-                end.x += static_cast<float>(randomInt(10, 30));
-                end.y += static_cast<float>(randomInt(-40, 40));
-                start.x += static_cast<float>(randomInt(4, 12));
-                start.y += static_cast<float>(randomInt(-50, 50));
+                end.x += static_cast<float>(effectInt(10, 30));
+                end.y += static_cast<float>(effectInt(-40, 40));
+                start.x += static_cast<float>(effectInt(4, 12));
+                start.y += static_cast<float>(effectInt(-50, 50));
                 break;
             case kBottom:
-                end.y -= static_cast<float>(randomInt(10, 30));
-                end.x += static_cast<float>(randomInt(-40, 40));
-                start.y -= static_cast<float>(randomInt(4, 12));
-                start.x += static_cast<float>(randomInt(-50, 50));
+                end.y -= static_cast<float>(effectInt(10, 30));
+                end.x += static_cast<float>(effectInt(-40, 40));
+                start.y -= static_cast<float>(effectInt(4, 12));
+                start.x += static_cast<float>(effectInt(-50, 50));
                 break;
             case kTop:
-                end.y += static_cast<float>(randomInt(0, 10));
-                end.x += static_cast<float>(randomInt(-30, 30));
-                start.y -= static_cast<float>(randomInt(4, 12));
-                start.x += static_cast<float>(randomInt(-40, 40));
+                end.y += static_cast<float>(effectInt(0, 10));
+                end.x += static_cast<float>(effectInt(-30, 30));
+                start.y -= static_cast<float>(effectInt(4, 12));
+                start.x += static_cast<float>(effectInt(-40, 40));
                 break;
             }
             sparkle->setPosition(start);
             // Drawn one by one: the order of the random draws is fixed.
             eng::Vec2 c1 = start, c2 = end;
-            c1.x += static_cast<float>(randomInt(-20, 20));
-            c1.y += static_cast<float>(randomInt(-20, 20));
-            c2.x += static_cast<float>(randomInt(-20, 20));
-            c2.y += static_cast<float>(randomInt(-20, 20));
+            c1.x += static_cast<float>(effectInt(-20, 20));
+            c1.y += static_cast<float>(effectInt(-20, 20));
+            c2.x += static_cast<float>(effectInt(-20, 20));
+            c2.y += static_cast<float>(effectInt(-20, 20));
             sparkle->runAction(eng::Sequence::create(
                 {eng::Spawn::create({eng::BezierTo::create(1.2f, c1, c2, end),
                                      eng::EaseAction::sineIn(eng::FadeTo::create(1.2f, 40)),

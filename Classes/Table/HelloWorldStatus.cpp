@@ -1,6 +1,7 @@
 // The card table's status bar, the clock, the per-frame step with the win check, and the new-deal wipe.
 #include "HelloWorld.h"
 
+#include "CardCodes.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
 #include "Global.h"
@@ -151,9 +152,7 @@ void HelloWorld::showElapsedTime() {
     const int seconds = static_cast<int>(elapsedSeconds);
     if (seconds == shownSeconds_ || !timeLabel) return;
     shownSeconds_ = seconds;
-    char text[24];
-    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
-    timeLabel->setString(text);
+    timeLabel->setString(GameSession::clockText(seconds));
 }
 
 void HelloWorld::clearCardAndStatus() {
@@ -168,9 +167,6 @@ void HelloWorld::clearCardAndStatus() {
         child->setVisible(false);
     }
 
-    comboCount = 0;
-    harpCount = 0;
-    comboTimer = 0;
     state.history.clear();
 
     removeChildByTag(kWinScreenTag);
@@ -181,16 +177,13 @@ void HelloWorld::clearCardAndStatus() {
     rotatingCards.clear();
     cardLayer->removeAllChildrenWithCleanup(true);
 
-    setScoreText("0");
-    elapsedSeconds = 0;
+    session.clear();
+    setScoreText(scoreText);
     shownSeconds_ = -1;
     showElapsedTime();
-    setMovesText("0");
+    setMovesText(movesText);
 
-    timerRunning = false;
     winLayerShown = false;
-    autoCompleteOffered = false;
-    gameState = kStateNoGame;
     winElapsed = 0;
     refreshStatusMenu();
 }
@@ -199,20 +192,13 @@ void HelloWorld::update(float dt) {
     s_instance = this;
     undoGuard = false;
 
-    if (gameState == kStatePlaying || gameState == kStateAutoCompleting) {
-        comboTimer += dt;
-        if (comboTimer >= 10.0f) {
-            comboCount = 0;
-            comboTimer = 0;
-        }
-        if (timerRunning) {
-            elapsedSeconds += dt;
-            showElapsedTime();
-        }
-        if (state.foundationCardCount() > 51) {
+    if (session.inPlay()) {
+        session.step(dt);
+        if (timerRunning) showElapsedTime();
+        if (state.foundationCardCount() >= kCardCount) {
             save();
             winPhaseFlag = false;
-            gameState = kStateWon;
+            session.markWon();
             winElapsed = 0;
             moveStatus(false);
             goDesktopEffect();

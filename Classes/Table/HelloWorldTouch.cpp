@@ -10,12 +10,12 @@
 #include "Easing.h"
 #include "Sprite.h"
 
+#include <array>
+#include <optional>
+
 namespace {
-// 1 / area of the smallest rectangle holding both: the closer the overlap, the higher the score.
-float dropScore(const eng::Rect& target, const eng::Rect& card) {
-    const eng::Rect both = target.unionWithRect(card);
-    const float area = both.size.width * both.size.height;
-    return area > 0 ? 1.0f / area : 0.0f;
+LayoutRect toLayoutRect(const eng::Rect& r) {
+    return {r.origin.x, r.origin.y, r.size.width, r.size.height};
 }
 } // namespace
 
@@ -151,54 +151,23 @@ void HelloWorld::onTouchEnded(eng::Touch* touch) {
 
     bool moved = false;
     if (dragged) {
-        const eng::Rect cardBox = first->getBoundingBox();
+        const eng::Rect box = first->getBoundingBox();
         const eng::Size size = first->getContentSize();
-        // Columns first; a fitting column with a run over the limit only explains itself.
-        int bestColumn = -1;
-        float bestScore = 0;
+        std::array<std::optional<LayoutRect>, 8> columnTops;
         for (int c = 0; c < 8; ++c) {
-            if (!state.columnAccepts(c, code)) continue;
-            eng::Rect target;
-            if (state.columns[c].empty()) {
-                target = eng::Rect(columnCentreX(c) - size.width * 0.5f, columnsTop - size.height * 0.5f,
-                                   kSlotRectWidth, kSlotRectHeight);
-            } else {
-                eng::Sprite* top = findCardSp(state.columns[c].back());
-                if (!top) continue;
-                target = top->getBoundingBox();
-            }
-            if (!target.intersectsRect(cardBox)) continue;
-            const float score = dropScore(target, cardBox);
-            if (bestColumn < 0 || score > bestScore) {
-                bestColumn = c;
-                bestScore = score;
-            }
+            if (state.columns[c].empty()) continue;
+            if (eng::Sprite* top = findCardSp(state.columns[c].back())) columnTops[c] = toLayoutRect(top->getBoundingBox());
         }
-        if (bestColumn >= 0) {
-            if (count <= howManyCardsCanMoveInOnceSuperMove(bestColumn)) {
-                moved = moveSelCardsToTableau(bestColumn);
-            } else {
-                Toast::showToast(Global::GetInstance()->getString("Common_NoEmptySlots"), 4.0f, 116.0f);
-            }
-        }
-        // Foundations, then free cells: one card only.
-        for (int pass = 0; pass < 2 && !moved && count == 1; ++pass) {
-            const bool foundations = pass == 0;
-            int best = -1;
-            bestScore = 0;
-            for (int i = 0; i < 4; ++i) {
-                if (foundations ? !state.foundationAccepts(i, code) : !state.cellFree(i)) continue;
-                const eng::Vec2 at = foundations ? foundationSlotPosition(i) : cellSlotPosition(i);
-                const eng::Rect target(at.x, at.y - size.height, kSlotRectWidth, kSlotRectHeight);
-                if (!target.intersectsRect(cardBox)) continue;
-                const float score = dropScore(target, cardBox);
-                if (best < 0 || score > bestScore) {
-                    best = i;
-                    bestScore = score;
-                }
-            }
-            if (best >= 0) moved = foundations ? moveSelCardToFoundation(best) : moveSelCardToCell(best);
-        }
+        const DropChoice drop = layout.chooseDrop(state, code, count, toLayoutRect(box), size.width, size.height, columnTops);
+        // A fitting column with a run over the limit only explains itself.
+        if (drop.overLimit)
+            Toast::showToast(Global::GetInstance()->getString("Common_NoEmptySlots"), 4.0f, 116.0f);
+        if (drop.to.kind == PileRef::Column)
+            moved = moveSelCardsToTableau(drop.to.index);
+        else if (drop.to.kind == PileRef::Foundation)
+            moved = moveSelCardToFoundation(drop.to.index);
+        else if (drop.to.kind == PileRef::Cell)
+            moved = moveSelCardToCell(drop.to.index);
         if (moved) Utility::playSFX("dropcard.wav", false, 0.8f, 1.0f);
     } else {
         const TapChoice choice = state.chooseTapDestination(code, count);

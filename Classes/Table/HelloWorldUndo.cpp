@@ -14,10 +14,7 @@ void HelloWorld::rollBack() {
     if (!selection.empty()) return;
 
     undoGuard = true;
-    moveNotCounted = false;
     Utility::playSFX("undo.wav", false, 0.8f, 1.0f);
-    comboCount = 0;
-    comboTimer = 0;
 
     // Where a column destination's first card goes is read before the piles change.
     const UndoPlan plan = state.planUndo();
@@ -39,10 +36,8 @@ void HelloWorld::rollBack() {
         base.y -= kRowStep;
     }
 
-    if (done.moveDelta == 0) moveNotCounted = true;
-    if (!moveNotCounted) {
-        setMovesText(addToDecimalText(movesText, done.moveDelta));
-        setScoreText(chargeDecimalText(scoreText, done.scoreCost));
-    }
+    session.recordUndo(done);
+    setMovesText(movesText);
+    setScoreText(scoreText);
     refreshStatusMenu();
 }

@@ -14,8 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -36,15 +34,10 @@ eng::Label* celebrationLabel(const std::string& text, const eng::Vec2& at) {
     return label;
 }
 
-int textToInt(const std::string& text) {
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
-
 } // namespace
 
 void HelloWorld::goDesktopEffect() {
-    celebrationSuit = Utility::randomInt(0, 3);
+    celebrationSuit = effectInt(0, 3);
     const std::vector<eng::Sprite*> sparkles =
         getAvailEffectSp(std::string(1, kRainSuits[celebrationSuit]), kRainPerPass);
     if (sparkles.empty()) {
@@ -60,19 +53,19 @@ void HelloWorld::goDesktopEffect() {
     const int w = static_cast<int>(winSize.width), h = static_cast<int>(winSize.height);
     for (size_t i = 0; i < sparkles.size(); ++i) {
         eng::Sprite* sparkle = sparkles[i];
-        const int x = Utility::randomInt(0, w);
-        const int y = Utility::randomInt(0, h);
+        const int x = effectInt(0, w);
+        const int y = effectInt(0, h);
         sparkle->setOpacity(200);
         sparkle->setVisible(true);
         sparkle->setScale(0.01f);
         sparkle->setPosition(static_cast<float>(x), static_cast<float>(y));
-        const float scale = static_cast<float>(Utility::randomInt(10, 20)) / 100.0f;
-        const eng::Vec2 end(static_cast<float>(x), static_cast<float>(y + Utility::randomInt(-100, 100)));
-        const eng::Vec2 c1(static_cast<float>(x + Utility::randomInt(-20, 20)),
-                           static_cast<float>(y + Utility::randomInt(-20, 20)));
-        const eng::Vec2 c2(static_cast<float>(x + Utility::randomInt(-20, 20)),
-                           static_cast<float>(y + Utility::randomInt(-20, 20)));
-        const float turn = static_cast<float>(Utility::randomInt(-500, 500));
+        const float scale = static_cast<float>(effectInt(10, 20)) / 100.0f;
+        const eng::Vec2 end(static_cast<float>(x), static_cast<float>(y + effectInt(-100, 100)));
+        const eng::Vec2 c1(static_cast<float>(x + effectInt(-20, 20)),
+                           static_cast<float>(y + effectInt(-20, 20)));
+        const eng::Vec2 c2(static_cast<float>(x + effectInt(-20, 20)),
+                           static_cast<float>(y + effectInt(-20, 20)));
+        const float turn = static_cast<float>(effectInt(-500, 500));
         std::vector<eng::Action*> steps = {
             eng::Spawn::create({eng::BezierTo::create(1.4f, c1, c2, end),
                                 eng::EaseAction::sineIn(eng::FadeTo::create(1.4f, 40)),
@@ -212,7 +205,7 @@ void HelloWorld::winTap() {
     winLayerShown = true;
     winPhaseFlag = false;
     auto* layer =
-        new WinningLayer(textToInt(scoreText), static_cast<int>(elapsedSeconds), textToInt(movesText));
+        new WinningLayer(session.score(), session.seconds(), session.moves());
     addChild(layer, WinningLayer::kZOrder, WinningLayer::kTag);
     layer->release();
 }

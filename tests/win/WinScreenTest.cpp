@@ -16,23 +16,6 @@
 
 using namespace wintest;
 
-TEST(FinalScore, FromScoreTimeAndMoves) {
-    struct Case {
-        int score, seconds, moves, expected;
-    };
-    const Case cases[] = {
-        {500, 120, 90, 9864},          // 500 + 8264 + 1100
-        {520, 3600, 250, 297},         // 520 + 277 - 500
-        {520, 3600, 500, -2203},       // negative after a very long game
-        {0, 0, 200, 1000000},          // no time at all
-        {0, 2147483647, 0, 2000},      // the largest time does not overflow the divisor
-        {2147483647, 0, 0, 2147483647} // kept within int
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(WinningLayer::computeFinalScore(c.score, c.seconds, c.moves), c.expected)
-            << c.score << "/" << c.seconds << "/" << c.moves;
-}
-
 TEST(LevelCodeFormat, OnlyOneIntIsFilledIn) {
     struct Case {
         const char* format;

@@ -1,0 +1,110 @@
+// The table's layout arithmetic and the choice of the pile a dropped card goes to.
+#include "TableLayout.h"
+
+#include "Scoring.h"
+
+#include <algorithm>
+
+bool LayoutRect::intersects(const LayoutRect& o) const {
+    return !(maxX() < o.x || o.maxX() < x || maxY() < o.y || o.maxY() < y);
+}
+
+LayoutRect LayoutRect::unionWith(const LayoutRect& o) const {
+    const float x0 = std::min(x, o.x);
+    const float y0 = std::min(y, o.y);
+    const float x1 = std::max(maxX(), o.maxX());
+    const float y1 = std::max(maxY(), o.maxY());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+TableLayout::TableLayout(float windowWidth, float windowHeight, float cardWidth, float cardHeight)
+    : width_(windowWidth), height_(windowHeight), cardWidth_(cardWidth), cardHeight_(cardHeight) {}
+
+float TableLayout::columnCentreX(int column) const {
+    return (static_cast<float>(column) + 0.5f) * width_ * 0.125f;
+}
+
+LayoutPoint TableLayout::laidPosition(int column, int row) const {
+    return laidPosition(column, row, cardWidth_, cardHeight_);
+}
+
+LayoutPoint TableLayout::laidPosition(int column, int row, float w, float h) const {
+    return {columnCentreX(column) - w * 0.5f, columnsTop() - kRowStep * static_cast<float>(row) + h * 0.5f};
+}
+
+LayoutPoint TableLayout::foundationSlotPosition(int index) const {
+    const LayoutPoint o = foundationOrigin();
+    return {o.x + static_cast<float>(index) * kSlotStep, o.y};
+}
+
+LayoutPoint TableLayout::cellSlotPosition(int index) const {
+    const LayoutPoint o = cellOrigin();
+    return {o.x + static_cast<float>(index) * kSlotStep, o.y};
+}
+
+LayoutRect TableLayout::emptyColumnTarget(int column, float w, float h) const {
+    return {columnCentreX(column) - w * 0.5f, columnsTop() - h * 0.5f, kSlotRectWidth, kSlotRectHeight};
+}
+
+LayoutRect TableLayout::slotTarget(const LayoutPoint& slot, float cardHeight) {
+    return {slot.x, slot.y - cardHeight, kSlotRectWidth, kSlotRectHeight};
+}
+
+namespace {
+float fit(const LayoutRect& target, const LayoutRect& card) {
+    const LayoutRect both = target.unionWith(card);
+    return Scoring::dropFit(both.width, both.height);
+}
+} // namespace
+
+DropChoice TableLayout::chooseDrop(const TableState& state, int code, int count, const LayoutRect& card, float cardW,
+                                   float cardH,
+                                   const std::array<std::optional<LayoutRect>, 8>& columnTops) const {
+    DropChoice choice;
+    int bestColumn = -1;
+    float bestFit = 0;
+    for (int c = 0; c < 8; ++c) {
+        if (!state.columnAccepts(c, code)) continue;
+        LayoutRect target;
+        if (state.columns[c].empty()) {
+            target = emptyColumnTarget(c, cardW, cardH);
+        } else {
+            if (!columnTops[c]) continue;
+            target = *columnTops[c];
+        }
+        if (!target.intersects(card)) continue;
+        const float f = fit(target, card);
+        if (bestColumn < 0 || f > bestFit) {
+            bestColumn = c;
+            bestFit = f;
+        }
+    }
+    if (bestColumn >= 0) {
+        if (count <= state.howManyCardsCanMoveInOnceSuperMove(bestColumn)) {
+            choice.to = {PileRef::Column, bestColumn};
+            return choice;
+        }
+        choice.overLimit = true;
+    }
+    if (count != 1) return choice;
+    for (const bool foundations : {true, false}) {
+        int best = -1;
+        bestFit = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (foundations ? !state.foundationAccepts(i, code) : !state.cellFree(i)) continue;
+            const LayoutPoint at = foundations ? foundationSlotPosition(i) : cellSlotPosition(i);
+            const LayoutRect target = slotTarget(at, cardH);
+            if (!target.intersects(card)) continue;
+            const float f = fit(target, card);
+            if (best < 0 || f > bestFit) {
+                best = i;
+                bestFit = f;
+            }
+        }
+        if (best >= 0) {
+            choice.to = {foundations ? PileRef::Foundation : PileRef::Cell, best};
+            return choice;
+        }
+    }
+    return choice;
+}
