@@ -3,7 +3,7 @@
 
 #include "BufferNimbo.h"
 #include "GameCodes.h"
-#include "Utility.h"
+#include "FileUtility.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -63,7 +63,7 @@ bool DailyChallenge::save(int stamp, const std::vector<int>& done) {
 void DailyChallenge::checkDaily(const std::string& timeText, int& dailyStamp, std::vector<int>& dailyCodes,
                                 std::vector<int>& dailyDone) {
     load(dailyStamp, dailyDone);
-    tTimeSeperatePara now = Utility::genTimeSeperateParaByString(timeText);
+    tTimeSeperatePara now = FileUtility::genTimeSeperateParaByString(timeText);
     int today = dayStamp(now.year, now.month, now.day);
     if (today != dailyStamp) {
         dailyStamp = today;

@@ -2,7 +2,7 @@
 #include "GameCodes.h"
 
 #include "BufferNimbo.h"
-#include "Utility.h"
+#include "FileUtility.h"
 
 #include <algorithm>
 
@@ -84,7 +84,7 @@ bool GameCodes::isExcluded(int code) {
 
 int GameCodes::genGameCode(int type, const std::vector<int>& playedCodes, const std::vector<int>& dailyCodes,
                            const std::vector<int>& dailyDone, int curGameCode, const RandomSource& random) {
-    RandomSource draw = random ? random : RandomSource(&Utility::randomInt);
+    RandomSource draw = random ? random : RandomSource(&FileUtility::randomInt);
     int candidate = 0;
     int draws = 0;
     for (;;) {

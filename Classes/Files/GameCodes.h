@@ -26,7 +26,7 @@ class GameCodes {
     static const std::array<int, 8>& excludedCodes();
     static bool isExcluded(int code);
 
-    // Draws low..high inclusive; Utility::randomInt unless a test supplies another.
+    // Draws low..high inclusive; FileUtility::randomInt unless a test supplies another.
     using RandomSource = std::function<int(int low, int high)>;
 
     // The code to store in curGameCode after a choice of the given type: a code already won is drawn

@@ -1,5 +1,5 @@
-// Utility's text, random, time, file, geometry, language and digest helpers.
-#include "Utility.h"
+// FileUtility's text, random, time, file, geometry, language and digest helpers.
+#include "FileUtility.h"
 
 #include "MD5Utility.h"
 #include "Device.h"
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <utility>
 
-void Utility::trim(std::string& text, const char* set) {
+void FileUtility::trim(std::string& text, const char* set) {
     if (set == nullptr || set[0] == '\0') return;
     std::string kept;
     kept.reserve(text.size());
@@ -23,7 +23,7 @@ void Utility::trim(std::string& text, const char* set) {
     text = std::move(kept);
 }
 
-int Utility::replaceStr(std::string& text, const std::string& from, const std::string& to) {
+int FileUtility::replaceStr(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return 0;
     int count = 0;
     size_t pos = 0;
@@ -35,11 +35,11 @@ int Utility::replaceStr(std::string& text, const std::string& from, const std::s
     return count;
 }
 
-bool Utility::isStringDigit(const std::string& text) {
+bool FileUtility::isStringDigit(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::string> Utility::splitString(const std::string& text, const char* separator) {
+std::vector<std::string> FileUtility::splitString(const std::string& text, const char* separator) {
     std::vector<std::string> pieces;
     if (separator == nullptr || separator[0] == '\0') {
         pieces.push_back(text);
@@ -55,7 +55,7 @@ std::vector<std::string> Utility::splitString(const std::string& text, const cha
     return pieces;
 }
 
-int Utility::randomInt(int low, int high) {
+int FileUtility::randomInt(int low, int high) {
     int64_t span = static_cast<int64_t>(high) - low + 1;
     int64_t r = std::rand();
     // An empty range would divide by zero.
@@ -63,7 +63,7 @@ int Utility::randomInt(int low, int high) {
     return static_cast<int>(low + r % span);
 }
 
-std::vector<int> Utility::chaosVector(int n, int count) {
+std::vector<int> FileUtility::chaosVector(int n, int count) {
     std::vector<int> values;
     if (n < 1) return values;
     // More distinct values than exist would never be found.
@@ -120,7 +120,7 @@ struct tm make_tm(int year, int month, int day, int hour, int minute, int second
     return value;
 }
 
-tTimeSeperatePara Utility::genTimeSeperateParaByString(const std::string& text) {
+tTimeSeperatePara FileUtility::genTimeSeperateParaByString(const std::string& text) {
     size_t space = text.find(' ');
     std::string datePart = space == std::string::npos ? text : text.substr(0, space);
     std::string timePart = space == std::string::npos ? text : text.substr(space + 1);
@@ -137,11 +137,11 @@ tTimeSeperatePara Utility::genTimeSeperateParaByString(const std::string& text) 
     return t;
 }
 
-int64_t Utility::getIntervalBetween(const tTimeSeperatePara& from, const tTimeSeperatePara& to) {
+int64_t FileUtility::getIntervalBetween(const tTimeSeperatePara& from, const tTimeSeperatePara& to) {
     return static_cast<int64_t>(localSeconds(to)) - static_cast<int64_t>(localSeconds(from));
 }
 
-std::string Utility::getTimeStringBySeconds(int seconds) {
+std::string FileUtility::getTimeStringBySeconds(int seconds) {
     time_t t = seconds;
     struct tm local {};
     if (localtime_r(&t, &local) == nullptr) return "";
@@ -151,36 +151,36 @@ std::string Utility::getTimeStringBySeconds(int seconds) {
     return text;
 }
 
-int64_t Utility::getSecondsByTimeString(const std::string& text) {
+int64_t FileUtility::getSecondsByTimeString(const std::string& text) {
     return static_cast<int64_t>(localSeconds(genTimeSeperateParaByString(text)));
 }
 
-bool Utility::isFileExist(const char* path) {
+bool FileUtility::isFileExist(const char* path) {
     return path != nullptr && eng::FileUtils::getInstance()->isFileExist(path);
 }
 
-bool Utility::copyFileFromPathToPath(const char* from, const char* to) {
+bool FileUtility::copyFileFromPathToPath(const char* from, const char* to) {
     if (from == nullptr || to == nullptr) return false;
     std::string bytes;
     if (!eng::FileUtils::getInstance()->getContents(from, bytes)) return false;
     return eng::FileUtils::getInstance()->writeFileAtomically(to, bytes);
 }
 
-bool Utility::isRectContainsPoint(const UtilRect& rect, const UtilPoint& point) {
+bool FileUtility::isRectContainsPoint(const UtilRect& rect, const UtilPoint& point) {
     return rect.x < point.x && point.x < rect.x + rect.width && rect.y < point.y &&
            point.y < rect.y + rect.height;
 }
 
-bool Utility::isRectContainsPoint(const eng::Rect& rect, const eng::Vec2& point) {
+bool FileUtility::isRectContainsPoint(const eng::Rect& rect, const eng::Vec2& point) {
     return isRectContainsPoint(UtilRect{rect.origin.x, rect.origin.y, rect.size.width, rect.size.height},
                                UtilPoint{point.x, point.y});
 }
 
-bool Utility::isChinese() {
+bool FileUtility::isChinese() {
     return eng::Device::getLanguageCode() == "zh";
 }
 
-std::string Utility::calcMD5(const char* data, unsigned long size) {
+std::string FileUtility::calcMD5(const char* data, unsigned long size) {
     MD5Utility::MD5_CTX ctx;
     MD5Utility::MD5_Init_Nimbo(&ctx);
     MD5Utility::MD5_Update_Nimbo(&ctx, data, size);
@@ -195,6 +195,6 @@ std::string Utility::calcMD5(const char* data, unsigned long size) {
     return text;
 }
 
-std::string Utility::getURLMD5CachedPath(const std::string& url) {
+std::string FileUtility::getURLMD5CachedPath(const std::string& url) {
     return eng::FileUtils::getInstance()->getWritablePath() + calcMD5(url.data(), url.size()) + ".jpg";
 }

@@ -1,5 +1,5 @@
-// Static helpers shared by the whole game: text, random numbers, time texts and calendar arithmetic,
-// small file helpers, a point-in-rectangle test, the language test and MD5 digests.
+// Static helpers of the files level: text, random numbers, time texts and calendar arithmetic, small
+// file helpers, a point-in-rectangle test, the language test and MD5 digests.
 #pragma once
 
 #include "Types.h"
@@ -30,7 +30,7 @@ struct UtilPoint {
     float x = 0, y = 0;
 };
 
-class Utility {
+class FileUtility {
   public:
     // ---- Text ----
     // Removes every character of set from text, wherever it stands.
@@ -79,38 +79,4 @@ class Utility {
     static std::string calcMD5(const char* data, unsigned long size);
     // The writable directory, the MD5 of the link's bytes, ".jpg".
     static std::string getURLMD5CachedPath(const std::string& url);
-
-    // ---- Sound ----
-    // (The sound wrappers are declared here; they live in UtilitySound.cpp.)
-    // An empty file name does nothing (playSFX then returns 0). Muting is a volume of 0, never a skip.
-    static void preLoadSFX(const char* name);
-    static void unLoadSFX(const char* name);
-    // Note the order: gain before pitch. Returns the id of the playing effect.
-    static unsigned int playSFX(const char* name, bool loop, float gain, float pitch);
-    static void stopSFX(unsigned int id);
-    static void stopAllSFX();
-    static void setSFXVolume(float volume); // 0.0 to 1.0
-    static float getSFXVolume();
-    static void preLoadBMG(const char* name);
-    static void playBMG(const char* name, bool loop);
-    static bool isBMGPlaying();
-    static void stopBMG(); // also releases the music's data
-    static void setBMGVolume(float volume);
-    static float getBMGVolume();
-
-    // ---- Host calls ----
-    // (The host calls are declared here; they live in their own source.)
-    static void thirdSDKInit();
-    static void showBanner(const std::string& first, const std::string& second);
-    static void hideBanner();
-    static void showInterstitial(const std::string& first, const std::string& second);
-    static std::string getCurTime(); // local time "%04d-%02d-%02d %02d:%02d:%02d", "" if the host can't say
-    static std::string ads_admob(const std::string& placement);
-    static int getAppVersion();
-    static void showVideo();
-    static bool hasVideo();
-    static void showLeaderboard(const char* name);
-    static void submitScore(int score, const char* board);
-    static void alertViewHandler(const std::string& title, const std::string& text);
-    static void onVideoFinish();
 };

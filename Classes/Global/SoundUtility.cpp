@@ -1,5 +1,5 @@
 // Sound effects and music through the engine's audio module; an empty file name does nothing.
-#include "Utility.h"
+#include "SoundUtility.h"
 
 #include "Audio.h"
 
@@ -11,56 +11,56 @@ bool empty(const char* name) {
 
 } // namespace
 
-void Utility::preLoadSFX(const char* name) {
+void SoundUtility::preLoadSFX(const char* name) {
     if (!empty(name)) eng::Audio::getInstance()->preloadEffect(name);
 }
 
-void Utility::unLoadSFX(const char* name) {
+void SoundUtility::unLoadSFX(const char* name) {
     if (!empty(name)) eng::Audio::getInstance()->unloadEffect(name);
 }
 
-unsigned int Utility::playSFX(const char* name, bool loop, float gain, float pitch) {
+unsigned int SoundUtility::playSFX(const char* name, bool loop, float gain, float pitch) {
     if (empty(name)) return 0;
     // Muting is the volume's business: the effect is started either way.
     return eng::Audio::getInstance()->playEffect(name, loop, pitch, 0.0f, gain);
 }
 
-void Utility::stopSFX(unsigned int id) {
+void SoundUtility::stopSFX(unsigned int id) {
     eng::Audio::getInstance()->stopEffect(id);
 }
 
-void Utility::stopAllSFX() {
+void SoundUtility::stopAllSFX() {
     eng::Audio::getInstance()->stopAllEffects();
 }
 
-void Utility::setSFXVolume(float volume) {
+void SoundUtility::setSFXVolume(float volume) {
     eng::Audio::getInstance()->setEffectsVolume(volume);
 }
 
-float Utility::getSFXVolume() {
+float SoundUtility::getSFXVolume() {
     return eng::Audio::getInstance()->getEffectsVolume();
 }
 
-void Utility::preLoadBMG(const char* name) {
+void SoundUtility::preLoadBMG(const char* name) {
     if (!empty(name)) eng::Audio::getInstance()->preloadMusic(name);
 }
 
-void Utility::playBMG(const char* name, bool loop) {
+void SoundUtility::playBMG(const char* name, bool loop) {
     if (!empty(name)) eng::Audio::getInstance()->playMusic(name, loop);
 }
 
-bool Utility::isBMGPlaying() {
+bool SoundUtility::isBMGPlaying() {
     return eng::Audio::getInstance()->isMusicPlaying();
 }
 
-void Utility::stopBMG() {
+void SoundUtility::stopBMG() {
     eng::Audio::getInstance()->stopMusic(true);
 }
 
-void Utility::setBMGVolume(float volume) {
+void SoundUtility::setBMGVolume(float volume) {
     eng::Audio::getInstance()->setMusicVolume(volume);
 }
 
-float Utility::getBMGVolume() {
+float SoundUtility::getBMGVolume() {
     return eng::Audio::getInstance()->getMusicVolume();
 }
