@@ -1,9 +1,9 @@
 // FileUtility's text, random, time, file, geometry, language and digest helpers.
 #include "FileUtility.h"
 
-#include "MD5Utility.h"
 #include "Device.h"
 #include "FileUtils.h"
+#include "MD5Utility.h"
 
 #include <algorithm>
 #include <cerrno>

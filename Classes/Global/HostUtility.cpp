@@ -4,27 +4,39 @@
 #include "AdUnit.h"
 #include "HostBridge.h"
 
-void HostUtility::thirdSDKInit() { HostBridge::current().adsManagerInit(); }
+void HostUtility::thirdSDKInit() {
+    HostBridge::current().adsManagerInit();
+}
 
 void HostUtility::showBanner(const std::string& first, const std::string& second) {
     HostBridge::current().showBanner(first.c_str(), second.c_str());
 }
 
-void HostUtility::hideBanner() { HostBridge::current().hideBanner(); }
+void HostUtility::hideBanner() {
+    HostBridge::current().hideBanner();
+}
 
 void HostUtility::showInterstitial(const std::string& first, const std::string& second) {
     HostBridge::current().showInter(first.c_str(), second.c_str());
 }
 
-std::string HostUtility::getCurTime() { return HostBridge::current().getCurTime(); }
+std::string HostUtility::getCurTime() {
+    return HostBridge::current().getCurTime();
+}
 
-std::string HostUtility::ads_admob(const std::string& placement) { return adUnitForPlacement(placement); }
+std::string HostUtility::ads_admob(const std::string& placement) {
+    return adUnitForPlacement(placement);
+}
 
-int HostUtility::getAppVersion() { return 10; }
+int HostUtility::getAppVersion() {
+    return 10;
+}
 
 void HostUtility::showVideo() {}
 
-bool HostUtility::hasVideo() { return false; }
+bool HostUtility::hasVideo() {
+    return false;
+}
 
 void HostUtility::showLeaderboard(const char*) {}
 

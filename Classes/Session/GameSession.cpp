@@ -48,6 +48,17 @@ void GameSession::recordMove(const PileRef& to, const MoveOutcome& outcome) {
     if (const int points = Scoring::moveScore(to)) scoreText = addToDecimalText(scoreText, points);
 }
 
+void GameSession::endMove(bool moved) {
+    if (!moved)
+        moveNotCounted = true;
+    else if (!moveNotCounted)
+        movesText = addToDecimalText(movesText, 1);
+}
+
+void GameSession::countAutoMove() {
+    movesText = addToDecimalText(movesText, 1);
+}
+
 void GameSession::recordUndo(const UndoPlan& plan) {
     endCombo();
     moveNotCounted = plan.moveDelta == 0;

@@ -1,4 +1,5 @@
-// One game on the table as numbers: its state, score, moves, clock, landing combo and the auto-complete offer.
+// One game on the table as numbers: its state, score, moves, clock, landing combo and the auto-complete
+// offer.
 #pragma once
 
 #include "TableState.h"
@@ -23,6 +24,11 @@ class GameSession {
     // The session side of a move the rules carried out: its points, and the count unless it is not
     // counted (free cell to free cell).
     void recordMove(const PileRef& to, const MoveOutcome& outcome);
+    // A move of carried cards starts; it ends counted when it was carried out and counts.
+    void beginMove() { moveNotCounted = false; }
+    void endMove(bool moved);
+    // A card auto-complete played: always one move.
+    void countAutoMove();
     // The session side of an undo: the combo ends, and a counted undo adds a move and costs points.
     void recordUndo(const UndoPlan& plan);
     // A card landed on a foundation: the next chime of the combo.

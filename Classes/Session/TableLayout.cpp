@@ -57,8 +57,8 @@ float fit(const LayoutRect& target, const LayoutRect& card) {
 }
 } // namespace
 
-DropChoice TableLayout::chooseDrop(const TableState& state, int code, int count, const LayoutRect& card, float cardW,
-                                   float cardH,
+DropChoice TableLayout::chooseDrop(const TableState& state, int code, int count, const LayoutRect& card,
+                                   float cardW, float cardH,
                                    const std::array<std::optional<LayoutRect>, 8>& columnTops) const {
     DropChoice choice;
     int bestColumn = -1;

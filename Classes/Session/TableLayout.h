@@ -71,8 +71,8 @@ class TableLayout {
     // non-empty column's top card as shown (nullopt: not shown, the column is skipped). Columns come
     // first, the best fit among those that accept the card and meet the box; then, for one card,
     // foundations and then free cells likewise.
-    DropChoice chooseDrop(const TableState& state, int code, int count, const LayoutRect& card, float cardWidth,
-                          float cardHeight,
+    DropChoice chooseDrop(const TableState& state, int code, int count, const LayoutRect& card,
+                          float cardWidth, float cardHeight,
                           const std::array<std::optional<LayoutRect>, 8>& columnTops) const;
 
   private:

@@ -1,4 +1,4 @@
-// The card table: construction, scene build, layout values, the deal and its animation, position helpers.
+// The card table: construction, scene build, layout values, the deal, position helpers.
 #include "HelloWorld.h"
 
 #include "CardCodes.h"
@@ -138,7 +138,7 @@ bool HelloWorld::init() {
         }
     }
 
-    buildStatusBar();
+    status.build();
     refreshStatusMenu();
 
     if (!restore()) {
@@ -166,92 +166,21 @@ void HelloWorld::reset() {
     FreeCellDealer dealer(Global::GetInstance()->curGameCode);
     state.columns = layDeckIntoColumns(dealer);
 
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", Global::GetInstance()->curGameCode);
-    if (gameNumberLabel) gameNumberLabel->setString(text);
+    status.showGameNumber(Global::GetInstance()->curGameCode);
 
     scheduleOnce([this](float dt) { shuffleSch(dt); }, 0.3f, kShuffleKey);
     session.startDeal();
     save();
 }
 
+void HelloWorld::dealSch(float) {
+    Utility::playSFX("deal.wav", false, 0.8f, 1.0f);
+    cards.dealColumns();
+}
+
 void HelloWorld::shuffleSch(float) {
     Utility::playSFX("shuffle1.wav", false, 0.8f, 1.0f);
     scheduleOnce([this](float dt) { dealSch(dt); }, 0.8f, kDealKey);
-}
-
-void HelloWorld::dealSch(float) {
-    Utility::playSFX("deal.wav", false, 0.8f, 1.0f);
-    for (int c = 0; c < 8; ++c) {
-        const auto& column = state.columns[c];
-        for (int r = 0; r < static_cast<int>(column.size()); ++r) {
-            eng::Sprite* card = createCardSprite(column[r]);
-            if (!card) continue;
-            card->setPosition(winSize.width * 0.5f, -card->getContentSize().height * 0.5f);
-            const eng::Vec2 target = laidPosition(c, r);
-            setNodeItsTarPos(card, target);
-            card->stopActionByTag(kFlightActionTag);
-            eng::Action* flight =
-                eng::Sequence::create({eng::DelayTime::create(static_cast<float>(c * 8 + r) * 0.02f),
-                                       eng::EaseAction::sineInOut(eng::MoveTo::create(0.4f, target))});
-            flight->setTag(kFlightActionTag);
-            card->runAction(flight);
-            cardLayer->addChild(card);
-        }
-    }
-}
-
-void HelloWorld::layOutCards() {
-    for (int i = 0; i < 4; ++i)
-        for (int code : state.foundations[i])
-            if (eng::Sprite* card = createCardSprite(code)) {
-                card->setPosition(foundationSlotPosition(i));
-                cardLayer->addChild(card);
-            }
-    for (int j = 0; j < 4; ++j)
-        if (state.freeCells[j] >= 0)
-            if (eng::Sprite* card = createCardSprite(state.freeCells[j])) {
-                card->setPosition(cellSlotPosition(j));
-                cardLayer->addChild(card);
-            }
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < static_cast<int>(state.columns[c].size()); ++r)
-            if (eng::Sprite* card = createCardSprite(state.columns[c][r])) {
-                card->setPosition(laidPosition(c, r));
-                cardLayer->addChild(card);
-            }
-}
-
-void HelloWorld::setNodeItsTarPos(eng::Node* node, const eng::Vec2& point) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f,%.2f", point.x, point.y);
-    node->setName(text);
-}
-
-eng::Vec2 HelloWorld::getNodeItsTarPos(eng::Node* node) {
-    const std::string& name = node->getName();
-    if (name.empty()) return node->getPosition();
-    const size_t comma = name.find(',');
-    if (comma == std::string::npos) return node->getPosition();
-    return {std::strtof(name.c_str(), nullptr), std::strtof(name.c_str() + comma + 1, nullptr)};
-}
-
-eng::Sprite* HelloWorld::findCardSp(int code) const {
-    if (!cardLayer) return nullptr;
-    for (eng::Node* child : cardLayer->getChildren())
-        if (child->getTag() == code) return static_cast<eng::Sprite*>(child);
-    return nullptr;
-}
-
-std::vector<eng::Sprite*> HelloWorld::getAvailEffectSp(const std::string& name, int n) const {
-    std::vector<eng::Sprite*> found;
-    if (!effectLayer) return found;
-    for (eng::Node* child : effectLayer->getChildren()) {
-        if (static_cast<int>(found.size()) >= n) break;
-        if (!child->isVisible() && child->getName() == name)
-            found.push_back(static_cast<eng::Sprite*>(child));
-    }
-    return found;
 }
 
 float HelloWorld::columnCentreX(int column) const {
@@ -274,14 +203,16 @@ eng::Vec2 HelloWorld::cellSlotPosition(int index) const {
     return toVec(layout.cellSlotPosition(index));
 }
 
-int HelloWorld::effectInt(int low, int high) const {
-    return effectRandom ? effectRandom(low, high) : Utility::randomInt(low, high);
+void HelloWorld::setScoreText(const std::string& text) {
+    scoreText = text;
+    status.showScore(text);
 }
 
-eng::Sprite* HelloWorld::createCardSprite(int code) {
-    eng::Sprite* card = eng::Sprite::createWithSpriteFrameName(getCardName(code) + ".png");
-    if (!card) return nullptr;
-    card->setAnchorPoint({0, 1});
-    card->setTag(code);
-    return card;
+void HelloWorld::setMovesText(const std::string& text) {
+    movesText = text;
+    status.showMoves(text);
+}
+
+int HelloWorld::effectInt(int low, int high) const {
+    return effectRandom ? effectRandom(low, high) : Utility::randomInt(low, high);
 }

@@ -3,7 +3,6 @@
 
 #include "BottomMenu.h"
 #include "Global.h"
-#include "MoveRecord.h"
 
 #include "Sprite.h"
 
@@ -51,7 +50,8 @@ void HelloWorld::autoComSch(float) {
         played = moveSelCardToFoundation(pick->foundation, false);
         if (played) {
             moveAndFreeSelCards();
-            setMovesText(addToDecimalText(movesText, 1));
+            session.countAutoMove();
+            setMovesText(movesText);
         } else {
             card->setLocalZOrder(0);
             selection.clear();

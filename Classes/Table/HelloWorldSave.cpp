@@ -4,10 +4,6 @@
 #include "Global.h"
 #include "SavedGame.h"
 
-#include "Label.h"
-
-#include <cstdio>
-
 void HelloWorld::save() {
     // A table without a game, or one already won, keeps the file as it was.
     if (!session.inPlay()) return;
@@ -34,9 +30,7 @@ bool HelloWorld::restore() {
     layOutCards();
 
     Global::GetInstance()->curGameCode = game.gameCode;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", game.gameCode);
-    if (gameNumberLabel) gameNumberLabel->setString(text);
+    status.showGameNumber(game.gameCode);
 
     // A damaged file may hold a negative time; the clock then starts from zero.
     session.restore(game.scoreText, game.elapsedSeconds, game.movesText);

@@ -1,6 +1,6 @@
 // Slot and card positions of the table and the choice of the pile a dropped card goes to.
-#include "TableBuilder.h"
 #include "TableLayout.h"
+#include "TableBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,15 +108,16 @@ TEST(TableLayout, OneCardGoesToAFoundationThenAFreeCellWhereItIsDropped) {
     const Case cases[] = {
         {layout().foundationSlotPosition(1), 1, {PileRef::Foundation, 1}},
         {layout().cellSlotPosition(2), 1, {PileRef::Cell, 2}},
-        {layout().cellSlotPosition(2), 2, {}},            // runs never go to cells
-        {{layout().columnCentreX(4), 500}, 1, {}},        // over nothing
+        {layout().cellSlotPosition(2), 2, {}},     // runs never go to cells
+        {{layout().columnCentreX(4), 500}, 1, {}}, // over nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(layout().chooseDrop(t, ace, c.count, carried(c.at), kCardW, kCardH, tops).to, c.expected)
             << c.at.x << "," << c.at.y << " x" << c.count;
 
     t.freeCells = {card("2c"), card("3c"), card("4c"), card("5c")};
-    EXPECT_FALSE(
-        layout().chooseDrop(t, ace, 1, carried(layout().cellSlotPosition(2)), kCardW, kCardH, tops).to.valid())
+    EXPECT_FALSE(layout()
+                     .chooseDrop(t, ace, 1, carried(layout().cellSlotPosition(2)), kCardW, kCardH, tops)
+                     .to.valid())
         << "no free cell left";
 }

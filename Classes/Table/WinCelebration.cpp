@@ -1,5 +1,7 @@
 // The card table's win celebration: sparkle rain, title, the diamond of circling cards, the tap that
 // opens the win screen and the jump runs behind it.
+#include "WinCelebration.h"
+
 #include "HelloWorld.h"
 
 #include "CardCodes.h"
@@ -36,36 +38,36 @@ eng::Label* celebrationLabel(const std::string& text, const eng::Vec2& at) {
 
 } // namespace
 
-void HelloWorld::goDesktopEffect() {
-    celebrationSuit = effectInt(0, 3);
+void WinCelebration::goDesktopEffect() {
+    celebrationSuit = table_.effectInt(0, 3);
     const std::vector<eng::Sprite*> sparkles =
-        getAvailEffectSp(std::string(1, kRainSuits[celebrationSuit]), kRainPerPass);
+        table_.getAvailEffectSp(std::string(1, kRainSuits[celebrationSuit]), kRainPerPass);
     if (sparkles.empty()) {
         // Only a pass's last sparkle starts the next one: with none free, try again a pass later so
         // the rain goes on, for as long as the game stays won.
-        scheduleOnce(
+        table_.scheduleOnce(
             [this](float) {
-                if (gameState == kStateWon) goDesktopEffect();
+                if (table_.gameState == HelloWorld::kStateWon) goDesktopEffect();
             },
             2.4f, "rainRetry");
         return;
     }
-    const int w = static_cast<int>(winSize.width), h = static_cast<int>(winSize.height);
+    const int w = static_cast<int>(table_.winSize.width), h = static_cast<int>(table_.winSize.height);
     for (size_t i = 0; i < sparkles.size(); ++i) {
         eng::Sprite* sparkle = sparkles[i];
-        const int x = effectInt(0, w);
-        const int y = effectInt(0, h);
+        const int x = table_.effectInt(0, w);
+        const int y = table_.effectInt(0, h);
         sparkle->setOpacity(200);
         sparkle->setVisible(true);
         sparkle->setScale(0.01f);
         sparkle->setPosition(static_cast<float>(x), static_cast<float>(y));
-        const float scale = static_cast<float>(effectInt(10, 20)) / 100.0f;
-        const eng::Vec2 end(static_cast<float>(x), static_cast<float>(y + effectInt(-100, 100)));
-        const eng::Vec2 c1(static_cast<float>(x + effectInt(-20, 20)),
-                           static_cast<float>(y + effectInt(-20, 20)));
-        const eng::Vec2 c2(static_cast<float>(x + effectInt(-20, 20)),
-                           static_cast<float>(y + effectInt(-20, 20)));
-        const float turn = static_cast<float>(effectInt(-500, 500));
+        const float scale = static_cast<float>(table_.effectInt(10, 20)) / 100.0f;
+        const eng::Vec2 end(static_cast<float>(x), static_cast<float>(y + table_.effectInt(-100, 100)));
+        const eng::Vec2 c1(static_cast<float>(x + table_.effectInt(-20, 20)),
+                           static_cast<float>(y + table_.effectInt(-20, 20)));
+        const eng::Vec2 c2(static_cast<float>(x + table_.effectInt(-20, 20)),
+                           static_cast<float>(y + table_.effectInt(-20, 20)));
+        const float turn = static_cast<float>(table_.effectInt(-500, 500));
         std::vector<eng::Action*> steps = {
             eng::Spawn::create({eng::BezierTo::create(1.4f, c1, c2, end),
                                 eng::EaseAction::sineIn(eng::FadeTo::create(1.4f, 40)),
@@ -80,7 +82,7 @@ void HelloWorld::goDesktopEffect() {
     }
 }
 
-void HelloWorld::cardsRotationEt() {
+void WinCelebration::cardsRotationEt() {
     const size_t n = rotatingCards.size();
     if (n == 0) return;
     std::vector<eng::Vec2> places;
@@ -97,21 +99,21 @@ void HelloWorld::cardsRotationEt() {
     rotationStep = std::max(rotationStep * 0.96f, 0.01f);
 }
 
-void HelloWorld::winJumpOverCB() {
+void WinCelebration::winJumpOverCB() {
     winPhaseFlag = false;
 }
 
-void HelloWorld::winSequenceStep(float dt) {
+void WinCelebration::step(float dt) {
     winElapsed += dt;
     const float t = winElapsed;
-    winCentre = eng::Vec2(winSize.width * 0.5f, winSize.height * 0.5f + 80);
+    winCentre = eng::Vec2(table_.winSize.width * 0.5f, table_.winSize.height * 0.5f + 80);
 
     // The foundations' sprites, each from its top card down, and all of them foundation 3 first.
     std::array<std::vector<eng::Sprite*>, 4> piles;
     for (int f = 0; f < 4; ++f) {
-        const auto& pile = state.foundations[f];
+        const auto& pile = table_.state.foundations[f];
         for (auto it = pile.rbegin(); it != pile.rend(); ++it)
-            if (eng::Sprite* card = findCardSp(*it)) piles[f].push_back(card);
+            if (eng::Sprite* card = table_.findCardSp(*it)) piles[f].push_back(card);
     }
     std::vector<eng::Sprite*> all;
     for (int f = 3; f >= 0; --f)
@@ -121,14 +123,14 @@ void HelloWorld::winSequenceStep(float dt) {
         if (winPhaseFlag) return;
         winPhaseFlag = true;
         // Labels left over from a celebration that was wiped before its end would block this one.
-        while (eng::Node* stale = effectLayer->getChildByName(kTitleName))
-            effectLayer->removeChild(stale, true);
-        effectLayer->removeChildByTag(kTapToContinueTag);
+        while (eng::Node* stale = table_.effectLayer->getChildByName(kTitleName))
+            table_.effectLayer->removeChild(stale, true);
+        table_.effectLayer->removeChildByTag(HelloWorld::kTapToContinueTag);
 
         Utility::playSFX("victory.mp3", false, 0.8f, 1.0f);
         eng::Label* title = celebrationLabel(Global::GetInstance()->getString("Common_Win"), winCentre);
         title->setName(kTitleName);
-        effectLayer->addChild(title);
+        table_.effectLayer->addChild(title);
         title->setScale(0.1f);
         title->runAction(eng::Sequence::create(
             {eng::ScaleTo::create(0.6f, 1.1f), eng::ScaleTo::create(0.1f, 1.0f), eng::DelayTime::create(3.0f),
@@ -138,7 +140,7 @@ void HelloWorld::winSequenceStep(float dt) {
         winPhaseFlag = false;
 
         const float cx = winCentre.x, cy = winCentre.y;
-        const float w = cardSize.width, h = cardSize.height;
+        const float w = table_.cardSize.width, h = table_.cardSize.height;
         const eng::Vec2 corners[4] = {{cx - 230 - w / 2, cy + h / 2},
                                       {cx - w / 2, cy + 330 + h / 2},
                                       {cx + 230 - w / 2, cy + h / 2},
@@ -169,17 +171,19 @@ void HelloWorld::winSequenceStep(float dt) {
     } else {
         if (winPhaseFlag) return;
         winPhaseFlag = true;
-        if (!effectLayer->getChildByTag(kTapToContinueTag) && !winLayerShown) {
+        if (!table_.effectLayer->getChildByTag(HelloWorld::kTapToContinueTag) && !winLayerShown) {
             eng::Label* text =
                 celebrationLabel(Global::GetInstance()->getString("Common_TapToContinue"), winCentre);
-            effectLayer->addChild(text, kTapToContinueTag, kTapToContinueTag);
+            table_.effectLayer->addChild(text, HelloWorld::kTapToContinueTag, HelloWorld::kTapToContinueTag);
             text->runAction(Global::genFadeForeverAction());
         } else if (winLayerShown) {
             jumpDirection = !jumpDirection;
-            const float cardWidth = cardSize.width, cardHeight = cardSize.height;
-            const eng::Vec2 start(jumpDirection ? -cardWidth : winSize.width, winSize.height + cardHeight);
-            const eng::Vec2 hop(jumpDirection ? winSize.width * 0.125f : -winSize.width * 0.125f,
-                                -winSize.height * 0.125f);
+            const float cardWidth = table_.cardSize.width, cardHeight = table_.cardSize.height;
+            const eng::Vec2 start(jumpDirection ? -cardWidth : table_.winSize.width,
+                                  table_.winSize.height + cardHeight);
+            const eng::Vec2 hop(jumpDirection ? table_.winSize.width * 0.125f
+                                              : -table_.winSize.width * 0.125f,
+                                -table_.winSize.height * 0.125f);
             float d = 0.01f;
             for (size_t k = 0; k < all.size(); ++k) {
                 eng::Sprite* card = all[k];
@@ -198,14 +202,25 @@ void HelloWorld::winSequenceStep(float dt) {
     }
 }
 
-void HelloWorld::winTap() {
-    eng::Node* text = effectLayer->getChildByTag(kTapToContinueTag);
+void WinCelebration::tap() {
+    eng::Node* text = table_.effectLayer->getChildByTag(HelloWorld::kTapToContinueTag);
     if (!text) return;
-    effectLayer->removeChild(text, true);
+    table_.effectLayer->removeChild(text, true);
     winLayerShown = true;
     winPhaseFlag = false;
-    auto* layer =
-        new WinningLayer(session.score(), session.seconds(), session.moves());
-    addChild(layer, WinningLayer::kZOrder, WinningLayer::kTag);
+    auto* layer = new WinningLayer(table_.session.score(), table_.session.seconds(), table_.session.moves());
+    table_.addChild(layer, WinningLayer::kZOrder, WinningLayer::kTag);
     layer->release();
+}
+
+void WinCelebration::clear() {
+    rotatingCards.clear();
+    winLayerShown = false;
+    winElapsed = 0;
+}
+
+void WinCelebration::begin() {
+    winPhaseFlag = false;
+    winElapsed = 0;
+    goDesktopEffect();
 }
