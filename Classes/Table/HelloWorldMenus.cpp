@@ -2,10 +2,10 @@
 #include "HelloWorld.h"
 
 #include "BottomMenu.h"
-#include "Global.h"
-#include "InputLayer.h"
 #include "TextLayer.h"
 #include "Toast.h"
+#include "Global.h"
+#include "InputLayer.h"
 
 #include "Director.h"
 
