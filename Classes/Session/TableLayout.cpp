@@ -51,58 +51,56 @@ LayoutRect TableLayout::slotTarget(const LayoutPoint& slot, float cardHeight) {
 }
 
 namespace {
-float fit(const LayoutRect& target, const LayoutRect& card) {
-    const LayoutRect both = target.unionWith(card);
-    return Scoring::dropFit(both.width, both.height);
-}
+// The first of the closest fits among the targets offered; targets that miss the card are passed over.
+class BestFit {
+  public:
+    explicit BestFit(const LayoutRect& card) : card_(card) {}
+    void offer(int index, const LayoutRect& target) {
+        if (!target.intersects(card_)) return;
+        const LayoutRect both = target.unionWith(card_);
+        const float f = Scoring::dropFit(both.width, both.height);
+        if (index_ < 0 || f > fit_) {
+            index_ = index;
+            fit_ = f;
+        }
+    }
+    int index() const { return index_; }
+
+  private:
+    LayoutRect card_;
+    int index_ = -1;
+    float fit_ = 0;
+};
 } // namespace
 
 DropChoice TableLayout::chooseDrop(const TableState& state, int code, int count, const LayoutRect& card,
                                    float cardW, float cardH,
                                    const std::array<std::optional<LayoutRect>, 8>& columnTops) const {
     DropChoice choice;
-    int bestColumn = -1;
-    float bestFit = 0;
+    BestFit column(card);
     for (int c = 0; c < 8; ++c) {
         if (!state.columnAccepts(c, code)) continue;
-        LayoutRect target;
-        if (state.columns[c].empty()) {
-            target = emptyColumnTarget(c, cardW, cardH);
-        } else {
-            if (!columnTops[c]) continue;
-            target = *columnTops[c];
-        }
-        if (!target.intersects(card)) continue;
-        const float f = fit(target, card);
-        if (bestColumn < 0 || f > bestFit) {
-            bestColumn = c;
-            bestFit = f;
-        }
+        if (state.columns[c].empty())
+            column.offer(c, emptyColumnTarget(c, cardW, cardH));
+        else if (columnTops[c])
+            column.offer(c, *columnTops[c]);
     }
-    if (bestColumn >= 0) {
-        if (count <= state.howManyCardsCanMoveInOnceSuperMove(bestColumn)) {
-            choice.to = {PileRef::Column, bestColumn};
+    if (column.index() >= 0) {
+        if (count <= state.howManyCardsCanMoveInOnceSuperMove(column.index())) {
+            choice.to = {PileRef::Column, column.index()};
             return choice;
         }
         choice.overLimit = true;
     }
     if (count != 1) return choice;
     for (const bool foundations : {true, false}) {
-        int best = -1;
-        bestFit = 0;
+        BestFit slot(card);
         for (int i = 0; i < 4; ++i) {
             if (foundations ? !state.foundationAccepts(i, code) : !state.cellFree(i)) continue;
-            const LayoutPoint at = foundations ? foundationSlotPosition(i) : cellSlotPosition(i);
-            const LayoutRect target = slotTarget(at, cardH);
-            if (!target.intersects(card)) continue;
-            const float f = fit(target, card);
-            if (best < 0 || f > bestFit) {
-                best = i;
-                bestFit = f;
-            }
+            slot.offer(i, slotTarget(foundations ? foundationSlotPosition(i) : cellSlotPosition(i), cardH));
         }
-        if (best >= 0) {
-            choice.to = {foundations ? PileRef::Foundation : PileRef::Cell, best};
+        if (slot.index() >= 0) {
+            choice.to = {foundations ? PileRef::Foundation : PileRef::Cell, slot.index()};
             return choice;
         }
     }

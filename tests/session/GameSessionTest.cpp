@@ -57,6 +57,36 @@ TEST(GameSession, MovesScoreOnFoundationsAndFreeCellToFreeCellIsMarkedNotCounted
     EXPECT_EQ(s.scoreText, "10") << "a refused move earns nothing";
 }
 
+TEST(GameSession, AMoveCountsOnceUnlessRefusedOrNotCounted) {
+    struct Case {
+        const char* label;
+        bool moved;
+        bool counted;
+        const char* moves;
+        bool notCounted;
+    };
+    const Case cases[] = {
+        {"carried out", true, true, "4", false},
+        {"free cell to free cell", true, false, "3", true},
+        {"refused", false, false, "3", true},
+    };
+    for (const Case& c : cases) {
+        GameSession s;
+        s.movesText = "3";
+        s.moveNotCounted = true; // left over from the move before
+        s.beginMove();
+        if (c.moved) s.recordMove({PileRef::Cell, 0}, moved(c.counted));
+        s.endMove(c.moved);
+        EXPECT_EQ(s.movesText, c.moves) << c.label;
+        EXPECT_EQ(s.moveNotCounted, c.notCounted) << c.label;
+    }
+    GameSession s;
+    s.movesText = "9";
+    s.moveNotCounted = true;
+    s.countAutoMove();
+    EXPECT_EQ(s.movesText, "10") << "auto-complete always counts";
+}
+
 TEST(GameSession, UndoCountsAMoveAndChargesNeverBelowZero) {
     TableState t;
     t.columns[3] = cards({"9c", "As"});
