@@ -1,22 +1,17 @@
 // The card table: construction, scene build, layout values, the deal, position helpers.
 #include "HelloWorld.h"
 
-#include "CardCodes.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
 #include "Utility.h"
 
-#include "Actions.h"
 #include "Director.h"
-#include "Easing.h"
 #include "EventDispatcher.h"
-#include "Label.h"
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Sprite.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 constexpr const char* kShuffleKey = "shuffleSch";

@@ -1,4 +1,4 @@
-// The card table's per-frame step with the win check, and the new-deal wipe.
+// The card table's per-frame step (clock, combo, win check, celebration) and the wipe before a new deal.
 #include "HelloWorld.h"
 
 #include "CardCodes.h"
