@@ -90,3 +90,24 @@ std::string GameSession::clockText(int secs) {
     std::snprintf(text, sizeof text, "%d:%02d", secs / 60, secs % 60);
     return text;
 }
+
+bool GameSession::offerAutoComplete(const TableState& piles) {
+    if (autoCompleteOffered || !piles.isOrdered()) return false;
+    autoCompleteOffered = true;
+    return true;
+}
+
+bool GameSession::startAutoComplete() {
+    if (gameState != kStatePlaying) return false;
+    gameState = kStateAutoCompleting;
+    return true;
+}
+
+void GameSession::stopAutoComplete(bool cardsLeft) {
+    if (cardsLeft && gameState == kStateAutoCompleting) gameState = kStatePlaying;
+}
+
+GameSession::Buttons GameSession::statusButtons(bool hasHistory) const {
+    const bool playing = gameState == kStatePlaying;
+    return {!autoCompleteOffered, playing && hasHistory, playing && autoCompleteOffered};
+}

@@ -34,6 +34,20 @@ class GameSession {
     // A card landed on a foundation: the next chime of the combo.
     std::string landOnFoundation();
     void endCombo();
+    // True once, when the offer to finish by itself is to be made: the piles are ordered and it was
+    // not made before in this game.
+    bool offerAutoComplete(const TableState& piles);
+    // The player took the offer: auto-completing, only from play. False when not playing.
+    bool startAutoComplete();
+    // Auto-complete found no card to play: with cards left, the player carries on by hand.
+    void stopAutoComplete(bool cardsLeft);
+    // Which status buttons show now; hasHistory: a move to take back.
+    struct Buttons {
+        bool game = false;
+        bool undo = false;
+        bool complete = false;
+    };
+    Buttons statusButtons(bool hasHistory) const;
     // All 52 cards are home: the won state.
     void markWon() { gameState = kStateWon; }
 

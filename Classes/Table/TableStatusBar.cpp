@@ -131,13 +131,10 @@ void TableStatusBar::refresh() {
                              4 - caption->getContentSize().height * 0.5f);
         button->addChild(caption);
     }
-    const bool playing = table_.gameState == HelloWorld::kStatePlaying;
-    if (eng::Node* b = statusMenu->getChildByTag(HelloWorld::kButtonGame))
-        b->setVisible(!table_.autoCompleteOffered);
-    if (eng::Node* b = statusMenu->getChildByTag(HelloWorld::kButtonUndo))
-        b->setVisible(playing && !table_.state.history.empty());
-    if (eng::Node* b = statusMenu->getChildByTag(HelloWorld::kButtonComplete))
-        b->setVisible(playing && table_.autoCompleteOffered);
+    const GameSession::Buttons shown = table_.session.statusButtons(!table_.state.history.empty());
+    if (eng::Node* b = statusMenu->getChildByTag(HelloWorld::kButtonGame)) b->setVisible(shown.game);
+    if (eng::Node* b = statusMenu->getChildByTag(HelloWorld::kButtonUndo)) b->setVisible(shown.undo);
+    if (eng::Node* b = statusMenu->getChildByTag(HelloWorld::kButtonComplete)) b->setVisible(shown.complete);
 }
 
 void TableStatusBar::move(bool show) {

@@ -159,3 +159,58 @@ TEST(GameSession, ClockText) {
     EXPECT_EQ(GameSession::clockText(3599), "59:59");
     EXPECT_EQ(GameSession::clockText(6000), "100:00");
 }
+
+TEST(GameSession, TheOfferToFinishIsMadeOnceWhenThePilesAreOrdered) {
+    TableState piles;
+    piles.columns[0] = cards({"Kd", "Qs", "Jh"});
+    piles.columns[1] = cards({"5c", "9h"});
+    GameSession s;
+    s.startDeal();
+    EXPECT_FALSE(s.offerAutoComplete(piles)) << "column 1 is not one run";
+    piles.columns[1].pop_back();
+    EXPECT_TRUE(s.offerAutoComplete(piles));
+    EXPECT_FALSE(s.offerAutoComplete(piles)) << "asked once per game";
+    s.clear();
+    EXPECT_TRUE(s.offerAutoComplete(piles)) << "a new game asks again";
+}
+
+TEST(GameSession, AutoCompleteRunsOnlyFromPlayAndHandsBackWithCardsLeft) {
+    GameSession s;
+    EXPECT_FALSE(s.startAutoComplete()) << "no game";
+    s.startDeal();
+    ASSERT_TRUE(s.startAutoComplete());
+    EXPECT_EQ(s.gameState, GameSession::kStateAutoCompleting);
+    EXPECT_FALSE(s.startAutoComplete());
+    s.stopAutoComplete(false);
+    EXPECT_EQ(s.gameState, GameSession::kStateAutoCompleting) << "all home: the frame step declares the win";
+    s.stopAutoComplete(true);
+    EXPECT_EQ(s.gameState, GameSession::kStatePlaying);
+    s.markWon();
+    s.stopAutoComplete(true);
+    EXPECT_EQ(s.gameState, GameSession::kStateWon);
+}
+
+TEST(GameSession, StatusButtonsFollowPlayHistoryAndTheOffer) {
+    struct Case {
+        int state;
+        bool offered, history;
+        bool game, undo, complete;
+    };
+    const Case cases[] = {
+        {GameSession::kStateNoGame, false, false, true, false, false},
+        {GameSession::kStatePlaying, false, false, true, false, false},
+        {GameSession::kStatePlaying, false, true, true, true, false},
+        {GameSession::kStatePlaying, true, true, false, true, true},
+        {GameSession::kStateAutoCompleting, true, true, false, false, false},
+        {GameSession::kStateWon, true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        GameSession s;
+        s.gameState = c.state;
+        s.autoCompleteOffered = c.offered;
+        const GameSession::Buttons b = s.statusButtons(c.history);
+        EXPECT_EQ(b.game, c.game) << c.state << c.offered << c.history;
+        EXPECT_EQ(b.undo, c.undo) << c.state << c.offered << c.history;
+        EXPECT_EQ(b.complete, c.complete) << c.state << c.offered << c.history;
+    }
+}
