@@ -7,6 +7,7 @@
 #include "EventListener.h"
 #include "FileUtils.h"
 #include "LayerColor.h"
+#include "Probe.h"
 #include "Scene.h"
 #include "TestDriver.h"
 
@@ -63,12 +64,7 @@ class Stage : public ::testing::Test {
     }
 
     // Names of the effects started since the test began.
-    static std::vector<std::string> playedNames() {
-        std::vector<std::string> names;
-        for (const auto& p : eng::Audio::getInstance()->played())
-            names.push_back(p.name);
-        return names;
-    }
+    static std::vector<std::string> playedNames() { return fctest::soundNames(); }
 
     // A full-window node at the back of the scene whose listener counts the touches reaching it.
     struct Below {
