@@ -112,7 +112,10 @@ TEST_P(QuickRedealTest, LeavesExactlyOneSpritePerCard) {
 
 // Before the shuffle, between shuffle and deal, while dealing, and after.
 INSTANTIATE_TEST_SUITE_P(Delays, QuickRedealTest,
-                         ::testing::Values(0.0f, 0.2f, 0.5f, 1.05f, 1.15f, 1.5f, 3.0f));
+                         ::testing::Values(0.0f, 0.2f, 0.5f, 1.05f, 1.15f, 1.5f, 3.0f),
+                         [](const auto& info) {
+                             return "After" + std::to_string(static_cast<int>(info.param * 1000 + 0.5f)) + "ms";
+                         });
 
 TEST(TablePositions, TargetPositionTravelsInTheName) {
     eng::TestDriver driver;

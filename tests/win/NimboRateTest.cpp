@@ -129,7 +129,13 @@ TEST_P(RateReturnTest, ReturnFromTheStoreCreditsAfterFifteenSeconds) {
 INSTANTIATE_TEST_SUITE_P(ByDelay, RateReturnTest,
                          ::testing::Values(std::pair{"2024-06-15 12:00:10", false},
                                            std::pair{"2024-06-15 12:00:15", false},
-                                           std::pair{"2024-06-15 12:00:16", true}));
+                                           std::pair{"2024-06-15 12:00:16", true}),
+                         [](const auto& info) {
+                             // "…12:00:10" is ten seconds after the visit to the store.
+                             const std::string time = info.param.first;
+                             return "BackAfter" + time.substr(time.size() - 2) + "s" +
+                                    (info.param.second ? "Credited" : "NotCredited");
+                         });
 
 TEST_F(NimboRateTest, EachBookedWinIsOneEvent) {
     launch();

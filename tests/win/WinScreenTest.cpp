@@ -257,7 +257,10 @@ TEST_P(NextGameTest, NextDealsAnEasyGameUpToSixWins) {
     EXPECT_EQ(table()->gameNumberLabel->getString(), std::to_string(next));
 }
 
-INSTANTIATE_TEST_SUITE_P(ByWins, NextGameTest, ::testing::Values(std::pair{6, true}, std::pair{7, false}));
+INSTANTIATE_TEST_SUITE_P(ByWins, NextGameTest, ::testing::Values(std::pair{6, true}, std::pair{7, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "Wins" + (info.param.second ? "Easy" : "Any");
+                         });
 
 class ManyWinsTest : public WinScreenTest {
   protected:
