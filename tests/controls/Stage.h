@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ class Stage : public ::testing::Test {
 
     void frame() { driver->step(); }
     // Whole frames covering `seconds` (rounded to the nearest frame).
-    void run(float seconds) { driver->step(static_cast<int>(seconds / kFrame + 0.5f)); }
+    void run(float seconds) { driver->step(static_cast<int>(std::lround(seconds / kFrame))); }
 
     // Finger 0 goes through the driver; other fingers straight to the dispatcher.
     void down(const eng::Vec2& p, int id = 0) {

@@ -1,16 +1,16 @@
 // The table's game and settings sheets, the back and undo keys and the background, driven as a player.
 #include "AppRun.h"
 
-#include "TextLayer.h"
 #include "Label.h"
+#include "TextLayer.h"
 
 #include "BottomMenu.h"
-#include "MenuAdvance.h"
-#include "MenuItemSpritePro.h"
+#include "DesktopHostBridge.h"
 #include "GameCodes.h"
 #include "Global.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "SavedGame.h"
-#include "DesktopHostBridge.h"
 
 #include "Director.h"
 #include "Label.h"

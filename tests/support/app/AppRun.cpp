@@ -2,10 +2,10 @@
 #include "AppRun.h"
 
 #include "BottomMenu.h"
+#include "DesktopHostBridge.h"
+#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
-#include "Global.h"
-#include "DesktopHostBridge.h"
 
 #include "Director.h"
 #include "Scene.h"
@@ -147,7 +147,7 @@ eng::TestDriver::Options runOptions(const std::string& dataDir, bool rendering) 
 
 AppRun::AppRun(const std::string& dataDir, bool rendering) : AppRun(runOptions(dataDir, rendering)) {}
 
-AppRun::AppRun(eng::TestDriver::Options options) {
+AppRun::AppRun(const eng::TestDriver::Options& options) {
     Global::destroyForTests();
     DesktopHostBridge::instance().setFixedTime(kFixedTime);
     DesktopHostBridge::instance().clearCalls();

@@ -80,7 +80,7 @@ class AppRun {
   public:
     // Empty dataDir: a fresh one for this run only. Rendering only for runs that read pixels.
     explicit AppRun(const std::string& dataDir = "", bool rendering = false);
-    explicit AppRun(eng::TestDriver::Options options);
+    explicit AppRun(const eng::TestDriver::Options& options);
     ~AppRun();
     AppRun(const AppRun&) = delete;
     AppRun& operator=(const AppRun&) = delete;

@@ -4,9 +4,9 @@
 
 #include "AppTest.h"
 
+#include "DesktopHostBridge.h"
 #include "PromoteLayer.h"
 #include "WinningLayer.h"
-#include "DesktopHostBridge.h"
 
 #include "Audio.h"
 #include "Label.h"
@@ -97,7 +97,6 @@ class WinTest : public fctest::AppTest {
     }
 
     static constexpr int kKingOfSpades = 3 * 16 + 12;
-
 };
 
 } // namespace wintest

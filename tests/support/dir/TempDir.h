@@ -59,7 +59,9 @@ class TempDir {
         eng::Settings::getInstance()->reset();
     }
 
-    static void writeFile(const std::string& path, const std::string& bytes) { fctest::writeFile(path, bytes); }
+    static void writeFile(const std::string& path, const std::string& bytes) {
+        fctest::writeFile(path, bytes);
+    }
     // Empty when the file cannot be read.
     static std::string readFile(const std::string& path) { return fctest::readFile(path).value_or(""); }
     // Names of the entries of a directory, sorted.

@@ -25,8 +25,8 @@ std::vector<std::string> soundNames() {
 
 int soundCount(const std::string& name) {
     const auto& played = eng::Audio::getInstance()->played();
-    return static_cast<int>(
-        std::count_if(played.begin(), played.end(), [&](const eng::Audio::Played& p) { return p.name == name; }));
+    return static_cast<int>(std::count_if(played.begin(), played.end(),
+                                          [&](const eng::Audio::Played& p) { return p.name == name; }));
 }
 
 float lastGain(const std::string& name) {

@@ -26,7 +26,8 @@ struct Frame {
     std::vector<uint32_t> xrgb;
     int width = 0, height = 0;
     uint32_t at(int x, int y) const {
-        return xrgb[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        return xrgb[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) +
+                    static_cast<size_t>(x)];
     }
 };
 // Draws the current frame; throws if the driver cannot.
