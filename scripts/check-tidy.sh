@@ -9,11 +9,10 @@ shift || true
 tidy=${CLANG_TIDY:-clang-tidy}
 command -v "$tidy" >/dev/null || { echo "check-tidy: $tidy not found" >&2; exit 2; }
 
-# Clang reads the database: configure with clang so the flags in it are ones clang knows.
-if [ ! -f "$build/compile_commands.json" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-    -DFREECELL_TEST_PCH=OFF >/dev/null
-fi
+# Clang reads the database: configure with clang so the flags in it are ones clang knows (configured
+# every time, so the database follows the CMake files).
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DFREECELL_TEST_PCH=OFF >/dev/null
 # Nothing is built: the only generated header comes from the configure step.
 
 if [ $# -gt 0 ]; then
