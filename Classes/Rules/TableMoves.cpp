@@ -126,7 +126,7 @@ UndoPlan TableState::planUndo() const {
 }
 
 UndoPlan TableState::undoLastMove() {
-    const UndoPlan plan = planUndo();
+    UndoPlan plan = planUndo(); // not const: returned by move
     if (!plan.hasRecord) return plan;
     if (!plan.cards.empty()) {
         switch (plan.from.kind) {

@@ -207,12 +207,12 @@ void RecordLayer::codeCB(eng::Ref* sender) {
     auto* sheet =
         new BottomMenu({global->getString("Common_NewReplay")}, global->getString("Common_Cancel"),
                        WinningLayer::formatWithInt(global->getString("Common_LevelCode"), selectedCode),
-                       [this](std::string choice) { bottomMenuCB(std::move(choice)); });
+                       [this](const std::string& choice) { bottomMenuCB(choice); });
     addChild(sheet, BottomMenu::kZOrder);
     sheet->release();
 }
 
-void RecordLayer::bottomMenuCB(std::string choice) {
+void RecordLayer::bottomMenuCB(const std::string& choice) {
     Global* global = Global::GetInstance();
     if (choice != global->getString("Common_NewReplay")) return;
     eng::RefPtr<RecordLayer> keep(this);

@@ -26,7 +26,7 @@ class RecordLayer : public eng::Layer {
     void prePage();
     void checkButtonsAndRecordNode();
     void codeCB(eng::Ref* sender);
-    void bottomMenuCB(std::string choice);
+    void bottomMenuCB(const std::string& choice);
     void backCB(eng::Ref* sender);
     bool onTouchBegan(eng::Touch* touch);
     void onKeyReleased(eng::KeyCode key);

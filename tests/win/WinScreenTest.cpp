@@ -212,7 +212,7 @@ TEST_F(WinScreenTest, BackKeyAfterTheCountClosesLikeDone) {
 class NextGameTest : public WinScreenTest, public ::testing::WithParamInterface<std::pair<int, bool>> {
   protected:
     void SetUp() override {
-        WinTest::SetUp();
+        WinTest::SetUp(); // NOLINT(bugprone-parent-virtual-call): launched below, after the played codes
         // Codes won before, so that this win makes the count of the case.
         std::vector<int> played;
         for (int i = 0; i < GetParam().first - 1; ++i)
@@ -240,12 +240,16 @@ TEST_P(NextGameTest, NextDealsAnEasyGameUpToSixWins) {
     EXPECT_EQ(table()->gameNumberLabel->getString(), std::to_string(next));
 }
 
-INSTANTIATE_TEST_SUITE_P(ByWins, NextGameTest, ::testing::Values(std::pair{6, true}, std::pair{7, false}));
+INSTANTIATE_TEST_SUITE_P(ByWins, NextGameTest, ::testing::Values(std::pair{6, true}, std::pair{7, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "Wins" +
+                                    (info.param.second ? "Easy" : "Any");
+                         });
 
 class ManyWinsTest : public WinScreenTest {
   protected:
     void SetUp() override {
-        WinTest::SetUp();
+        WinTest::SetUp(); // NOLINT(bugprone-parent-virtual-call): launched below, after the played codes
         std::vector<int> played;
         for (int i = 0; i < 199; ++i)
             played.push_back(600000 + i);

@@ -1,5 +1,5 @@
 // The game in progress across app launches: what "save.adv" brings back, damaged files, the first start.
-#include "TableApp.h"
+#include "AppRun.h"
 
 #include "GameCodes.h"
 #include "Global.h"
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-using namespace tablemore;
+using namespace fctest;
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(SavedGame, LeavingAndStartingAgainBringsEverythingBackAndUndoWalksTheHistor
     std::vector<Snapshot> before; // the table before each move
     Snapshot last;
     {
-        TableApp app(dir.path());
+        AppRun app(dir.path());
         SaveLayout start = stuckLayout();
         start.gameCode = 1234;
         app.putSave(start);
@@ -101,7 +101,7 @@ TEST(SavedGame, LeavingAndStartingAgainBringsEverythingBackAndUndoWalksTheHistor
         app.driver().enterBackground();
     }
 
-    TableApp app(dir.path());
+    AppRun app(dir.path());
     app.launch();
     HelloWorld* table = app.table();
     EXPECT_EQ(table->gameState, HelloWorld::kStatePlaying);
@@ -139,7 +139,7 @@ TEST(SavedGame, LeavingAndStartingAgainBringsEverythingBackAndUndoWalksTheHistor
 
 TEST(SavedGame, AFileWrittenByteByByteRestoresExactly) {
     const SaveLayout layout = handMadeLayout();
-    TableApp app;
+    AppRun app;
     app.putSave(layout);
     app.launch();
     HelloWorld* table = app.table();
@@ -195,7 +195,7 @@ TEST(SavedGame, DamagedFilesCountAsNoSavedGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TableApp app;
+        AppRun app;
         app.putPlayed({617});
         app.putFile("save.adv", c.file());
         app.launch();
@@ -211,7 +211,7 @@ TEST(SavedGame, DamagedFilesCountAsNoSavedGame) {
 }
 
 TEST(SavedGame, ADamagedFileOnTheFirstStartGivesAFreshEasyDeal) {
-    TableApp app;
+    AppRun app;
     SaveLayout layout = handMadeLayout();
     layout.cells[1] = layout.cells[0];
     app.putSave(layout);
@@ -238,7 +238,7 @@ TEST(SavedGame, ATruncatedFileLaysOutWhatWasRead) {
         keep += 4 + 4 * layout.columns[c].size();
     keep += 4 + 8;
 
-    TableApp app;
+    AppRun app;
     app.putFile("save.adv", FileBytes().raw(layout.encode().bytes().substr(0, keep)).base64());
     app.launch();
     HelloWorld* table = app.table();
@@ -261,7 +261,7 @@ TEST(SavedGame, AGameSavedAtTheWinIsPlayingAtRestoreAndWonInTheFirstFrame) {
             layout.foundations[suit].push_back(suit * 16 + rank);
     layout.score = "520";
     layout.moves = "90";
-    TableApp app;
+    AppRun app;
     app.putSave(layout);
     app.launchOnly();
     HelloWorld* table = app.table();
@@ -286,7 +286,7 @@ TEST(SavedGame, AGameSavedAtTheWinIsPlayingAtRestoreAndWonInTheFirstFrame) {
 }
 
 TEST(FirstStart, DealsAnEasyGameAndSavesItAtOnce) {
-    TableApp app;
+    AppRun app;
     app.launchOnly();
     HelloWorld* table = app.table();
     ASSERT_NE(table, nullptr);

@@ -1,16 +1,16 @@
 // The table's game and settings sheets, the back and undo keys and the background, driven as a player.
-#include "TableApp.h"
+#include "AppRun.h"
 
-#include "TextLayer.h"
 #include "Label.h"
+#include "TextLayer.h"
 
 #include "BottomMenu.h"
-#include "MenuAdvance.h"
-#include "MenuItemSpritePro.h"
+#include "DesktopHostBridge.h"
 #include "GameCodes.h"
 #include "Global.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "SavedGame.h"
-#include "DesktopHostBridge.h"
 
 #include "Director.h"
 #include "Label.h"
@@ -21,12 +21,12 @@
 #include <algorithm>
 #include <cstdio>
 
-using namespace tablemore;
+using namespace fctest;
 
 namespace {
 
 // Taps column tops from the left until one moves (a free cell always takes a single card).
-void makeAMove(TableApp& app) {
+void makeAMove(AppRun& app) {
     HelloWorld* table = app.table();
     const size_t before = table->state.history.size();
     for (int c = 0; c < 8 && table->state.history.size() == before; ++c) {
@@ -38,7 +38,7 @@ void makeAMove(TableApp& app) {
 }
 
 // Launches on a first start (an easy deal) and waits for the cards to land.
-void launchDealt(TableApp& app) {
+void launchDealt(AppRun& app) {
     app.launch();
     app.stepSeconds(3.0f);
     app.settle();
@@ -63,7 +63,7 @@ std::string dailyRowText(int done, int total) {
     return row;
 }
 
-void putDaily(TableApp& app, const std::vector<int>& done) {
+void putDaily(AppRun& app, const std::vector<int>& done) {
     app.putFile("daily.adv", FileBytes().i32(kFixedDayStamp).ints(done).base64());
 }
 
@@ -76,7 +76,7 @@ TEST(BackKey, SecondPressWithinThreeSecondsSavesAndEnds) {
     };
     for (const Case& c : {Case{1.0f, true}, Case{2.9f, true}, Case{3.5f, false}}) {
         SCOPED_TRACE(c.gap);
-        TableApp app;
+        AppRun app;
         launchDealt(app);
         makeAMove(app);
         HelloWorld* table = app.table();
@@ -102,7 +102,7 @@ TEST(BackKey, SecondPressWithinThreeSecondsSavesAndEnds) {
 }
 
 TEST(BackKey, WithASheetOpenOnlyTheSheetCloses) {
-    TableApp app;
+    AppRun app;
     launchDealt(app);
     HelloWorld* table = app.table();
     app.showStatusBar();
@@ -127,7 +127,7 @@ TEST(BackKey, WithASheetOpenOnlyTheSheetCloses) {
 }
 
 TEST(BackKey, CarriedCardsGoBackAndTheFingerIsLetGo) {
-    TableApp app;
+    AppRun app;
     launchDealt(app);
     HelloWorld* table = app.table();
     const int code = table->state.columns[0].back();
@@ -157,7 +157,7 @@ TEST(BackKey, CarriedCardsGoBackAndTheFingerIsLetGo) {
 }
 
 TEST(Lifecycle, BackgroundSavesAndTheClockWaitsForTheNextTouch) {
-    TableApp app;
+    AppRun app;
     launchDealt(app);
     HelloWorld* table = app.table();
     EXPECT_FALSE(table->timerRunning) << "the clock starts with the first touch";
@@ -178,7 +178,7 @@ TEST(Lifecycle, BackgroundSavesAndTheClockWaitsForTheNextTouch) {
 }
 
 TEST(GameSheet, ItemsInOrderWithTheDailyProgress) {
-    TableApp app;
+    AppRun app;
     launchDealt(app);
     app.tapStatusButton(HelloWorld::kButtonGame);
     BottomMenu* sheet = app.sheet();
@@ -207,7 +207,7 @@ TEST(GameSheet, DailyRowDealsTheFirstGameNotYetDone) {
     for (const Case& c : {Case{{}, kFixedDailyCodes[0]}, Case{{kFixedDailyCodes[0]}, kFixedDailyCodes[1]},
                           Case{{kFixedDailyCodes[1]}, kFixedDailyCodes[0]}}) {
         SCOPED_TRACE(c.dealt);
-        TableApp app;
+        AppRun app;
         putDaily(app, c.done);
         launchDealt(app);
         app.chooseGame(dailyRowText(static_cast<int>(c.done.size()), 2));
@@ -218,7 +218,7 @@ TEST(GameSheet, DailyRowDealsTheFirstGameNotYetDone) {
 }
 
 TEST(GameSheet, DailyRowWhenAllAreDoneChangesNothing) {
-    TableApp app;
+    AppRun app;
     putDaily(app, {kFixedDailyCodes[1], kFixedDailyCodes[0]});
     launchDealt(app);
     makeAMove(app);
@@ -253,7 +253,7 @@ TEST(GameSheet, NewGameKindsDealFromTheirLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        TableApp app;
+        AppRun app;
         launchDealt(app);
         makeAMove(app); // an abandoned game
         app.chooseGame(text(c.key));
@@ -272,7 +272,7 @@ TEST(GameSheet, NewGameKindsDealFromTheirLists) {
 
 TEST(GameSheet, FromAnEmptyTableToANewGame) {
     // What a finished game leaves: no saved game, games won before. The bar is up with nothing dealt.
-    TableApp app;
+    AppRun app;
     app.putPlayed({25904});
     app.launch();
     app.stepSeconds(0.5f);
@@ -291,7 +291,7 @@ TEST(GameSheet, FromAnEmptyTableToANewGame) {
 }
 
 TEST(GameSheet, ReplayDealsTheSameGameFromZero) {
-    TableApp app;
+    AppRun app;
     launchDealt(app);
     HelloWorld* table = app.table();
     const int code = Global::GetInstance()->curGameCode;
@@ -318,7 +318,7 @@ TEST(GameSheet, ReplayDealsTheSameGameFromZero) {
 }
 
 TEST(SettingsSheet, ExitRowPressedTwiceSavesAndEnds) {
-    TableApp app;
+    AppRun app;
     launchDealt(app);
     makeAMove(app);
     app.tapStatusButton(HelloWorld::kButtonSettings);
@@ -337,7 +337,7 @@ TEST(SettingsSheet, ExitRowPressedTwiceSavesAndEnds) {
 }
 
 TEST(SettingsSheet, RecordsRowAsksForAnInterstitial) {
-    TableApp app;
+    AppRun app;
     launchDealt(app);
     app.tapStatusButton(HelloWorld::kButtonSettings);
     ASSERT_NE(app.row(text("Common_Sound_On") + BottomMenu::kCheckboxMarker + text("Common_Sound_Off")),
@@ -354,7 +354,7 @@ TEST(SettingsSheet, RecordsRowAsksForAnInterstitial) {
 TEST(SettingsSheet, HelpAndScoringRowsOpenTheirTextPanels) {
     for (const char* row : {"Common_Help", "Common_Scoring"}) {
         SCOPED_TRACE(row);
-        TableApp app;
+        AppRun app;
         launchDealt(app);
         const std::string body = row == std::string("Common_Help")
                                      ? text("Help_Content1") + text("Help_Content2") + text("Help_Content3")

@@ -1,5 +1,5 @@
 // Pictures of the game and settings sheets open over a dealt table, kept under docs/.
-#include "TableApp.h"
+#include "AppRun.h"
 
 #include "BottomMenu.h"
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using namespace tablemore;
+using namespace fctest;
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(SheetScreenshots, GameAndSettingsSheetsOverTheTable) {
     for (const Case& c : {Case{HelloWorld::kButtonGame, "game-sheet.png", 6},
                           Case{HelloWorld::kButtonSettings, "settings-sheet.png", 5}}) {
         SCOPED_TRACE(c.file);
-        TableApp app;
+        AppRun app;
         app.launch();
         app.stepSeconds(3.0f);
         app.settle();
@@ -45,10 +45,6 @@ TEST(SheetScreenshots, GameAndSettingsSheetsOverTheTable) {
         EXPECT_EQ(pixel(xrgb, width, height, 4, 120 + 45), 0xD7F5DCu);
         EXPECT_NE(pixel(xrgb, width, height, 4, 120 + 91), 0xD7F5DCu);
         // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
-        const std::string path = std::filesystem::current_path() / c.file;
-        EXPECT_TRUE(app.driver().screenshot(path));
-        if (std::getenv("FREECELL_UPDATE_DOCS"))
-            std::filesystem::copy_file(path, std::string(FREECELL_DOCS_DIR) + "/" + c.file,
-                                       std::filesystem::copy_options::overwrite_existing);
+        EXPECT_TRUE(app.screenshot(c.file));
     }
 }

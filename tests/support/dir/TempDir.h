@@ -9,10 +9,26 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace fctest {
+
+// Whole-file writes and reads for setting up and checking data files; a failed write throws.
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+inline std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class TempDir {
   public:
@@ -44,14 +60,10 @@ class TempDir {
     }
 
     static void writeFile(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        fctest::writeFile(path, bytes);
     }
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    // Empty when the file cannot be read.
+    static std::string readFile(const std::string& path) { return fctest::readFile(path).value_or(""); }
     // Names of the entries of a directory, sorted.
     static std::vector<std::string> list(const std::string& dir) {
         std::vector<std::string> names;
@@ -65,5 +77,8 @@ class TempDir {
   private:
     std::string path_;
 };
+
+// A data directory that outlives one app run.
+using DataDir = TempDir;
 
 } // namespace fctest

@@ -1,61 +1,27 @@
-// Set-up shared by the win tests: the app on the headless driver at a fixed time, a table one card from
-// the win, the win itself as a player makes it, and look-ups on the win screen.
+// Set-up shared by the win tests: the app at a fixed time, a table one card from the win, the win itself
+// as a player makes it, and look-ups on the win screen.
 #pragma once
 
-#include "AppDelegate.h"
-#include "Global.h"
-#include "HelloWorld.h"
+#include "AppTest.h"
+
+#include "DesktopHostBridge.h"
 #include "PromoteLayer.h"
 #include "WinningLayer.h"
 
 #include "Audio.h"
 #include "Label.h"
 #include "Sprite.h"
-#include "TestDriver.h"
-#include "DesktopHostBridge.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
 #include <string>
 
 namespace wintest {
 
-// Daily codes of this date are 31316 and 638865.
-constexpr const char* kFixedTime = "2024-06-15 12:00:00";
+using fctest::kFixedTime;
 constexpr float kFrame = 1.0f / 60;
 
-class WinTest : public ::testing::Test {
+class WinTest : public fctest::AppTest {
   protected:
-    void SetUp() override {
-        DesktopHostBridge::instance().setFixedTime(kFixedTime);
-        DesktopHostBridge::instance().clearCalls();
-        Global::destroyForTests();
-        eng::TestDriver::Options options;
-        options.rendering = rendering;
-        options.dataDir = dataDir;
-        driver = std::make_unique<eng::TestDriver>(options);
-    }
-    void TearDown() override {
-        driver.reset();
-        app.reset();
-        Global::destroyForTests();
-        DesktopHostBridge::instance().clearFixedTime();
-    }
-
-    // Starts the app and steps until the table is up with its first deal at rest.
-    void launch() {
-        app = std::make_unique<AppDelegate>();
-        ASSERT_TRUE(driver->launch(*app));
-        for (int i = 0; i < 120 && !table(); ++i)
-            driver->step();
-        ASSERT_NE(table(), nullptr);
-        driver->stepSeconds(3.0f);
-    }
-
-    HelloWorld* table() const { return HelloWorld::getClassInstance(); }
-    Global* global() const { return Global::GetInstance(); }
+    void SetUp() override { createApp(); }
 
     // Every card home but the king of spades, alone in column 0; the status bar shows score - 10,
     // moves - 1 and the given seconds, so that tapping the king makes exactly these values.
@@ -130,18 +96,7 @@ class WinTest : public ::testing::Test {
         return menu ? menu->getChildByTag(tag) : nullptr;
     }
 
-    int sounds(const std::string& name) const {
-        const auto& played = eng::Audio::getInstance()->played();
-        return static_cast<int>(
-            std::count_if(played.begin(), played.end(), [&](const auto& p) { return p.name == name; }));
-    }
-
     static constexpr int kKingOfSpades = 3 * 16 + 12;
-
-    bool rendering = false;
-    std::string dataDir; // empty: a fresh one
-    std::unique_ptr<eng::TestDriver> driver;
-    std::unique_ptr<AppDelegate> app;
 };
 
 } // namespace wintest

@@ -1,26 +1,19 @@
-// Whole-app fixture for the card table: launch, the player's ways to the sheets, and a file encoder.
-#include "TableApp.h"
+// The whole app on the headless driver: launch, the player's ways to cards and sheets, a file encoder.
+#include "AppRun.h"
 
 #include "BottomMenu.h"
+#include "DesktopHostBridge.h"
+#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
-#include "Toast.h"
-#include "Global.h"
-#include "DesktopHostBridge.h"
 
-#include "Audio.h"
 #include "Director.h"
-#include "Label.h"
 #include "Scene.h"
 #include "Sprite.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
-namespace tablemore {
+namespace fctest {
 
 int card(char suit, int face) {
     const std::string suits = "cdhs";
@@ -117,31 +110,6 @@ FileBytes SaveLayout::encode() const {
     return out;
 }
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-DataDir::DataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "table-more-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-}
-
-DataDir::~DataDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::array<std::vector<int>, 8> orderedColumns() {
     const char pairs[4][2] = {{'s', 'h'}, {'h', 's'}, {'c', 'd'}, {'d', 'c'}};
     std::array<std::vector<int>, 8> columns;
@@ -168,38 +136,47 @@ std::string text(const char* key) {
     return Global::GetInstance()->getString(key);
 }
 
-TableApp::TableApp(const std::string& dataDir) {
+namespace {
+eng::TestDriver::Options runOptions(const std::string& dataDir, bool rendering) {
+    eng::TestDriver::Options options;
+    options.dataDir = dataDir;
+    options.rendering = rendering;
+    return options;
+}
+} // namespace
+
+AppRun::AppRun(const std::string& dataDir, bool rendering) : AppRun(runOptions(dataDir, rendering)) {}
+
+AppRun::AppRun(const eng::TestDriver::Options& options) {
     Global::destroyForTests();
     DesktopHostBridge::instance().setFixedTime(kFixedTime);
     DesktopHostBridge::instance().clearCalls();
-    eng::TestDriver::Options options;
-    options.dataDir = dataDir;
     driver_ = std::make_unique<eng::TestDriver>(options);
 }
 
-TableApp::~TableApp() {
+AppRun::~AppRun() {
     driver_.reset();
     Global::destroyForTests();
     DesktopHostBridge::instance().clearFixedTime();
 }
 
-void TableApp::putFile(const std::string& name, const std::string& text) {
+void AppRun::putFile(const std::string& name, const std::string& text) {
     writeFile(driver_->dataDir() + name, text);
 }
 
-void TableApp::putPlayed(const std::vector<int>& codes) {
+void AppRun::putPlayed(const std::vector<int>& codes) {
     putFile("record.adv", FileBytes().ints(codes).base64());
 }
 
-std::optional<std::string> TableApp::file(const std::string& name) const {
+std::optional<std::string> AppRun::file(const std::string& name) const {
     return readFile(driver_->dataDir() + name);
 }
 
-void TableApp::launchOnly() {
+void AppRun::launchOnly() {
     if (!driver_->launch(app_)) throw std::runtime_error("launch failed");
 }
 
-void TableApp::launch() {
+void AppRun::launch() {
     launchOnly();
     eng::Director* director = eng::Director::getInstance();
     for (int i = 0; i < 120; ++i) {
@@ -211,58 +188,75 @@ void TableApp::launch() {
     step();
 }
 
-HelloWorld* TableApp::table() const {
+HelloWorld* AppRun::table() const {
     return HelloWorld::getClassInstance();
 }
 
-void TableApp::settle(float maxSeconds) {
-    for (float t = 0; t < maxSeconds; t += 1.0f / 60) {
-        bool moving = false;
-        for (eng::Node* child : table()->cardLayer->getChildren())
-            moving = moving || child->getNumberOfRunningActions() > 0;
-        if (!moving) return;
-        step();
-    }
+bool AppRun::anyCardMoving() const {
+    for (eng::Node* child : table()->cardLayer->getChildren())
+        if (child->getNumberOfRunningActions() > 0) return true;
+    return false;
 }
 
-void TableApp::tapCard(int code) {
+bool AppRun::settle(float maxSeconds) {
+    for (float t = 0; t < maxSeconds && anyCardMoving(); t += 1.0f / 60)
+        step();
+    return !anyCardMoving();
+}
+
+void AppRun::tapCard(int code) {
     eng::Sprite* sprite = table()->findCardSp(code);
     if (!sprite) throw std::runtime_error("no sprite for card " + std::to_string(code));
     driver_->tap(eng::TestDriver::worldCenter(sprite));
 }
 
-void TableApp::tapEmptyTable() {
+eng::Vec2 AppRun::grip(int code) const {
+    eng::Sprite* s = table()->findCardSp(code);
+    if (!s) throw std::runtime_error("no sprite for card " + std::to_string(code));
+    return s->getPosition() + eng::Vec2(s->getContentSize().width * 0.5f, -12);
+}
+
+void AppRun::tapGrip(int code) {
+    driver_->tap(grip(code));
+}
+
+void AppRun::dragCardTo(int code, const eng::Vec2& corner) {
+    const eng::Vec2 from = grip(code);
+    driver_->drag(from, from + (corner - table()->findCardSp(code)->getPosition()));
+}
+
+void AppRun::tapEmptyTable() {
     driver_->tap(320, 240);
 }
 
-void TableApp::showStatusBar() {
+void AppRun::showStatusBar() {
     if (table()->statusBar->getTag() == 0) {
         tapEmptyTable();
         stepSeconds(0.5f);
     }
 }
 
-eng::Node* TableApp::statusButton(int tag) const {
+eng::Node* AppRun::statusButton(int tag) const {
     return table()->statusMenu->getChildByTag(tag);
 }
 
-bool TableApp::statusButtonShown(int tag) const {
+bool AppRun::statusButtonShown(int tag) const {
     eng::Node* button = statusButton(tag);
     return button && eng::TestDriver::isShown(button);
 }
 
-void TableApp::tapStatusButton(int tag) {
+void AppRun::tapStatusButton(int tag) {
     showStatusBar();
     if (!driver_->tapNode(statusButton(tag))) throw std::runtime_error("no status button");
     step();
 }
 
-BottomMenu* TableApp::sheet() const {
+BottomMenu* AppRun::sheet() const {
     return dynamic_cast<BottomMenu*>(
         driver_->find([](eng::Node* n) { return dynamic_cast<BottomMenu*>(n); }));
 }
 
-MenuItemSpritePro* TableApp::row(const std::string& itemText) const {
+MenuItemSpritePro* AppRun::row(const std::string& itemText) const {
     BottomMenu* open = sheet();
     if (!open) return nullptr;
     for (eng::Node* child : open->getMenu()->getChildren())
@@ -271,11 +265,11 @@ MenuItemSpritePro* TableApp::row(const std::string& itemText) const {
     return nullptr;
 }
 
-MenuItemSpritePro* TableApp::cancelRow() const {
+MenuItemSpritePro* AppRun::cancelRow() const {
     return row("");
 }
 
-void TableApp::choose(MenuItemSpritePro* item) {
+void AppRun::choose(MenuItemSpritePro* item) {
     if (!item) throw std::runtime_error("no such row");
     // Rows are tapped once the sheet has come to rest, as a player would.
     for (int i = 0; i < 60 && sheet() && sheet()->getNumberOfRunningActions() > 0; ++i)
@@ -284,29 +278,9 @@ void TableApp::choose(MenuItemSpritePro* item) {
     stepSeconds(0.4f);
 }
 
-void TableApp::chooseGame(const std::string& itemText) {
+void AppRun::chooseGame(const std::string& itemText) {
     tapStatusButton(HelloWorld::kButtonGame);
     choose(row(itemText));
 }
 
-std::string TableApp::toastText() const {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    eng::Node* toast = scene ? scene->getChildByTag(Toast::kTag) : nullptr;
-    if (!toast) return "";
-    for (eng::Node* child : toast->getChildren())
-        if (auto* label = dynamic_cast<eng::Label*>(child)) return label->getString();
-    return "";
-}
-
-std::vector<std::string> TableApp::sounds() const {
-    std::vector<std::string> names;
-    for (const eng::Audio::Played& p : eng::Audio::getInstance()->played())
-        names.push_back(p.name);
-    return names;
-}
-
-void TableApp::clearSounds() {
-    eng::Audio::getInstance()->clearPlayed();
-}
-
-} // namespace tablemore
+} // namespace fctest

@@ -1,11 +1,13 @@
-// Whole-app fixture for the card table: launches the app headless on a data dir, reaches the table and
-// its sheets as a player would, and writes ".adv" files with an encoder of its own.
+// The whole app on the headless driver: launch on a data dir at a fixed time, the table, its sheets and
+// cards reached as a player would, what was heard and shown, and ".adv" files from an encoder of its own.
 #pragma once
 
 #include "AppDelegate.h"
 #include "HelloWorld.h"
 #include "TableState.h"
 
+#include "Probe.h"
+#include "TempDir.h"
 #include "TestDriver.h"
 
 #include <array>
@@ -23,7 +25,7 @@ class Node;
 class Sprite;
 } // namespace eng
 
-namespace tablemore {
+namespace fctest {
 
 // The date every test runs on; its daily codes are 31316 and 638865 (stamp 740985).
 constexpr const char* kFixedTime = "2024-06-15 12:00:00";
@@ -65,22 +67,6 @@ struct SaveLayout {
     FileBytes encode() const;
 };
 
-void writeFile(const std::string& path, const std::string& text);
-std::optional<std::string> readFile(const std::string& path);
-
-// A directory that outlives one launch, removed by the destructor.
-class DataDir {
-  public:
-    DataDir();
-    ~DataDir();
-    DataDir(const DataDir&) = delete;
-    DataDir& operator=(const DataDir&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // ---- tables for the tests ----
 // Four columns of thirteen, each king down to ace in alternating colours: every column in order.
 std::array<std::vector<int>, 8> orderedColumns();
@@ -90,11 +76,14 @@ std::array<std::vector<int>, 8> orderedColumns();
 SaveLayout stuckLayout();
 
 // One app run.
-class TableApp {
+class AppRun {
   public:
-    // Empty dataDir: a fresh one for this run only.
-    explicit TableApp(const std::string& dataDir = "");
-    ~TableApp();
+    // Empty dataDir: a fresh one for this run only. Rendering only for runs that read pixels.
+    explicit AppRun(const std::string& dataDir = "", bool rendering = false);
+    explicit AppRun(const eng::TestDriver::Options& options);
+    ~AppRun();
+    AppRun(const AppRun&) = delete;
+    AppRun& operator=(const AppRun&) = delete;
 
     // Files to be found by the launch.
     void putFile(const std::string& name, const std::string& text);
@@ -112,10 +101,16 @@ class TableApp {
     int step(int frames = 1) { return driver_->step(frames); }
     int stepSeconds(float seconds) { return driver_->stepSeconds(seconds); }
 
-    // Waits until no card is flying.
-    void settle(float maxSeconds = 6.0f);
+    // Waits until no card is flying; false if one still is after maxSeconds.
+    bool settle(float maxSeconds = 6.0f);
+    bool anyCardMoving() const;
     // Taps the middle of a card as it lies now.
     void tapCard(int code);
+    // A point on the strip of the card that shows even when covered.
+    eng::Vec2 grip(int code) const;
+    void tapGrip(int code);
+    // Drags the card (and what it carries) by its strip so that its top-left corner lands on `corner`.
+    void dragCardTo(int code, const eng::Vec2& corner);
     // Taps an empty stretch of table above the status bar.
     void tapEmptyTable();
     // Shows the button band (tap on empty table) if it is hidden.
@@ -135,10 +130,13 @@ class TableApp {
     void chooseGame(const std::string& itemText);
 
     // The text of the toast on screen, or empty.
-    std::string toastText() const;
+    std::string toastText() const { return fctest::toastText(); }
     // Sound effects started since the last clearSounds, by name.
-    std::vector<std::string> sounds() const;
-    void clearSounds();
+    std::vector<std::string> sounds() const { return soundNames(); }
+    void clearSounds() { fctest::clearSounds(); }
+    // The frame drawn now, and the same saved as a picture (see saveScreenshot).
+    Frame capture() { return fctest::capture(*driver_); }
+    bool screenshot(const std::string& name) { return saveScreenshot(*driver_, name); }
 
   private:
     std::unique_ptr<eng::TestDriver> driver_;
@@ -147,4 +145,4 @@ class TableApp {
 
 std::string text(const char* key);
 
-} // namespace tablemore
+} // namespace fctest

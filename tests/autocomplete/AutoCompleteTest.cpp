@@ -1,5 +1,5 @@
 // Auto-complete through the app: the offer, the timer's picks, the landing chimes, stopping and winning.
-#include "TableApp.h"
+#include "AppRun.h"
 
 #include "BottomMenu.h"
 #include "SavedGame.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-using namespace tablemore;
+using namespace fctest;
 
 namespace {
 
@@ -28,7 +28,7 @@ std::vector<std::string> chimes(const std::vector<std::string>& sounds) {
     return out;
 }
 
-void stepUntilWon(TableApp& app, float maxSeconds) {
+void stepUntilWon(AppRun& app, float maxSeconds) {
     for (float t = 0; t < maxSeconds && app.table()->gameState != HelloWorld::kStateWon; t += 1.0f / 60)
         app.step();
 }
@@ -36,7 +36,7 @@ void stepUntilWon(TableApp& app, float maxSeconds) {
 } // namespace
 
 TEST(AutoComplete, OfferedOnceAnOrderingMoveEndsAndStartsFromTheSheet) {
-    TableApp app;
+    AppRun app;
     app.putSave(orderedLayout());
     app.launch();
     EXPECT_EQ(app.sheet(), nullptr) << "a restored table asks nothing until a move ends";
@@ -65,7 +65,7 @@ TEST(AutoComplete, OfferedOnceAnOrderingMoveEndsAndStartsFromTheSheet) {
 }
 
 TEST(AutoComplete, LandingChimesClimbToTenThenHarpEverySixth) {
-    TableApp app;
+    AppRun app;
     app.putSave(orderedLayout());
     app.launch();
     app.clearSounds();
@@ -91,7 +91,7 @@ TEST(AutoComplete, APauseOfTenSecondsStartsTheChimeAgain) {
     };
     for (const Case& c : {Case{9.0f, "score3.wav"}, Case{10.2f, "score1.wav"}}) {
         SCOPED_TRACE(c.pause);
-        TableApp app;
+        AppRun app;
         app.putSave(stuckLayout());
         app.launch();
         app.clearSounds();
@@ -115,7 +115,7 @@ TEST(AutoComplete, TheLastPlayableCandidateGoesFirst) {
     layout.columns[1].pop_back(); // ace of hearts
     layout.columns[7] = {card('s', 1)};
     layout.cells[0] = card('h', 1);
-    TableApp app;
+    AppRun app;
     app.putSave(layout);
     app.launch();
 
@@ -132,7 +132,7 @@ TEST(AutoComplete, TheLastPlayableCandidateGoesFirst) {
 }
 
 TEST(AutoComplete, CancelKeepsPlayingWithTheCompleteButtonAndAsksNoMore) {
-    TableApp app;
+    AppRun app;
     app.putSave(orderedLayout());
     app.launch();
     app.tapCard(card('s', 1));
@@ -160,7 +160,7 @@ TEST(AutoComplete, CancelKeepsPlayingWithTheCompleteButtonAndAsksNoMore) {
 TEST(AutoComplete, StoppingWithCardsLeftHandsTheTableBack) {
     // Ordered by one move, the offer declined, the move undone: the complete button still runs the
     // timer, which plays what it can and then gives the game back to the player.
-    TableApp app;
+    AppRun app;
     app.putSave(stuckLayout());
     app.launch();
     HelloWorld* table = app.table();
@@ -208,7 +208,7 @@ TEST(AutoComplete, ARealDealPlayedUntilOrderedFinishesByItself) {
     }
     ASSERT_TRUE(ordering.has_value());
 
-    TableApp app;
+    AppRun app;
     SaveLayout layout = SaveLayout::fromTable(before, kGame);
     layout.moves = std::to_string(before.history.size());
     app.putSave(layout);
