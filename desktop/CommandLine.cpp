@@ -84,9 +84,11 @@ bool parseSize(std::string_view text, int& width, int& height) {
     if (x == std::string_view::npos) return false;
     long long w = 0, h = 0;
     // Digits only on both sides: no sign, no spaces, nothing after.
-    if (text.substr(0, x).find('-') != std::string_view::npos || text.substr(x + 1).find('-') != std::string_view::npos)
+    if (text.substr(0, x).find('-') != std::string_view::npos ||
+        text.substr(x + 1).find('-') != std::string_view::npos)
         return false;
-    if (!parseInteger(text.substr(0, x), 64, 8192, w) || !parseInteger(text.substr(x + 1), 64, 8192, h)) return false;
+    if (!parseInteger(text.substr(0, x), 64, 8192, w) || !parseInteger(text.substr(x + 1), 64, 8192, h))
+        return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -102,7 +104,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takesValue = arg == "--print-deal" || arg == "--print-daily" || arg == "--data-dir" ||
-                                arg == "--lang" || arg == "--frames" || arg == "--screenshot" || arg == "--size";
+                                arg == "--lang" || arg == "--frames" || arg == "--screenshot" ||
+                                arg == "--size";
         if (takesValue && i + 1 >= args.size()) return fail(arg + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         long long n = 0;
@@ -129,7 +132,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--frames") {
-            if (!parseInteger(value, 1, 100000000LL, n)) return fail("--frames needs a number from 1 to 100000000");
+            if (!parseInteger(value, 1, 100000000LL, n))
+                return fail("--frames needs a number from 1 to 100000000");
             o.frames = static_cast<long>(n);
         } else if (arg == "--screenshot") {
             if (value.empty()) return fail("--screenshot needs a file name");

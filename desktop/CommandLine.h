@@ -11,7 +11,7 @@ namespace desktop {
 struct Options {
     enum class Action { Play, Help, PrintDeal, PrintDaily };
     Action action = Action::Play;
-    int dealNumber = 0;             // PrintDeal
+    int dealNumber = 0;               // PrintDeal
     int year = 0, month = 0, day = 0; // PrintDaily
     std::optional<std::string> dataDir;
     std::optional<std::string> language;

@@ -37,7 +37,8 @@ int usageError(const std::string& what) {
 bool haveDisplay() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool real = driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    const bool real =
+        driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
@@ -59,7 +60,8 @@ int runHeadless(AppDelegate& app, const desktop::Options& o) {
     director->setView(view);
     if (!app.applicationDidFinishLaunching()) return 1;
     const float dt = 1.0f / 60;
-    for (long i = 0; i < o.frames && !director->isEnding() && g_stopSignal == 0; ++i) director->mainLoop(dt);
+    for (long i = 0; i < o.frames && !director->isEnding() && g_stopSignal == 0; ++i)
+        director->mainLoop(dt);
     int rc = 0;
     if (!o.screenshot.empty() && !view->saveScreenshot(o.screenshot)) {
         std::fprintf(stderr, "freecell: cannot write %s\n", o.screenshot.c_str());
@@ -73,7 +75,8 @@ int runHeadless(AppDelegate& app, const desktop::Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const desktop::ParsedCommandLine parsed = desktop::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const desktop::ParsedCommandLine parsed =
+        desktop::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return usageError(parsed.error);
     const desktop::Options& o = parsed.options;
     switch (o.action) {
@@ -84,13 +87,15 @@ int main(int argc, char** argv) {
         std::fputs(formatDealAsText(dealColumns(o.dealNumber)).c_str(), stdout);
         return 0;
     case desktop::Options::Action::PrintDaily:
-        for (int code : DailyChallenge::dailyCodesFor(o.year, o.month, o.day)) std::printf("%d\n", code);
+        for (int code : DailyChallenge::dailyCodesFor(o.year, o.month, o.day))
+            std::printf("%d\n", code);
         return 0;
     case desktop::Options::Action::Play:
         break;
     }
     if (!o.headless && !haveDisplay()) {
-        std::fputs("freecell: there is no display to open a window on (--headless runs without one)\n", stderr);
+        std::fputs("freecell: there is no display to open a window on (--headless runs without one)\n",
+                   stderr);
         return 1;
     }
 

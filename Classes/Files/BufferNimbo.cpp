@@ -213,5 +213,6 @@ void BufferNimbo::KeepDamaged(const std::string& name, bool encode, ContentCheck
     }
     if (sound) return;
     const std::string aside = path + ".damaged";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) eng::log("kept damaged %s as %s", name.c_str(), aside.c_str());
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        eng::log("kept damaged %s as %s", name.c_str(), aside.c_str());
 }

@@ -136,7 +136,8 @@ bool FileUtils::getContents(const std::string& nameOrPath, std::string& out, siz
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<unsigned long long>(st.st_size) > maxBytes) {
         ::close(fd);
         return false;
     }
@@ -216,7 +217,8 @@ int FileUtils::removeStaleTempFiles(const std::string& dir) {
         size_t lastDot = name.rfind('.');
         if (lastDot == std::string_view::npos || !isDigits(name.substr(lastDot + 1))) continue;
         size_t pidDot = name.rfind('.', lastDot - 1);
-        if (pidDot == std::string_view::npos || pidDot < 5 || !isDigits(name.substr(pidDot + 1, lastDot - pidDot - 1)))
+        if (pidDot == std::string_view::npos || pidDot < 5 ||
+            !isDigits(name.substr(pidDot + 1, lastDot - pidDot - 1)))
             continue;
         if (name.substr(pidDot - 4, 4) != ".tmp") continue;
         std::string path = joinPath(dir, std::string(name));

@@ -54,7 +54,9 @@ std::vector<FileKind> fileKinds() {
              GameCodes::addToGameCodePlayed(played, 5);
          }},
         {"record1.adv", 0,
-         [](BufferNimbo& b) { RecordStore::writeEntries(b, {{617, 120, 300, 90, 2}, {5, -40, 900, 200, 1}}); },
+         [](BufferNimbo& b) {
+             RecordStore::writeEntries(b, {{617, 120, 300, 90, 2}, {5, -40, 900, 200, 1}});
+         },
          [] { RecordStore::updateRecord(999, 1, 2, 3); }},
         {"daily.adv", 4, [](BufferNimbo& b) { DailyChallenge::writeState(b, 740985, {638865}); },
          [] { DailyChallenge::save(740986, {}); }},
@@ -98,7 +100,8 @@ TEST_F(DamagedFiles, KeptAsideBeforeTheNextWrite) {
              return eng::Base64::encode(bytes);
          }},
         {"byte added", [](const std::string& t, size_t) { return eng::Base64::encode(decoded(t) + '\x01'); }},
-        {"truncated content", [](const std::string& t, size_t) { return eng::Base64::encode(decoded(t).substr(0, 7)); }},
+        {"truncated content",
+         [](const std::string& t, size_t) { return eng::Base64::encode(decoded(t).substr(0, 7)); }},
         {"truncated text", [](const std::string& t, size_t) { return t.substr(0, t.size() - 3); }},
         {"not Base64", [](const std::string& t, size_t) { return "*" + t.substr(1); }},
     };
@@ -155,7 +158,8 @@ TEST_F(DamagedFiles, SoundMissingEmptyAndNonRegularFilesAreJustReplaced) {
         {"missing", [](const FileKind&, const std::string&) {}},
         {"empty", [](const FileKind&, const std::string& p) { TempDir::writeFile(p, ""); }},
         {"FIFO", [](const FileKind&, const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
-        {"link to /dev/zero", [](const FileKind&, const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"link to /dev/zero",
+         [](const FileKind&, const std::string& p) { fs::create_symlink("/dev/zero", p); }},
     };
     for (const FileKind& kind : fileKinds()) {
         for (const Start& s : starts) {

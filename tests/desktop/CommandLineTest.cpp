@@ -17,10 +17,11 @@ TEST(CommandLine, IntegersAreWholeDecimalNumbersInRange) {
         long long value;
     };
     const Case cases[] = {
-        {"5", true, 5},       {"-7", true, -7},      {"0", true, 0},         {"100", true, 100},
-        {" 5", false, 0},     {"5 ", false, 0},      {"+5", false, 0},       {"5x", false, 0},
-        {"", false, 0},       {"-", false, 0},       {"--5", false, 0},      {"0x10", false, 0},
-        {"101", false, 0},    {"-101", false, 0},    {"99999999999999999999", false, 0},
+        {"5", true, 5},     {"-7", true, -7},   {"0", true, 0},
+        {"100", true, 100}, {" 5", false, 0},   {"5 ", false, 0},
+        {"+5", false, 0},   {"5x", false, 0},   {"", false, 0},
+        {"-", false, 0},    {"--5", false, 0},  {"0x10", false, 0},
+        {"101", false, 0},  {"-101", false, 0}, {"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
         long long v = 12345;
@@ -35,12 +36,14 @@ TEST(CommandLine, DatesAreRealDaysFromYearOneTo9999) {
         bool ok;
     };
     const Case cases[] = {
-        {"2024-06-15", true},  {"2024-02-29", true},  {"2000-02-29", true},  {"0001-01-01", true},
-        {"9999-12-31", true},  {"2024-12-31", true},  {"2024-02-30", false}, {"2023-02-29", false},
-        {"1900-02-29", false}, {"2024-04-31", false}, {"2024-13-01", false}, {"2024-00-10", false},
-        {"2024-01-00", false}, {"0000-01-01", false}, {"-001-01-01", false}, {"2024-6-15", false},
-        {"2024-06-15x", false}, {" 2024-06-15", false}, {"2024/06/15", false}, {"20240-06-15", false},
-        {"2024-+6-15", false}, {"", false},
+        {"2024-06-15", true},  {"2024-02-29", true},   {"2000-02-29", true},
+        {"0001-01-01", true},  {"9999-12-31", true},   {"2024-12-31", true},
+        {"2024-02-30", false}, {"2023-02-29", false},  {"1900-02-29", false},
+        {"2024-04-31", false}, {"2024-13-01", false},  {"2024-00-10", false},
+        {"2024-01-00", false}, {"0000-01-01", false},  {"-001-01-01", false},
+        {"2024-6-15", false},  {"2024-06-15x", false}, {" 2024-06-15", false},
+        {"2024/06/15", false}, {"20240-06-15", false}, {"2024-+6-15", false},
+        {"", false},
     };
     for (const Case& c : cases) {
         int y = 0, m = 0, d = 0;
@@ -58,10 +61,10 @@ TEST(CommandLine, SizesAreExactlyWidthByHeight) {
         int w, h;
     };
     const Case cases[] = {
-        {"640x1136", true, 640, 1136}, {"64x64", true, 64, 64},   {"8192x8192", true, 8192, 8192},
-        {"640x1136junk", false, 0, 0}, {"640x", false, 0, 0},     {"x1136", false, 0, 0},
+        {"640x1136", true, 640, 1136}, {"64x64", true, 64, 64},    {"8192x8192", true, 8192, 8192},
+        {"640x1136junk", false, 0, 0}, {"640x", false, 0, 0},      {"x1136", false, 0, 0},
         {"640X1136", false, 0, 0},     {" 640x1136", false, 0, 0}, {"640x 1136", false, 0, 0},
-        {"-640x1136", false, 0, 0},    {"63x100", false, 0, 0},   {"100x8193", false, 0, 0},
+        {"-640x1136", false, 0, 0},    {"63x100", false, 0, 0},    {"100x8193", false, 0, 0},
         {"640x1136x2", false, 0, 0},   {"", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -98,9 +101,9 @@ TEST(CommandLine, RefusedLinesSayWhy) {
 }
 
 TEST(CommandLine, GoodLinesGiveTheirOptions) {
-    desktop::ParsedCommandLine p = desktop::parseCommandLine(
-        {"--data-dir", "/tmp/x", "--lang", "zh", "--headless", "--frames", "30", "--screenshot", "a.png", "--size",
-         "1080x1920"});
+    desktop::ParsedCommandLine p =
+        desktop::parseCommandLine({"--data-dir", "/tmp/x", "--lang", "zh", "--headless", "--frames", "30",
+                                   "--screenshot", "a.png", "--size", "1080x1920"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.action, Options::Action::Play);
     EXPECT_EQ(p.options.dataDir.value_or(""), "/tmp/x");

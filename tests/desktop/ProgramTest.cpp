@@ -49,16 +49,20 @@ class Program {
             std::string entry = *e;
             std::string name = entry.substr(0, entry.find('='));
             bool drop = false;
-            for (const auto& u : unset) drop = drop || u == name;
-            for (const auto& s : set) drop = drop || s.substr(0, s.find('=')) == name;
+            for (const auto& u : unset)
+                drop = drop || u == name;
+            for (const auto& s : set)
+                drop = drop || s.substr(0, s.find('=')) == name;
             if (!drop) env.push_back(entry);
         }
         env.insert(env.end(), set.begin(), set.end());
         args.insert(args.begin(), FREECELL_PROGRAM);
         std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
+        for (auto& e : env)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
 
         // Pipes, not files: a file-size limit set in the child must not cut its messages.
@@ -156,9 +160,12 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, RefusesBadOptionsWithAClearMessage) {
     const std::vector<std::vector<std::string>> lines = {
-        {"--data-dir", ""},           {"--print-daily", "2024-02-30"},
-        {"--print-daily", "2023-02-29"}, {"--print-daily", "-001-01-01"},
-        {"--headless", "--size", "640x1136junk"}, {"--print-deal", " 5"},
+        {"--data-dir", ""},
+        {"--print-daily", "2024-02-30"},
+        {"--print-daily", "2023-02-29"},
+        {"--print-daily", "-001-01-01"},
+        {"--headless", "--size", "640x1136junk"},
+        {"--print-deal", " 5"},
         {"--headless", "--screenshot", ""},
     };
     for (const auto& line : lines) {
@@ -178,8 +185,9 @@ TEST_F(ProgramTest, NoDisplayIsSaidAndEndsTheRun) {
     const std::vector<std::vector<std::string>> environments = {
         {"SDL_VIDEODRIVER=dummy"}, {"SDL_VIDEODRIVER=offscreen"}, {}};
     for (const auto& env : environments) {
-        Result r = Program({"--data-dir", data.path()}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, env)
-                       .wait(30s);
+        Result r =
+            Program({"--data-dir", data.path()}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, env)
+                .wait(30s);
         const std::string which = env.empty() ? "(no driver named)" : env[0];
         EXPECT_TRUE(r.exitedWith(1)) << which << " finished " << r.finished;
         EXPECT_NE(r.err.find("no display"), std::string::npos) << which << ": " << r.err;
@@ -215,7 +223,8 @@ TEST_F(ProgramTest, SecondCopyOnTheSameDataIsTurnedAway) {
     ASSERT_TRUE(appears(data.file("save.adv")));
     Result second = Program(headless(10)).wait();
     EXPECT_TRUE(second.exitedWith(1));
-    EXPECT_NE(second.err.find("another copy of the game is using " + data.path()), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("another copy of the game is using " + data.path()), std::string::npos)
+        << second.err;
     // The first keeps playing until told to stop, then ends as usual.
     first.signal(SIGTERM);
     Result r = first.wait();
@@ -225,11 +234,14 @@ TEST_F(ProgramTest, SecondCopyOnTheSameDataIsTurnedAway) {
 }
 
 TEST_F(ProgramTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
-    const std::vector<std::string> stale = {"save.adv.tmp.4242.1", "record.adv.tmp.77.3", "settings.kv.tmp.1.9"};
-    for (const auto& name : stale) TempDir::writeFile(data.file(name), "cut short");
+    const std::vector<std::string> stale = {"save.adv.tmp.4242.1", "record.adv.tmp.77.3",
+                                            "settings.kv.tmp.1.9"};
+    for (const auto& name : stale)
+        TempDir::writeFile(data.file(name), "cut short");
     TempDir::writeFile(data.file("notes.txt"), "mine");
     ASSERT_TRUE(Program(headless(10)).wait().exitedWith(0));
-    for (const auto& name : stale) EXPECT_FALSE(fs::exists(data.file(name))) << name;
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(data.file(name))) << name;
     EXPECT_EQ(TempDir::readFile(data.file("notes.txt")), "mine");
 }
 
@@ -243,20 +255,22 @@ TEST_F(ProgramTest, FailedSaveIsToldOnStderrAndTheGameGoesOn) {
     };
     const std::string dir = data.path();
     const Case cases[] = {
-        {"a folder in place of the file", [&] { fs::create_directories(data.file("save.adv/inside")); }, {},
+        {"a folder in place of the file",
+         [&] { fs::create_directories(data.file("save.adv/inside")); },
+         {},
          std::strerror(EISDIR)},
         {"a read-only folder",
          [&] {
              // Root writes anywhere, so the program then runs as nobody.
              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
          },
          [root] {
              if (root && ::setuid(65534) != 0) ::_exit(126);
          },
          std::strerror(EACCES)},
-        {"a full disk",
-         [] {},
+        {"a full disk", [] {},
          [] {
              // Writes of more than a few bytes fail part way, as on a full disk.
              ::signal(SIGXFSZ, SIG_IGN);
@@ -273,7 +287,8 @@ TEST_F(ProgramTest, FailedSaveIsToldOnStderrAndTheGameGoesOn) {
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
         c.prepare();
-        Result r = Program(headless(30), {}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, c.inChild).wait();
+        Result r =
+            Program(headless(30), {}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, c.inChild).wait();
         fs::permissions(dir, fs::perms::owner_all);
         EXPECT_TRUE(r.exitedWith(0)) << r.err;
         EXPECT_NE(r.err.find("freecell: cannot save " + data.file("save.adv") + ": " + c.reason + "\n"),

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <utility>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -212,9 +212,7 @@ TEST_F(FileUtilsTest, OnlyBoundedRegularFilesAreRead) {
     // Each would block for ever or read without end if it were opened and read like a file.
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", dir.file("zero"));
-    {
-        std::ofstream touch(dir.file("sparse"));
-    }
+    { std::ofstream touch(dir.file("sparse")); }
     fs::resize_file(dir.file("sparse"), 40ULL << 30); // 40 GB of holes
     TempDir::writeFile(dir.file("ten"), "0123456789");
     fs::create_symlink(dir.file("ten"), dir.file("link"));
@@ -225,13 +223,17 @@ TEST_F(FileUtilsTest, OnlyBoundedRegularFilesAreRead) {
         bool reads;
     };
     const Case cases[] = {
-        {"fifo", eng::FileUtils::kMaxReadBytes, false},  {"zero", eng::FileUtils::kMaxReadBytes, false},
-        {"sparse", eng::FileUtils::kMaxReadBytes, false}, {"ten", 9, false},
-        {"ten", 10, true},                                {"link", 10, true},
+        {"fifo", eng::FileUtils::kMaxReadBytes, false},
+        {"zero", eng::FileUtils::kMaxReadBytes, false},
+        {"sparse", eng::FileUtils::kMaxReadBytes, false},
+        {"ten", 9, false},
+        {"ten", 10, true},
+        {"link", 10, true},
     };
     for (const Case& c : cases) {
         std::string out = "x";
-        EXPECT_EQ(files()->getContents(dir.file(c.name), out, c.maxBytes), c.reads) << c.name << " " << c.maxBytes;
+        EXPECT_EQ(files()->getContents(dir.file(c.name), out, c.maxBytes), c.reads)
+            << c.name << " " << c.maxBytes;
         EXPECT_EQ(out, c.reads ? "0123456789" : "x") << c.name;
     }
 }
@@ -256,9 +258,11 @@ TEST_F(FileUtilsTest, FailedWritesAreToldWithPathAndReason) {
 }
 
 TEST_F(FileUtilsTest, RemovesOnlyTemporariesOfInterruptedWrites) {
-    const std::vector<std::string> stale = {"save.adv.tmp.123.4", "record12.adv.tmp.99.100", "settings.kv.tmp.1.1"};
-    const std::vector<std::string> kept = {"save.adv", ".tmp.1.2", "save.adv.tmp.12", "save.adv.tmp.x.1",
-                                           "notes.tmp.1.2a", "save.adv.tmp..1", "tmp.1.2"};
+    const std::vector<std::string> stale = {"save.adv.tmp.123.4", "record12.adv.tmp.99.100",
+                                            "settings.kv.tmp.1.1"};
+    const std::vector<std::string> kept = {"save.adv",         ".tmp.1.2",       "save.adv.tmp.12",
+                                           "save.adv.tmp.x.1", "notes.tmp.1.2a", "save.adv.tmp..1",
+                                           "tmp.1.2"};
     for (const auto& name : stale)
         TempDir::writeFile(dir.file(name), "part");
     for (const auto& name : kept)

@@ -2,15 +2,15 @@
 // settings) over arbitrary bytes and checks what each promises.
 #include "FuzzReaders.h"
 
+#include "Base64.h"
 #include "BufferNimbo.h"
 #include "DailyChallenge.h"
+#include "FileUtils.h"
 #include "GameCodes.h"
 #include "RecordStore.h"
 #include "SavedGame.h"
-#include "StringTable.h"
-#include "Base64.h"
-#include "FileUtils.h"
 #include "Settings.h"
+#include "StringTable.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,13 +3,13 @@
 #include "FuzzReaders.h"
 #include "TempDir.h"
 
+#include "Base64.h"
 #include "BufferNimbo.h"
 #include "DailyChallenge.h"
 #include "GameCodes.h"
+#include "Log.h"
 #include "RecordStore.h"
 #include "SavedGame.h"
-#include "Base64.h"
-#include "Log.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
