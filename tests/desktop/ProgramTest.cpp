@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,16 @@ bool appears(const std::string& path, std::chrono::seconds limit = 60s) {
     return true;
 }
 
+// Whether a user with no rights of its own can reach and run the file (every folder on the way open).
+bool othersCanRun(const fs::path& file) {
+    std::error_code ec;
+    if ((fs::status(file, ec).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    for (fs::path p = file.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    }
+    return true;
+}
+
 const char* const kGameFiles[] = {"save.adv", "record.adv", "daily.adv", "settings.kv"};
 
 class ProgramTest : public ::testing::Test {
@@ -282,6 +293,10 @@ TEST_F(ProgramTest, FailedSaveIsToldOnStderrAndTheGameGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (root && std::string(c.what) == "a read-only folder" && !othersCanRun(FREECELL_PROGRAM)) {
+            std::printf("skipped %s: the program is out of reach of an unprivileged user\n", c.what);
+            continue;
+        }
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
