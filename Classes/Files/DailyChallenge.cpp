@@ -48,6 +48,15 @@ void DailyChallenge::writeState(BufferNimbo& buffer, int stamp, const std::vecto
     buffer.WriteIntVector(done);
 }
 
+bool DailyChallenge::isSoundState(BufferNimbo& content) {
+    int stamp = 0;
+    std::vector<int> done;
+    if (!readState(content, stamp, done)) return false;
+    BufferNimbo again;
+    writeState(again, stamp, done);
+    return again.HasSameContent(content);
+}
+
 bool DailyChallenge::load(int& stamp, std::vector<int>& done) {
     BufferNimbo buffer;
     buffer.ReadFile(kFileName, true);
@@ -57,6 +66,7 @@ bool DailyChallenge::load(int& stamp, std::vector<int>& done) {
 bool DailyChallenge::save(int stamp, const std::vector<int>& done) {
     BufferNimbo buffer;
     writeState(buffer, stamp, done);
+    BufferNimbo::KeepDamaged(kFileName, true, &isSoundState);
     return buffer.SaveFile(kFileName, true);
 }
 

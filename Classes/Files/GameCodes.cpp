@@ -136,6 +136,12 @@ void GameCodes::writePlayedCodes(BufferNimbo& buffer, const std::vector<int>& pl
     buffer.WriteIntVector(playedCodes);
 }
 
+bool GameCodes::isSoundPlayedCodes(BufferNimbo& content) {
+    BufferNimbo again;
+    writePlayedCodes(again, readPlayedCodes(content));
+    return again.HasSameContent(content);
+}
+
 std::vector<int> GameCodes::loadPlayedCodes() {
     BufferNimbo buffer;
     buffer.ReadFile(kPlayedFile, true);
@@ -145,5 +151,6 @@ std::vector<int> GameCodes::loadPlayedCodes() {
 bool GameCodes::savePlayedCodes(const std::vector<int>& playedCodes) {
     BufferNimbo buffer;
     writePlayedCodes(buffer, playedCodes);
+    BufferNimbo::KeepDamaged(kPlayedFile, true, &isSoundPlayedCodes);
     return buffer.SaveFile(kPlayedFile, true);
 }

@@ -43,6 +43,9 @@ class GameCodes {
     // The won list as stored: one int vector. Empty for a missing, empty or undecodable file.
     static std::vector<int> readPlayedCodes(BufferNimbo& buffer);
     static void writePlayedCodes(BufferNimbo& buffer, const std::vector<int>& playedCodes);
+    // True when the content is exactly a won list as written (see BufferNimbo::KeepDamaged).
+    static bool isSoundPlayedCodes(BufferNimbo& content);
     static std::vector<int> loadPlayedCodes();
+    // Rewrites "record.adv"; a damaged file there is first kept as "record.adv.damaged".
     static bool savePlayedCodes(const std::vector<int>& playedCodes);
 };

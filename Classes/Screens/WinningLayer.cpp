@@ -180,8 +180,7 @@ void WinningLayer::animOver() {
     booked = true;
 
     // No game in progress to resume: the won game is over.
-    BufferNimbo empty;
-    empty.SaveFile(SavedGame::kFileName, true);
+    SavedGame::saveEmpty();
 
     Global* global = Global::GetInstance();
     const int code = global->curGameCode;
@@ -196,9 +195,7 @@ void WinningLayer::animOver() {
     global->addToGameCodePlayed(code);
     NimboRate::getInstance()->addEvent();
 
-    BufferNimbo updated;
-    RecordStore::writeEntries(updated, entries);
-    updated.SaveFile(recordFile, true);
+    RecordStore::saveEntries(recordFile, entries);
 
     wonCount = static_cast<int>(global->playedCodes.size());
     buildPanel();
