@@ -7,7 +7,9 @@
 #include "Utility.h"
 
 #include "Actions.h"
+#include "Director.h"
 #include "Easing.h"
+#include "EventDispatcher.h"
 #include "Sprite.h"
 
 namespace {
@@ -209,6 +211,8 @@ void HelloWorld::onTouchEnded(eng::Touch* touch) {
         else if (choice.kind == PileRef::Cell)
             moved = moveSelCardToCell(choice.index);
         if (moved) Utility::playSFX("flingcard1.wav", false, 0.8f, 1.0f);
+        // A mouse's double-click: its second press would pick up the card this one uncovered.
+        if (moved) eng::Director::getInstance()->getEventDispatcher()->holdOffRepeatPress();
     }
 
     if (moved) {
