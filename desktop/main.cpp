@@ -1,11 +1,14 @@
 // The desktop program: opens the game in a window, or runs it headless, or prints deals and daily games.
 #include "AppDelegate.h"
+#include "AssetRoot.h"
 #include "DailyChallenge.h"
 #include "FreeCellDealer.h"
 
 #include "Device.h"
 #include "Director.h"
+#include "EventDispatcher.h"
 #include "FileUtils.h"
+#include "Log.h"
 #include "Platform.h"
 #include "View.h"
 
@@ -19,8 +22,11 @@ namespace {
 const char* kUsage =
     "Usage: freecell [options]\n"
     "\n"
-    "Plays FreeCell in a window. Mouse: the left button is your finger (tap or drag cards).\n"
-    "Keys: Escape is the back key (press twice within 3 s to save and quit), Ctrl+Z undoes a move.\n"
+    "Plays FreeCell in a window. Mouse: the left button is your finger (tap or drag cards; the\n"
+    "second click of a double-click that moved a card is ignored); the wheel scrolls texts and turns\n"
+    "the pages of the records.\n"
+    "Keys: Escape is the back key (press twice within 3 s to save and quit), Ctrl+Z undoes a move,\n"
+    "Enter confirms a game number (typing replaces the number offered).\n"
     "\n"
     "Options:\n"
     "  --print-deal N          print game N as eight lines, one per column, row 0 first, in solver\n"
@@ -35,9 +41,12 @@ const char* kUsage =
     "  --frames N              with --headless: run N frames of 1/60 s (default 240)\n"
     "  --screenshot FILE       with --headless: save the last frame as a PNG\n"
     "  --size WxH              with --headless: the picture size in pixels (default 640x1136)\n"
+    "  --verbose               write the game's log to stderr (also when FREECELL_LOG=1)\n"
     "  --help                  show this text\n"
     "\n"
-    "A headless run ends the way closing the window does: the game is saved first.\n";
+    "A headless run ends the way closing the window does: the game is saved first.\n"
+    "The assets are looked for in ../share/freecell/assets beside the program, then in the source tree\n"
+    "it was built from.\n";
 
 bool parseInt(const char* text, long min, long max, long& out) {
     if (!text || !*text) return false;
@@ -86,6 +95,7 @@ int runHeadless(AppDelegate& app, long frames, const std::string& screenshot, in
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const char* env = std::getenv("FREECELL_LOG"); env && !std::strcmp(env, "1")) eng::Log::setEcho(true);
     bool headless = false;
     long frames = 240;
     int width = 640, height = 1136;
@@ -114,6 +124,8 @@ int main(int argc, char** argv) {
             eng::FileUtils::getInstance()->setWritablePath(value(arg));
         } else if (!std::strcmp(arg, "--lang")) {
             eng::Device::setLanguageOverride(value(arg));
+        } else if (!std::strcmp(arg, "--verbose")) {
+            eng::Log::setEcho(true);
         } else if (!std::strcmp(arg, "--headless")) {
             headless = true;
         } else if (!std::strcmp(arg, "--frames")) {
@@ -130,7 +142,17 @@ int main(int argc, char** argv) {
     }
     if (!headless && !screenshot.empty()) return usageError("--screenshot goes with --headless");
 
-    eng::FileUtils::getInstance()->setResourceRoot(FREECELL_ASSET_ROOT);
+    const std::string assets = findAssetRoot(FREECELL_INSTALLED_ASSETS, FREECELL_SOURCE_ASSETS);
+    if (assets.empty()) {
+        std::fprintf(stderr, "freecell: cannot find the game's assets (looked beside %s and in %s)\n",
+                     executableFolder().c_str(), FREECELL_SOURCE_ASSETS);
+        return 1;
+    }
+    eng::FileUtils::getInstance()->setResourceRoot(assets);
+    eng::log("assets: %s", assets.c_str());
+    // A mouse double-clicks where a finger taps twice.
+    eng::Director::getInstance()->getEventDispatcher()->setRepeatPressGuard(
+        eng::EventDispatcher::kDoubleClickSeconds, eng::EventDispatcher::kDoubleClickDistance);
     AppDelegate* app = AppDelegate::nativeStart();
     if (headless) return runHeadless(*app, frames, screenshot, width, height);
     return eng::runApplication(*app);
