@@ -9,7 +9,8 @@
 #include "View.h"
 
 namespace {
-constexpr const char* kSeparator = " \u2014 ";
+// Plain ASCII: X titles pass through the program's C locale, where a dash of U+2014 is mangled.
+constexpr const char* kSeparator = " - ";
 
 struct Shown {
     int code = -1;
@@ -34,7 +35,7 @@ int tableCode() {
 
 std::string WindowTitle::compose(int gameCode, const std::string& text) {
     std::string title = kName;
-    if (gameCode > 0) title += std::string(kSeparator) + "#" + std::to_string(gameCode);
+    if (gameCode > 0) title += " #" + std::to_string(gameCode);
     if (!text.empty()) title += kSeparator + text;
     return title;
 }

@@ -7,7 +7,7 @@ class WindowTitle {
   public:
     static constexpr const char* kName = "FreeCell";
 
-    // "FreeCell", "FreeCell — #12345", "FreeCell — #12345 — <status>" (no number: name and status).
+    // "FreeCell", "FreeCell #12345", "FreeCell #12345 - <status>" (no number: "FreeCell - <status>").
     static std::string compose(int gameCode, const std::string& status);
 
     // Extra text after the game number, e.g. what a solver found; empty removes it.

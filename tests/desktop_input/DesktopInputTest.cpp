@@ -250,9 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Title, NamesTheGameAndTheNumberOnTheTableAndTakesAStatus) {
     EXPECT_EQ(WindowTitle::compose(0, ""), "FreeCell");
-    EXPECT_EQ(WindowTitle::compose(12345, ""), "FreeCell \u2014 #12345");
-    EXPECT_EQ(WindowTitle::compose(12345, "winnable"), "FreeCell \u2014 #12345 \u2014 winnable");
-    EXPECT_EQ(WindowTitle::compose(0, "winnable"), "FreeCell \u2014 winnable");
+    EXPECT_EQ(WindowTitle::compose(12345, ""), "FreeCell #12345");
+    EXPECT_EQ(WindowTitle::compose(12345, "winnable"), "FreeCell #12345 - winnable");
+    EXPECT_EQ(WindowTitle::compose(0, "winnable"), "FreeCell - winnable");
 
     TableApp app;
     app.putSave(stuckLayout());
@@ -262,11 +262,11 @@ TEST(Title, NamesTheGameAndTheNumberOnTheTableAndTakesAStatus) {
     Global::GetInstance()->curGameCode = 4321;
     app.table()->reset();
     app.step();
-    EXPECT_EQ(view->getTitle(), "FreeCell \u2014 #4321");
+    EXPECT_EQ(view->getTitle(), "FreeCell #4321");
     WindowTitle::setTitleStatus("winnable");
-    EXPECT_EQ(view->getTitle(), "FreeCell \u2014 #4321 \u2014 winnable");
+    EXPECT_EQ(view->getTitle(), "FreeCell #4321 - winnable");
     WindowTitle::setTitleStatus("");
-    EXPECT_EQ(view->getTitle(), "FreeCell \u2014 #4321");
+    EXPECT_EQ(view->getTitle(), "FreeCell #4321");
 }
 
 } // namespace
