@@ -64,11 +64,11 @@ TEST_F(Wheel, ScrollsTheTextPanelByStepsHeldInsideItsRangeFromAnywhereOnThePanel
         float expected; // the layer's y afterwards
     };
     const Turn turns[] = {
-        {middle, 1, start},                                                   // already at the top
-        {middle, -1, start + ScrollContentLayer::kWheelStep},                 // towards: further down
+        {middle, 1, start},                                                       // already at the top
+        {middle, -1, start + ScrollContentLayer::kWheelStep},                     // towards: further down
         {eng::Vec2(320, H - 40), -2, start + 3 * ScrollContentLayer::kWheelStep}, // over the title
         {middle, 1, start + 2 * ScrollContentLayer::kWheelStep},
-        {middle, -1000, top},                                                 // held at the end
+        {middle, -1000, top}, // held at the end
         {middle, 1000, start},
     };
     for (const Turn& t : turns) {
@@ -237,14 +237,15 @@ TEST_P(DoubleClickTest, TheSecondPressMovesNothingWhenTheFirstMovedACard) {
     EXPECT_EQ(t->state.columns[4].back() != card('d', 2), c.secondMoves);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktop, DoubleClickTest,
-    ::testing::Values(DoubleClick{"QuickSamePlaceIsDropped", true, 0.1f, 0, false},
-                      DoubleClick{"QuickNearbyIsDropped", true, 0.1f, 6, false},
-                      DoubleClick{"QuickFartherAwayIsAClick", true, 0.1f, 20, true},
-                      DoubleClick{"SlowSamePlaceIsAClick", true, 0.5f, 0, true},
-                      DoubleClick{"TouchScreenTapsTwice", false, 0.1f, 0, true}),
-    [](const ::testing::TestParamInfo<DoubleClick>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Desktop, DoubleClickTest,
+                         ::testing::Values(DoubleClick{"QuickSamePlaceIsDropped", true, 0.1f, 0, false},
+                                           DoubleClick{"QuickNearbyIsDropped", true, 0.1f, 6, false},
+                                           DoubleClick{"QuickFartherAwayIsAClick", true, 0.1f, 20, true},
+                                           DoubleClick{"SlowSamePlaceIsAClick", true, 0.5f, 0, true},
+                                           DoubleClick{"TouchScreenTapsTwice", false, 0.1f, 0, true}),
+                         [](const ::testing::TestParamInfo<DoubleClick>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- the title ----
 

@@ -295,7 +295,8 @@ TEST_F(EventDispatcherTest, AGuardedPressDropsOnlyTheQuickNearbyPressThatFollows
     }
     // Without the handler's word, a double-click is two presses.
     l->onTouchEnded = [this](Touch*) { journal.add("N ended"); };
-    events()->setRepeatPressGuard(EventDispatcher::kDoubleClickSeconds, EventDispatcher::kDoubleClickDistance);
+    events()->setRepeatPressGuard(EventDispatcher::kDoubleClickSeconds,
+                                  EventDispatcher::kDoubleClickDistance);
     now += 10;
     tap();
     journal.lines.clear();
