@@ -8,8 +8,11 @@ namespace desktop {
 const char* const kUsage =
     "Usage: freecell [options]\n"
     "\n"
-    "Plays FreeCell in a window. Mouse: the left button is your finger (tap or drag cards).\n"
-    "Keys: Escape is the back key (press twice within 3 s to save and quit), Ctrl+Z undoes a move.\n"
+    "Plays FreeCell in a window. Mouse: the left button is your finger (tap or drag cards; the\n"
+    "second click of a double-click that moved a card is ignored); the wheel scrolls texts and turns\n"
+    "the pages of the records.\n"
+    "Keys: Escape is the back key (press twice within 3 s to save and quit), Ctrl+Z undoes a move,\n"
+    "Enter confirms a game number (typing replaces the number offered).\n"
     "\n"
     "Options:\n"
     "  --print-deal N          print game N as eight lines, one per column, row 0 first, in solver\n"
@@ -24,10 +27,13 @@ const char* const kUsage =
     "  --frames N              with --headless: run N frames of 1/60 s (default 240)\n"
     "  --screenshot FILE       with --headless: save the last frame as a PNG\n"
     "  --size WxH              with --headless: the picture size in pixels (default 640x1136)\n"
+    "  --verbose               write the game's log to stderr (also when FREECELL_LOG=1)\n"
     "  --help                  show this text\n"
     "\n"
     "A headless run ends the way closing the window does: the game is saved first, also when it is\n"
-    "stopped by SIGINT or SIGTERM. Only one copy of the game can use a data directory at a time.\n";
+    "stopped by SIGINT or SIGTERM. Only one copy of the game can use a data directory at a time.\n"
+    "The assets are looked for in ../share/freecell/assets beside the program, then in the source tree\n"
+    "it was built from.\n";
 
 namespace {
 
@@ -129,6 +135,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.dataDir = value;
         } else if (arg == "--lang") {
             o.language = value;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--frames") {

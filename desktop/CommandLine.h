@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> language;
     bool headless = false;
+    bool verbose = false;
     long frames = 240;
     std::string screenshot;
     int width = 640, height = 1136;

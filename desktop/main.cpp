@@ -1,5 +1,6 @@
 // The desktop program: opens the game in a window, or runs it headless, or prints deals and daily games.
 #include "AppDelegate.h"
+#include "AssetRoot.h"
 #include "CommandLine.h"
 #include "DailyChallenge.h"
 #include "DataDirLock.h"
@@ -7,7 +8,9 @@
 
 #include "Device.h"
 #include "Director.h"
+#include "EventDispatcher.h"
 #include "FileUtils.h"
+#include "Log.h"
 #include "Platform.h"
 #include "View.h"
 
@@ -79,6 +82,8 @@ int main(int argc, char** argv) {
         desktop::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return usageError(parsed.error);
     const desktop::Options& o = parsed.options;
+    const char* logEnv = std::getenv("FREECELL_LOG");
+    if (o.verbose || (logEnv && std::string(logEnv) == "1")) eng::Log::setEcho(true);
     switch (o.action) {
     case desktop::Options::Action::Help:
         std::fputs(desktop::kUsage, stdout);
@@ -115,7 +120,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "freecell: cannot save %s: %s\n", path.c_str(), reason.c_str());
     });
 
-    files->setResourceRoot(FREECELL_ASSET_ROOT);
+    const std::string assets = findAssetRoot(FREECELL_INSTALLED_ASSETS, FREECELL_SOURCE_ASSETS);
+    if (assets.empty()) {
+        std::fprintf(stderr, "freecell: cannot find the game's assets (looked beside %s and in %s)\n",
+                     executableFolder().c_str(), FREECELL_SOURCE_ASSETS);
+        return 1;
+    }
+    files->setResourceRoot(assets);
+    eng::log("assets: %s", assets.c_str());
+    // A mouse double-clicks where a finger taps twice.
+    eng::Director::getInstance()->getEventDispatcher()->setRepeatPressGuard(
+        eng::EventDispatcher::kDoubleClickSeconds, eng::EventDispatcher::kDoubleClickDistance);
     AppDelegate* app = AppDelegate::nativeStart();
     if (o.headless) return runHeadless(*app, o);
     return eng::runApplication(*app);

@@ -11,6 +11,7 @@ packages=(
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev clang-tidy clang-format
   python3 python3-pil lame
+  appstream desktop-file-utils
 )
 
 missing=()

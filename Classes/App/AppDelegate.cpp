@@ -6,6 +6,7 @@
 #include "NimboRate.h"
 #include "RecordLayer.h"
 #include "Utility.h"
+#include "WindowTitle.h"
 
 #include "Audio.h"
 #include "Director.h"
@@ -38,7 +39,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::View* view = director->getView();
     if (!view) {
         // Only a build without the host gets here: the phone's host has made the view already.
-        view = eng::View::createWithRect("Kelvo", eng::Rect(0, 0, 640, 1136), 1.0f);
+        view = eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, 640, 1136), 1.0f);
         view->setFrameZoomFactor(0.7f);
         director->setView(view);
     }
@@ -59,6 +60,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Utility::thirdSDKInit();
     director->runWithScene(IntroScene::scene());
+    WindowTitle::follow();
     return true;
 }
 

@@ -1,11 +1,12 @@
-// The input of a modal overlay: touches that reach it stop there, and keys are its alone.
+// The input of a modal overlay: touches and wheel turns that reach it stop there, and keys are its alone.
 #include "ModalListeners.h"
 
 #include "Director.h"
 #include "EventDispatcher.h"
 
 void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchBegan,
-                   std::function<void(eng::KeyCode)> onKeyReleased) {
+                   std::function<void(eng::KeyCode)> onKeyReleased,
+                   std::function<bool(const eng::Vec2&, float)> onWheel) {
     eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
     eng::TouchListener* touches = eng::TouchListener::create();
     touches->setSwallowTouches(true);
@@ -15,4 +16,8 @@ void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchB
     keys->setSwallowKeys(true);
     keys->onKeyReleased = std::move(onKeyReleased);
     events->addEventListenerWithSceneGraphPriority(keys, overlay);
+    eng::WheelListener* wheel = eng::WheelListener::create();
+    wheel->setSwallowWheel(true);
+    wheel->onWheel = std::move(onWheel);
+    events->addEventListenerWithSceneGraphPriority(wheel, overlay);
 }

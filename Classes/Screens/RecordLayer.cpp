@@ -54,7 +54,11 @@ RecordLayer* RecordLayer::create() {
 RecordLayer::RecordLayer() {
     listenAsModal(
         this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
-        [this](eng::KeyCode key) { onKeyReleased(key); });
+        [this](eng::KeyCode key) { onKeyReleased(key); },
+        [this](const eng::Vec2&, float steps) {
+            onWheel(steps);
+            return true;
+        });
     Global::GetInstance()->showHideBanner(true, false);
 }
 
@@ -158,6 +162,14 @@ void RecordLayer::prePage() {
     pageHigh = std::min(pageHigh + pageSize, count - 1);
     fillPageCodes();
     checkButtonsAndRecordNode();
+}
+
+void RecordLayer::onWheel(float steps) {
+    // Towards the player: older games, as the next-page button; away: newer ones. A page per turn.
+    if (steps < 0 && nextItem->isVisible())
+        nextPage();
+    else if (steps > 0 && preItem->isVisible())
+        prePage();
 }
 
 void RecordLayer::checkButtonsAndRecordNode() {

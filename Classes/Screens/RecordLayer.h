@@ -24,6 +24,8 @@ class RecordLayer : public eng::Layer {
     bool init() override;
     void nextPage();
     void prePage();
+    // The mouse wheel turns the pages the way the buttons do, and only where a button is shown.
+    void onWheel(float steps);
     void checkButtonsAndRecordNode();
     void codeCB(eng::Ref* sender);
     void bottomMenuCB(const std::string& choice);

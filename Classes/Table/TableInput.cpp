@@ -7,7 +7,9 @@
 #include "Utility.h"
 
 #include "Actions.h"
+#include "Director.h"
 #include "Easing.h"
+#include "EventDispatcher.h"
 #include "Sprite.h"
 
 #include <array>
@@ -129,6 +131,8 @@ void TableInput::onTouchEnded(eng::Touch* touch) {
     } else {
         moved = table_.moveSelection(table_.state.chooseTapDestination(code, count));
         if (moved) Utility::playSFX("flingcard1.wav", false, 0.8f, 1.0f);
+        // A mouse's double-click: its second press would pick up the card this one uncovered.
+        if (moved) eng::Director::getInstance()->getEventDispatcher()->holdOffRepeatPress();
     }
 
     table_.session.endMove(moved);
