@@ -1,4 +1,4 @@
-// The input of a modal overlay: touches that reach it stop there, and keys are its alone.
+// The input of a modal overlay: touches that reach it stop there; keys go on to the screens behind.
 #pragma once
 
 #include "EventListener.h"
@@ -11,6 +11,7 @@ class Touch;
 } // namespace eng
 
 // Registers, at the overlay's place in the scene graph, a touch listener that swallows what it
-// claims and a key listener that keeps every key from the screens behind.
+// claims and a key listener that hears keys first but passes them on, so the table below still
+// arms its exit and undoes on its keys.
 void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchBegan,
                    std::function<void(eng::KeyCode)> onKeyReleased);
