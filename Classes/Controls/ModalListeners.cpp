@@ -1,4 +1,5 @@
-// The input of a modal overlay: touches and wheel turns that reach it stop there, and keys are its alone.
+// The input of a modal overlay: touches and wheel turns that reach it stop there; keys are heard
+// and passed on.
 #include "ModalListeners.h"
 
 #include "Director.h"
@@ -13,7 +14,6 @@ void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchB
     touches->onTouchBegan = std::move(onTouchBegan);
     events->addEventListenerWithSceneGraphPriority(touches, overlay);
     eng::KeyListener* keys = eng::KeyListener::create();
-    keys->setSwallowKeys(true);
     keys->onKeyReleased = std::move(onKeyReleased);
     events->addEventListenerWithSceneGraphPriority(keys, overlay);
     eng::WheelListener* wheel = eng::WheelListener::create();

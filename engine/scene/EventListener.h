@@ -53,7 +53,7 @@ class TouchListener : public EventListener {
 };
 
 // Every running node's key listener hears each key, front-most first, unless a swallowing listener in
-// front of it has handled the key (modal overlays swallow, so the screen below them hears nothing).
+// front of it has handled the key.
 class KeyListener : public EventListener {
   public:
     static KeyListener* create();

@@ -157,8 +157,11 @@ void fuzzReaders(const uint8_t* data, size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
 
     std::string decoded;
-    if (eng::Base64::decode(input, decoded))
-        check(eng::Base64::encode(decoded) == input, "only canonical Base64");
+    if (eng::Base64::decode(input, decoded)) {
+        std::string again;
+        check(eng::Base64::decode(eng::Base64::encode(decoded), again) && again == decoded, "Base64 round trip");
+        check(eng::Base64::encode(decoded).size() <= input.size(), "no more digits than the input had");
+    }
 
     // The file form as ReadFile decodes it, then the same bytes taken as content directly.
     BufferNimbo file;

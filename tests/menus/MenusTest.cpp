@@ -101,29 +101,69 @@ TEST(BackKey, SecondPressWithinThreeSecondsSavesAndEnds) {
     }
 }
 
-TEST(BackKey, WithASheetOpenOnlyTheSheetCloses) {
+TEST(BackKey, WithASheetOpenClosesItAndArmsTheExit) {
     AppRun app;
     launchDealt(app);
+    makeAMove(app);
     HelloWorld* table = app.table();
     app.showStatusBar();
     app.tapStatusButton(HelloWorld::kButtonSettings);
     app.stepSeconds(0.5f);
     ASSERT_NE(app.sheet(), nullptr);
 
-    // Two quick presses: the first closes the sheet, the second comes while it slides away.
-    app.driver().keyRelease(eng::KeyCode::Back);
-    app.step();
-    app.driver().keyRelease(eng::KeyCode::Back);
-    app.stepSeconds(0.5f);
-    EXPECT_EQ(app.sheet(), nullptr);
-    EXPECT_FALSE(table->exitArmed);
-    EXPECT_FALSE(eng::Director::getInstance()->isEnding());
-
-    // With the sheet gone the back key is the table's again.
+    // The sheet closes and the table behind hears the same press.
     app.driver().keyRelease(eng::KeyCode::Back);
     app.step();
     EXPECT_TRUE(table->exitArmed);
     EXPECT_EQ(app.toastText(), text("Sys_Exit"));
+    EXPECT_FALSE(matchesTable(savedGame(), table)) << "the first press saves nothing";
+    app.stepSeconds(0.5f);
+    EXPECT_EQ(app.sheet(), nullptr);
+    EXPECT_FALSE(eng::Director::getInstance()->isEnding());
+
+    // A second press within 3 s saves and ends.
+    app.stepSeconds(1.5f);
+    app.driver().keyRelease(eng::KeyCode::Back);
+    app.step();
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+    EXPECT_TRUE(matchesTable(savedGame(), table));
+}
+
+TEST(BackKey, TwoQuickPressesOverASheetSaveAndEnd) {
+    AppRun app;
+    launchDealt(app);
+    HelloWorld* table = app.table();
+    app.showStatusBar();
+    app.tapStatusButton(HelloWorld::kButtonGame);
+    app.stepSeconds(0.5f);
+    ASSERT_NE(app.sheet(), nullptr);
+    // The second press comes while the sheet slides away.
+    app.driver().keyRelease(eng::KeyCode::Back);
+    app.step();
+    app.driver().keyRelease(eng::KeyCode::Back);
+    app.step();
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+    EXPECT_TRUE(matchesTable(savedGame(), table));
+}
+
+TEST(UndoKey, UndoesUnderAnOpenSheet) {
+    AppRun app;
+    launchDealt(app);
+    HelloWorld* table = app.table();
+    const auto columns = table->state.columns;
+    makeAMove(app);
+    const size_t moves = table->state.history.size();
+    app.showStatusBar();
+    app.tapStatusButton(HelloWorld::kButtonSettings);
+    app.stepSeconds(0.5f);
+    ASSERT_NE(app.sheet(), nullptr);
+
+    app.driver().keyRelease(eng::KeyCode::Undo);
+    app.settle();
+    EXPECT_EQ(table->state.history.size(), moves - 1);
+    EXPECT_NE(app.sheet(), nullptr) << "the sheet stays open";
+    app.settle();
+    EXPECT_EQ(table->state.columns, columns);
 }
 
 TEST(BackKey, CarriedCardsGoBackAndTheFingerIsLetGo) {
@@ -374,10 +414,10 @@ TEST(SettingsSheet, HelpAndScoringRowsOpenTheirTextPanels) {
         }),
                   nullptr);
 
-        // The back key closes the panel and leaves the table's exit alone.
+        // The back key closes the panel, and the table behind arms its exit.
         app.driver().keyRelease(eng::KeyCode::Back);
         app.step();
-        EXPECT_FALSE(table->exitArmed);
+        EXPECT_TRUE(table->exitArmed);
         bool open = false;
         for (eng::Node* child : table->getChildren())
             open = open || dynamic_cast<TextLayer*>(child);

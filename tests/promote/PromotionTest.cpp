@@ -117,7 +117,7 @@ TEST_F(PromotionTest, BackKeyClosesWithoutCountingSoItReturns) {
     back();
     EXPECT_EQ(promotion(), nullptr);
     EXPECT_EQ(count(), 0);
-    EXPECT_FALSE(table()->exitArmed) << "the back key belonged to the promotion";
+    EXPECT_TRUE(table()->exitArmed) << "the table behind hears the back key too";
     EXPECT_TRUE(winAndClose(501));
 }
 

@@ -205,7 +205,7 @@ TEST_F(WinScreenTest, BackKeyAfterTheCountClosesLikeDone) {
     driver->keyRelease(eng::KeyCode::Back);
     driver->stepSeconds(0.7f);
     EXPECT_EQ(screensOpen(), 0);
-    EXPECT_FALSE(table()->exitArmed) << "the back key belonged to the win screen";
+    EXPECT_TRUE(table()->exitArmed) << "the table behind hears the back key too";
     EXPECT_EQ(table()->gameState, HelloWorld::kStateNoGame);
 }
 
