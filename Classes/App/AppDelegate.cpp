@@ -6,6 +6,7 @@
 #include "NimboRate.h"
 #include "RecordLayer.h"
 #include "Utility.h"
+#include "WindowTitle.h"
 
 #include "Audio.h"
 #include "Director.h"
@@ -40,7 +41,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::View* view = director->getView();
     if (!view) {
         // Only a build without the host gets here: the phone's host has made the view already.
-        view = eng::View::createWithRect("Kelvo", eng::Rect(0, 0, 640, 1136), 1.0f);
+        view = eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, 640, 1136), 1.0f);
         director->setView(view);
     }
     view->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::FixedWidth);
@@ -63,6 +64,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Utility::thirdSDKInit();
     director->runWithScene(IntroScene::scene());
+    WindowTitle::follow();
     return true;
 }
 

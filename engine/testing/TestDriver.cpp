@@ -70,6 +70,7 @@ TestDriver::TestDriver(const Options& options) : options_(options) {
     Director* director = Director::getInstance();
     if (View* v = View::createHeadless(options_.pixelWidth, options_.pixelHeight)) director->setView(v);
     director->setRenderingEnabled(options_.rendering);
+    director->getEventDispatcher()->setClock([this] { return clock_; });
     Audio* audio = Audio::getInstance();
     audio->open();
     audio->setEffectsVolume(1);
@@ -92,6 +93,7 @@ int TestDriver::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) {
         if (director->isEnding() || !director->isAnimating()) break;
         director->mainLoop(dt);
+        clock_ += dt;
         ++ran;
     }
     return ran;
@@ -142,6 +144,10 @@ void TestDriver::drag(const Vec2& from, const Vec2& to, int steps) {
     }
     touchUp(to.x, to.y);
     step(1);
+}
+
+bool TestDriver::wheel(float x, float y, float steps) {
+    return Director::getInstance()->getEventDispatcher()->dispatchWheel(Vec2(x, y), steps);
 }
 
 void TestDriver::keyPress(KeyCode key) {

@@ -5,18 +5,23 @@
 #include "View.h"
 
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 
 namespace {
 
 class TableFramesTest : public TableTest {
   protected:
-    void SetUp() override { rendering = true; }
+    void SetUp() override {}
+    // The app in a picture of w x h pixels, dealt and at rest.
     void start(int w, int h) {
+        stopApp();
         eng::TestDriver::Options o;
+        o.rendering = true;
         o.pixelWidth = w;
         o.pixelHeight = h;
-        startApp(o);
+        run = std::make_unique<fctest::AppRun>(o);
+        driver = &run->driver();
+        launch();
     }
     unsigned long long drawn() const { return driver->view()->getDrawnFrames(); }
     std::vector<uint32_t> grab(int& w, int& h) {
@@ -84,7 +89,6 @@ TEST_F(TableFramesTest, DraggedCardsDrawnInPartsEqualWholeFrames) {
         }
         driver->stepSeconds(1.0f);
         expectSameAsWhole("clock");
-        TearDown();
     }
 }
 
@@ -127,7 +131,6 @@ TEST_F(TableFramesTest, WideWindowsShowTheWholeTableCentredWithFeltAtTheSides) {
     start(640, 1136);
     int tw = 0, th = 0;
     const std::vector<uint32_t> tall = grab(tw, th);
-    TearDown();
     for (auto [w, h] : {std::pair{1280, 720}, {1920, 1080}}) {
         start(w, h);
         EXPECT_EQ(eng::Director::getInstance()->getVisibleSize().width, 640);
@@ -148,13 +151,7 @@ TEST_F(TableFramesTest, WideWindowsShowTheWholeTableCentredWithFeltAtTheSides) {
                     << x << "," << y << " " << r << "," << g << "," << b;
             }
         }
-        const std::string name = "table-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-        const std::string path = std::filesystem::current_path() / name;
-        ASSERT_TRUE(driver->screenshot(path));
-        if (std::getenv("FREECELL_UPDATE_DOCS"))
-            std::filesystem::copy_file(path, std::string(FREECELL_DOCS_DIR) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        TearDown();
+        EXPECT_TRUE(screenshot("table-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
     }
 }
 
