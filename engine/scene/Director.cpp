@@ -179,8 +179,20 @@ void Director::drawFade() {
 
 void Director::buildDrawList() {
     renderer_.begin();
-    if (view_) view_->addBackdrop(renderer_);
+    // In a window of another shape the scene shows within the visible area only: what it keeps
+    // just out of sight (a band below the bottom edge) stays hidden, and the felt goes on around it.
+    bool clipped = false;
+    if (view_) {
+        view_->addBackdrop(renderer_);
+        const Rect window = view_->getWindowRect();
+        const Size visible = view_->getVisibleSize();
+        constexpr float kSlack = 0.5f;
+        clipped = window.getMinX() < -kSlack || window.getMinY() < -kSlack ||
+                  window.getMaxX() > visible.width + kSlack || window.getMaxY() > visible.height + kSlack;
+        if (clipped) renderer_.pushScissor(Rect(0, 0, visible.width, visible.height));
+    }
     if (running_) running_->visit(renderer_, Affine::identity(), true);
+    if (clipped) renderer_.popScissor();
     if (transitioning_) drawFade();
 }
 

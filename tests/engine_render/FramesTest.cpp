@@ -7,6 +7,7 @@
 #include "Label.h"
 #include "LayerColor.h"
 #include "Sprite.h"
+#include "SpriteFrame.h"
 #include "SpriteFrameCache.h"
 
 #include <functional>
@@ -163,6 +164,52 @@ TEST_F(FramesTest, PartialRedrawsEqualWholeFrames) {
         driver->step(1);
         expectSameAsWhole("step");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A window wider than the design: the design at full height in the middle, the backdrop around it,
+// and nothing of the scene outside the design's area.
+TEST(LetterboxTest, TheSceneStaysInsideTheVisibleAreaAndTheBackdropFillsTheSides) {
+    rt::TempAssets assets;
+    eng::TestDriver::Options o;
+    o.resourceRoot = assets.root();
+    o.pixelWidth = 480;
+    o.pixelHeight = 240;
+    eng::TestDriver driver(o);
+    eng::View* view = driver.view();
+    view->setDesignResolutionSize(160, 120, eng::ResolutionPolicy::FixedWidth);
+    ASSERT_EQ(view->getVisibleSize().width, 160);
+    ASSERT_EQ(view->getVisibleSize().height, 120);
+    ASSERT_FLOAT_EQ(view->getScale(), 2.0f);
+    ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas.plist"));
+    eng::SpriteFrame* white = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("white.png");
+    ASSERT_NE(white, nullptr);
+    view->setBackdrop(white->getTexture(), white->getPixelRect(), white->getOriginalSize());
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    // Red over the whole design, and blue reaching out of it on both sides and below.
+    scene->addChild(eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 160, 120));
+    eng::LayerColor* out = eng::LayerColor::create(eng::Color4B(0, 0, 255, 255), 400, 40);
+    out->setPosition(-120, -20);
+    scene->addChild(out);
+    driver.step(1);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(driver.capture(px, w, h));
+    ASSERT_EQ(w, 480);
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] & 0xffffffu; };
+    // The design covers pixels 80..399; the blue band shows only inside them.
+    for (int y : {2, 120, 230}) {
+        EXPECT_EQ(at(10, y), 0xffffffu) << "backdrop on the left at " << y;
+        EXPECT_EQ(at(470, y), 0xffffffu) << "backdrop on the right at " << y;
+        EXPECT_EQ(at(79, y), 0xffffffu);
+        EXPECT_EQ(at(400, y), 0xffffffu);
+    }
+    EXPECT_EQ(at(90, 230), 0x0000ffu) << "the band inside the design";
+    EXPECT_EQ(at(240, 100), 0xff0000u);
 }
 
 } // namespace
