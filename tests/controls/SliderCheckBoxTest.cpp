@@ -34,10 +34,9 @@ template <class Base> class SliderFixture : public Base {
             menu = MenuSlider::create();
             this->scene->addChild(menu);
         }
-        MenuItemSlider* slider = MenuItemSlider::create(vertical ? block(kTrack, 20, 300) : block(kTrack, 400, 20),
-                                                        block(kThumb, 40, 40), [this](eng::Ref* sender) {
-                                                            values.push_back(static_cast<MenuItemSlider*>(sender)->value);
-                                                        });
+        MenuItemSlider* slider = MenuItemSlider::create(
+            vertical ? block(kTrack, 20, 300) : block(kTrack, 400, 20), block(kThumb, 40, 40),
+            [this](eng::Ref* sender) { values.push_back(static_cast<MenuItemSlider*>(sender)->value); });
         slider->setPosition(at);
         menu->addChild(slider);
         this->frame();
@@ -131,8 +130,10 @@ TEST_F(SliderTest, OnlyThumbAndTrackOfAVisibleEnabledSliderAreHit) {
         bool hit;
     };
     const Case cases[] = {
-        {"thumb", {320, 318}, true},          {"track", {150, 305}, true},
-        {"beside the track", {400, 315}, false}, {"beyond the end", {525, 300}, false},
+        {"thumb", {320, 318}, true},
+        {"track", {150, 305}, true},
+        {"beside the track", {400, 315}, false},
+        {"beyond the end", {525, 300}, false},
         {"far away", {320, 800}, false},
     };
     for (const Case& c : cases) {
@@ -169,7 +170,8 @@ TEST_F(SliderTest, TargetAndSelectorReceiveTheSender) {
         eng::Ref* sender = nullptr;
         void changed(eng::Ref* from) { sender = from; }
     } owner;
-    MenuItemSlider* s = MenuItemSlider::create(block(kTrack, 400, 20), block(kThumb, 40, 40), &owner, &Owner::changed);
+    MenuItemSlider* s =
+        MenuItemSlider::create(block(kTrack, 400, 20), block(kThumb, 40, 40), &owner, &Owner::changed);
     s->dragToPoint({380, 20});
     EXPECT_EQ(owner.sender, s);
     EXPECT_FLOAT_EQ(s->value, 100);
@@ -193,8 +195,8 @@ class CheckBoxTest : public Stage {
             menu = MenuAdvance::create();
             scene->addChild(menu);
         }
-        MenuItemCheckBox* box =
-            MenuItemCheckBox::create(block(kBox, 60, 60), block(kMark, 36, 36), [this](eng::Ref*) { ++calls; });
+        MenuItemCheckBox* box = MenuItemCheckBox::create(block(kBox, 60, 60), block(kMark, 36, 36),
+                                                         [this](eng::Ref*) { ++calls; });
         box->setPosition(at);
         menu->addChild(box);
         frame();
