@@ -109,6 +109,21 @@ TEST_F(SliderTest, DraggingMovesTheValueWithTheFingerAndPinsItAtTheEnds) {
     EXPECT_FLOAT_EQ(s->value, 10);
 }
 
+TEST_F(SliderTest, ACancelledTouchAlsoReleasesTheThumb) {
+    MenuItemSlider* s = addSlider(false, {320, 300});
+    down(thumbWorld(s));
+    move({320 + 90, 300});
+    driver->touchCancel(320 + 90, 300);
+    frame();
+    EXPECT_EQ(s->thumb->getColor(), eng::Color3B::white());
+    EXPECT_EQ(menu->getSelectedSlider(), nullptr);
+    EXPECT_FLOAT_EQ(s->value, 75) << "the value reached stays";
+    // The menu waits again: a new touch drags.
+    down({120 + 20 + 36, 300});
+    EXPECT_FLOAT_EQ(s->value, 10);
+    up({120 + 20 + 36, 300});
+}
+
 TEST_F(SliderTest, AVerticalThumbFollowsTheFingerUpAndDown) {
     MenuItemSlider* s = addSlider(true, {320, 568}); // from y 418 to 718
     down(thumbWorld(s));
