@@ -49,7 +49,7 @@ std::string normalise(const std::string& locale) {
 std::string Device::getLanguageCode() {
     if (!languageOverride().empty()) return languageOverride();
     if (languageSource()) {
-        const std::string code = normalise(languageSource()());
+        std::string code = normalise(languageSource()());
         if (!code.empty()) return code;
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
