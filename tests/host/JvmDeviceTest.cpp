@@ -82,8 +82,7 @@ class JvmDeviceTest : public ::testing::Test {
         jclass host = jvmtest::findClass("");
         jniInitForTest(jvmtest::vm(), host);
         env()->DeleteLocalRef(host);
-        jniInitDeviceHelperForTest(helper());
-        jniUseDeviceHelper();
+        // The helper and the services are JNI_OnLoad's: nothing here sets them up.
         eng::Device::setLanguageOverride("");
         setLanguage("fr");
         setOpenAnswer(true);
@@ -99,7 +98,7 @@ class JvmDeviceTest : public ::testing::Test {
 };
 
 TEST_F(JvmDeviceTest, OnLoadMadeTheJniBridgeCurrentAndFoundTheHelper) {
-    // Nothing in this test program sets the bridge: only the library's JNI_OnLoad can have.
+    // Nothing in this test program sets the bridge or the helper: only the library's JNI_OnLoad can have.
     EXPECT_EQ(&HostBridge::current(), &JniHostBridge::instance());
     jvmtest::setFixedTime("2031-02-03 04:05:06");
     EXPECT_EQ(HostBridge::current().getCurTime(), "2031-02-03 04:05:06");
@@ -151,6 +150,10 @@ TEST_F(JvmDeviceTest, WithoutTheHelperTheServicesAnswerNothing) {
     EXPECT_EQ(jniDeviceLanguage(), "");
     EXPECT_FALSE(jniOpenURL("market://details?id=x"));
     EXPECT_EQ(takeOpened(), Texts{});
+    // Found again by name, as JNI_OnLoad finds it.
+    EXPECT_TRUE(jniCacheDeviceHelper());
+    EXPECT_TRUE(eng::Device::openURL("market://details?id=x"));
+    EXPECT_EQ(takeOpened(), Texts{"market://details?id=x"});
 }
 
 } // namespace
