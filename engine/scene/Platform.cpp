@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Audio.h"
+#include "DesktopURL.h"
 #include "Director.h"
 #include "Label.h"
 #include "Log.h"
@@ -44,6 +45,7 @@ int runApplication(Application& app) {
         return 1;
     }
     Audio::getInstance()->open();
+    useDesktopURLOpener();
     Director* director = Director::getInstance();
     if (!app.applicationDidFinishLaunching()) {
         log("platform: launch failed");
