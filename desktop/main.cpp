@@ -71,7 +71,7 @@ int runHeadless(AppDelegate& app, const desktop::Options& o) {
         rc = 1;
     }
     app.applicationDidEnterBackground();
-    director->purge();
+    eng::shutdownEngine();
     return rc;
 }
 

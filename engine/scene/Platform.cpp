@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Audio.h"
+#include "DesktopURL.h"
 #include "Director.h"
 #include "Label.h"
 #include "Log.h"
@@ -63,6 +64,7 @@ int runApplication(Application& app) {
         return 1;
     }
     Audio::getInstance()->open();
+    useDesktopURLOpener();
     Director* director = Director::getInstance();
     if (!app.applicationDidFinishLaunching()) {
         log("platform: launch failed");
