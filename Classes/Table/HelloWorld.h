@@ -144,13 +144,13 @@ class HelloWorld : public eng::Layer, public TableLink {
     // ---- automatic play (HelloWorldAuto.cpp), menus and keys (HelloWorldMenus.cpp), saving
     // (HelloWorldSave.cpp) and the win (WinCelebration) ----
     void checkAutoCom();
-    void autoComBottomMenuCB(std::string text);
+    void autoComBottomMenuCB(const std::string& text);
     void autoCom();
     void autoComSch(float dt);
     void gameCB(eng::Ref* sender);
-    void gameBottomMenuCB(std::string text);
+    void gameBottomMenuCB(const std::string& text);
     void settingsCB(eng::Ref* sender);
-    void settingsBottomMenuCB(std::string text);
+    void settingsBottomMenuCB(const std::string& text);
     void onKeyReleased(eng::KeyCode key);
     void exitSch(float dt);
     void saveAndExitGame();
