@@ -19,6 +19,11 @@
 
 namespace {
 std::unique_ptr<AppDelegate> g_delegate;
+constexpr float kDesignWidth = 640, kDesignHeight = 1136;
+} // namespace
+
+AppDelegate::AppDelegate() {
+    eng::FileUtils::getInstance()->setDataFolderName("freecell");
 }
 
 AppDelegate* AppDelegate::nativeStart() {
@@ -38,11 +43,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::View* view = director->getView();
     if (!view) {
         // Only a build without the host gets here: the phone's host has made the view already.
-        view = eng::View::createWithRect("Kelvo", eng::Rect(0, 0, 640, 1136), 1.0f);
+        view = eng::View::createWithRect("Kelvo", eng::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f);
         view->setFrameZoomFactor(0.7f);
         director->setView(view);
     }
-    view->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::FixedWidth);
+    director->setDesignSize(eng::Size(kDesignWidth, kDesignHeight));
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FixedWidth);
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
     director->setAnimationInterval(1.0 / 60);
 

@@ -5,7 +5,8 @@
 
 class AppDelegate : public eng::Application {
 public:
-    AppDelegate() = default;
+    // Names the game's data folder, before anything reads or writes there.
+    AppDelegate();
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;

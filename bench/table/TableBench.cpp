@@ -1,4 +1,5 @@
 // Card table costs: dealt-table frames, a frame with a 13-card run in flight, and one touch-up.
+#include "AppTestOptions.h"
 #include "AppDelegate.h"
 #include "CardCodes.h"
 #include "Global.h"
@@ -25,7 +26,7 @@ struct App {
 
     explicit App(bool rendering) {
         Global::destroyForTests();
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.rendering = rendering;
         driver = std::make_unique<eng::TestDriver>(o);
         app = std::make_unique<AppDelegate>();

@@ -18,7 +18,6 @@
 namespace eng {
 
 namespace {
-constexpr Size kDesignSize(640, 1136);
 constexpr float kTimeEpsilon = 1e-6f;
 } // namespace
 
@@ -37,7 +36,7 @@ void Director::setView(View* view) {
 }
 
 Size Director::getVisibleSize() const {
-    return view_ ? view_->getVisibleSize() : kDesignSize;
+    return view_ ? view_->getVisibleSize() : designSize_;
 }
 
 void Director::runWithScene(Scene* scene) {

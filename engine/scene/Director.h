@@ -19,7 +19,10 @@ public:
 
     View* getView() const { return view_; }
     void setView(View* view); // retains
-    Size getVisibleSize() const;  // design units; the design resolution when there is no view
+    Size getVisibleSize() const;  // design units; the design size when there is no view
+    // The app's design size, in design units; the visible size before a view is set.
+    void setDesignSize(const Size& size) { designSize_ = size; }
+    const Size& getDesignSize() const { return designSize_; }
     Vec2 getVisibleOrigin() const { return {0, 0}; }
     Size getWinSize() const { return getVisibleSize(); }
 
@@ -69,6 +72,7 @@ private:
     void applyPendingScene();
     void drawFade();
     View* view_ = nullptr;
+    Size designSize_;
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;
     float nextFade_ = 0;

@@ -15,7 +15,7 @@ int runApplication(Application& app);
 struct HeadlessRun {
     int frames = 60;
     std::string screenshotPath; // empty: no screenshot
-    int pixelWidth = 640, pixelHeight = 1136;
+    int pixelWidth = 0, pixelHeight = 0; // the picture size; required
 };
 
 // The same without a window or sound: a headless view, `frames` frames of the director's interval,

@@ -19,11 +19,11 @@ namespace eng {
 
 struct View::State {
     std::string title;
-    Size frame{640, 1136};
+    Size frame;
     float zoom = 1;
-    Size design{640, 1136};
+    Size design;
     float scale = 1;
-    Size visible{640, 1136};
+    Size visible;
     const Renderer* last = nullptr;
     bool closeRequested = false;
     bool mouseDown = false;
@@ -41,9 +41,12 @@ int toPixels(float v) {
 
 View* View::createWithRect(const std::string& title, const Rect& frame, float zoom) {
     if (!std::isfinite(zoom) || zoom <= 0) zoom = 1;
+    const auto usable = [](const Size& s) {
+        return s.width > 0 && s.height > 0 && s.width <= kMaxSide && s.height <= kMaxSide;
+    };
     Size size = frame.size;
-    if (!(size.width > 0) || !(size.height > 0) || size.width > kMaxSide || size.height > kMaxSide)
-        size = Size(640, 1136);
+    if (!usable(size)) size = Director::getInstance()->getDesignSize();
+    if (!usable(size)) return nullptr;
     const int w = std::max(1, toPixels(size.width * zoom)), h = std::max(1, toPixels(size.height * zoom));
     Backend* backend = Backend::createWindow(title, w, h);
     if (!backend) {

@@ -23,7 +23,7 @@ public:
 
     void setFrameZoomFactor(float zoom);
     float getFrameZoomFactor() const;
-    Size getFrameSize() const; // design frame before zoom, e.g. 640 x 1136
+    Size getFrameSize() const; // design frame before zoom
     // FixedWidth: one scale, screen width / design width, serves both axes; the visible height follows
     // the screen's aspect ratio.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);

@@ -12,7 +12,6 @@ namespace eng {
 namespace {
 
 constexpr const char* kFileName = "settings.kv";
-constexpr const char* kHeader = "# freecell settings\n";
 
 bool needsEscape(unsigned char c) {
     return c < 0x20 || c == 0x7f || c == '\\' || c == '=' || c == '#';
@@ -65,7 +64,7 @@ Settings* Settings::getInstance() {
 }
 
 std::string Settings::serialize(const std::map<std::string, std::string>& values) {
-    std::string text = kHeader;
+    std::string text = "# " + FileUtils::getInstance()->getDataFolderName() + " settings\n";
     for (const auto& [key, value] : values) {
         appendEscaped(text, key);
         text += '=';

@@ -1,6 +1,7 @@
 // Test fixture: a fresh running scene on the headless test driver, fixed 1/60 s frames, injected input.
 #pragma once
 
+#include "AppTestOptions.h"
 #include "Audio.h"
 #include "Director.h"
 #include "EventDispatcher.h"
@@ -24,7 +25,7 @@ class Stage : public ::testing::Test {
     virtual bool wantsRendering() const { return false; }
 
     void SetUp() override {
-        eng::TestDriver::Options options;
+        eng::TestDriver::Options options = appTestOptions();
         options.rendering = wantsRendering();
         driver = std::make_unique<eng::TestDriver>(options);
         eng::FileUtils::getInstance()->setSearchPaths({"freecell"});

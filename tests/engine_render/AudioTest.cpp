@@ -1,5 +1,6 @@
 // The silent audio device: every call accepted, every started effect recorded with its gain and the
 // volume at the time, missing files refused.
+#include "AppTestOptions.h"
 #include "RenderSupport.h"
 
 #include "Audio.h"
@@ -190,7 +191,7 @@ TEST_F(MixerAudio, DecodesPlaysStopsAndRecordsLikeTheSilentDevice) {
 namespace {
 
 TEST(GameSounds, EveryShippedSoundDecodesInTheMixer) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
     Audio* audio = Audio::getInstance();
     if (!audio->openWithDriver("dummy")) GTEST_SKIP() << "SDL_mixer can't open the dummy driver here";

@@ -1,4 +1,5 @@
 // The records browser as a player meets it: pages of won games, rows from the record files, replay.
+#include "AppTestOptions.h"
 #include "Screens.h"
 
 #include "AppDelegate.h"
@@ -34,7 +35,7 @@ class RecordsApp {
     RecordsApp(int pixelHeight, const std::vector<int>& won, const std::vector<int>& withoutRecord = {}) {
         Global::destroyForTests();
         DesktopHostBridge::instance().setFixedTime(kFixedTime);
-        eng::TestDriver::Options options;
+        eng::TestDriver::Options options = appTestOptions();
         options.pixelHeight = pixelHeight;
         driver = std::make_unique<eng::TestDriver>(options);
         // Records grouped by file; code c scored 1000 + c, took 60 + c seconds and 100 + c moves.

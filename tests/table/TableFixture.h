@@ -1,6 +1,7 @@
 // Set-up shared by the card table tests: the app on the headless driver, hand-laid tables, card touches.
 #pragma once
 
+#include "AppTestOptions.h"
 #include "AppDelegate.h"
 #include "MenuAdvance.h"
 #include "Global.h"
@@ -41,7 +42,7 @@ class TableTest : public ::testing::Test {
     }
 
     // Launches the app and follows it through the splash to a dealt table whose cards have landed.
-    void startApp(eng::TestDriver::Options options = {}) {
+    void startApp(eng::TestDriver::Options options = appTestOptions()) {
         options.rendering = rendering;
         Global::destroyForTests();
         driver = std::make_unique<eng::TestDriver>(options);

@@ -1,4 +1,5 @@
 // The card table from start-up: the first deal, layout values, the deal animation and quick re-deals.
+#include "AppTestOptions.h"
 #include "TableFixture.h"
 
 #include "FreeCellDealer.h"
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, QuickRedealTest,
                          ::testing::Values(0.0f, 0.2f, 0.5f, 1.05f, 1.15f, 1.5f, 3.0f));
 
 TEST(TablePositions, TargetPositionTravelsInTheName) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     eng::Sprite* s = eng::Sprite::create();
     s->setPosition(5, 6);
     EXPECT_EQ(HelloWorld::getNodeItsTarPos(s), eng::Vec2(5, 6));

@@ -1,4 +1,5 @@
 // Whole-app fixture for the card table: launch, the player's ways to the sheets, and a file encoder.
+#include "AppTestOptions.h"
 #include "TableApp.h"
 
 #include "BottomMenu.h"
@@ -172,7 +173,7 @@ TableApp::TableApp(const std::string& dataDir) {
     Global::destroyForTests();
     DesktopHostBridge::instance().setFixedTime(kFixedTime);
     DesktopHostBridge::instance().clearCalls();
-    eng::TestDriver::Options options;
+    eng::TestDriver::Options options = appTestOptions();
     options.dataDir = dataDir;
     driver_ = std::make_unique<eng::TestDriver>(options);
 }

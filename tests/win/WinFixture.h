@@ -2,6 +2,7 @@
 // the win, the win itself as a player makes it, and look-ups on the win screen.
 #pragma once
 
+#include "AppTestOptions.h"
 #include "AppDelegate.h"
 #include "Global.h"
 #include "HelloWorld.h"
@@ -32,7 +33,7 @@ class WinTest : public ::testing::Test {
         DesktopHostBridge::instance().setFixedTime(kFixedTime);
         DesktopHostBridge::instance().clearCalls();
         Global::destroyForTests();
-        eng::TestDriver::Options options;
+        eng::TestDriver::Options options = appTestOptions();
         options.rendering = rendering;
         options.dataDir = dataDir;
         driver = std::make_unique<eng::TestDriver>(options);
