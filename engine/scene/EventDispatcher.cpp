@@ -113,7 +113,7 @@ struct EventDispatcher::Impl {
     }
 };
 
-EventDispatcher::EventDispatcher() : impl_(new Impl) {}
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 
 EventDispatcher::~EventDispatcher() {
     for (auto& [id, t] : impl_->touches)
@@ -123,7 +123,6 @@ EventDispatcher::~EventDispatcher() {
         l->node_ = nullptr;
         l->release();
     }
-    delete impl_;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {

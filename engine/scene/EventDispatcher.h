@@ -5,6 +5,7 @@
 #include "Types.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace eng {
 
@@ -14,6 +15,8 @@ class EventDispatcher {
 public:
     EventDispatcher();
     ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
     // The listener takes the node's place in the scene graph: listeners of nodes drawn in front are asked
     // first. Only listeners whose node is running (on stage) receive events. Retains the listener.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
@@ -31,7 +34,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

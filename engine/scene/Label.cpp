@@ -310,7 +310,6 @@ Label::Label() {
 
 Label::~Label() {
     if (texture_) texture_->release();
-    delete layout_;
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize) {
@@ -421,7 +420,7 @@ void Label::markDirty() {
 }
 
 void Label::layout(float scale) {
-    if (!layout_) layout_ = new Layout;
+    if (!layout_) layout_ = std::make_unique<Layout>();
     Layout& L = *layout_;
     L = Layout{};
     L.scale = scale;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -11,6 +12,8 @@ class Ref;
 class NotificationCenter {
 public:
     static NotificationCenter* getInstance();
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
     // target identifies the observer for removal; it is not retained.
     void addObserver(void* target, const std::string& name, std::function<void(Ref*)> callback);
     void removeObserver(void* target, const std::string& name);
@@ -21,8 +24,9 @@ public:
 
 private:
     NotificationCenter();
+    ~NotificationCenter();
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

@@ -100,11 +100,9 @@ struct Scheduler::Impl {
     }
 };
 
-Scheduler::Scheduler() : impl_(new Impl) {}
+Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
 
-Scheduler::~Scheduler() {
-    delete impl_;
-}
+Scheduler::~Scheduler() = default;
 
 void Scheduler::schedule(Callback callback, void* owner, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {

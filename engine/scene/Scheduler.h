@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -13,6 +14,8 @@ public:
 
     Scheduler();
     ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
     // owner identifies the callback together with key. interval 0 = every frame. repeat = extra calls
     // after the first (kRepeatForever for endless). delay = seconds before the first call.
     // Scheduling the same owner and key again replaces the interval and callback.
@@ -41,7 +44,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
     float timeScale_ = 1;
 };
 

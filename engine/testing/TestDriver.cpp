@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Backend.h"
 #include "Device.h"
 #include "Director.h"
@@ -78,7 +79,8 @@ TestDriver::TestDriver(const Options& options) : options_(options) {
     audio->open();
     audio->setEffectsVolume(1);
     audio->setMusicVolume(1);
-    audio->clearPlayed();
+    AudioRecord::attach();
+    AudioRecord::clear();
 }
 
 TestDriver::~TestDriver() {
@@ -243,7 +245,7 @@ void TestDriver::teardown() {
     tornDown_ = true;
     shutdownEngine();
     Audio* audio = Audio::getInstance();
-    audio->clearPlayed();
+    AudioRecord::clear();
     audio->setEffectsVolume(1);
     audio->setMusicVolume(1);
     Settings::getInstance()->reset();

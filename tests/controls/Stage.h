@@ -3,6 +3,7 @@
 
 #include "AppTestOptions.h"
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Director.h"
 #include "EventDispatcher.h"
 #include "EventListener.h"
@@ -31,7 +32,7 @@ class Stage : public ::testing::Test {
         eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
         eng::Audio::getInstance()->open();
         eng::Audio::getInstance()->setEffectsVolume(1.0f);
-        eng::Audio::getInstance()->clearPlayed();
+        eng::AudioRecord::clear();
         scene = eng::Scene::create();
         director()->runWithScene(scene);
         frame();
@@ -66,7 +67,7 @@ class Stage : public ::testing::Test {
     // Names of the effects started since the test began.
     static std::vector<std::string> playedNames() {
         std::vector<std::string> names;
-        for (const auto& p : eng::Audio::getInstance()->played())
+        for (const auto& p : eng::AudioRecord::played())
             names.push_back(p.name);
         return names;
     }

@@ -8,6 +8,7 @@
 #include "HelloWorld.h"
 
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Director.h"
 #include "Label.h"
 #include "Scene.h"
@@ -80,7 +81,7 @@ class TableTest : public ::testing::Test {
         t->autoCompleteOffered = true;
         t->refreshStatusMenu();
         driver->step();
-        eng::Audio::getInstance()->clearPlayed();
+        eng::AudioRecord::clear();
     }
 
     eng::Sprite* sprite(int code) const { return table()->findCardSp(code); }
@@ -101,12 +102,12 @@ class TableTest : public ::testing::Test {
     }
 
     int sounds(const std::string& name) const {
-        const auto& played = eng::Audio::getInstance()->played();
+        const auto& played = eng::AudioRecord::played();
         return static_cast<int>(
             std::count_if(played.begin(), played.end(), [&](const auto& p) { return p.name == name; }));
     }
     float lastGain(const std::string& name) const {
-        const auto& played = eng::Audio::getInstance()->played();
+        const auto& played = eng::AudioRecord::played();
         for (auto it = played.rbegin(); it != played.rend(); ++it)
             if (it->name == name) return it->gain;
         return -1;

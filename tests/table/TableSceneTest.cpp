@@ -2,6 +2,7 @@
 #include "AppTestOptions.h"
 #include "TableFixture.h"
 
+#include "AudioRecord.h"
 #include "FreeCellDealer.h"
 
 #include <set>
@@ -67,7 +68,7 @@ TEST_F(TableTest, LayoutValuesFollowTheWindow) {
 TEST_F(TableTest, GameOneDealsItsLayoutAndAnimatesIt) {
     HelloWorld* t = table();
     Global::GetInstance()->curGameCode = 1;
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     t->reset();
 
     // The deal is complete at once; the sprites come 1.1 s later.

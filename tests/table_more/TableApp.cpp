@@ -10,6 +10,7 @@
 #include "DesktopHostBridge.h"
 
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Director.h"
 #include "Label.h"
 #include "Scene.h"
@@ -301,13 +302,13 @@ std::string TableApp::toastText() const {
 
 std::vector<std::string> TableApp::sounds() const {
     std::vector<std::string> names;
-    for (const eng::Audio::Played& p : eng::Audio::getInstance()->played())
+    for (const eng::Audio::Played& p : eng::AudioRecord::played())
         names.push_back(p.name);
     return names;
 }
 
 void TableApp::clearSounds() {
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
 }
 
 } // namespace tablemore

@@ -10,6 +10,7 @@
 #include "WinningLayer.h"
 
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Label.h"
 #include "Sprite.h"
 #include "TestDriver.h"
@@ -103,7 +104,7 @@ class WinTest : public ::testing::Test {
         playLastCard();
         driver->stepSeconds(6.1f);
         ASSERT_NE(table()->effectLayer->getChildByTag(HelloWorld::kTapToContinueTag), nullptr);
-        eng::Audio::getInstance()->clearPlayed();
+        eng::AudioRecord::clear();
         driver->tap(320, 300);
         ASSERT_NE(screen(), nullptr);
     }
@@ -132,7 +133,7 @@ class WinTest : public ::testing::Test {
     }
 
     int sounds(const std::string& name) const {
-        const auto& played = eng::Audio::getInstance()->played();
+        const auto& played = eng::AudioRecord::played();
         return static_cast<int>(
             std::count_if(played.begin(), played.end(), [&](const auto& p) { return p.name == name; }));
     }
