@@ -59,6 +59,7 @@ class ScreenLayer : public eng::Layer {
 
   protected:
     ScreenLayer();
+    friend class eng::Node; // for createInitialised
 
   private:
     float axis() const;             // the container's coordinate along the strip

@@ -38,4 +38,5 @@ class ScrollContentLayer : public eng::Layer {
 
   protected:
     ScrollContentLayer() = default;
+    friend class eng::Node; // for createInitialised
 };

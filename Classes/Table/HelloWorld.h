@@ -194,6 +194,7 @@ class HelloWorld : public eng::Layer, public TableLink {
 
   protected:
     HelloWorld();
+    friend class eng::Node; // for createInitialised
     bool init() override;
 
   private:

@@ -24,6 +24,7 @@ class DrawNode : public Node {
 
   protected:
     DrawNode() = default;
+    friend class Node; // for createInitialised
 
   private:
     struct Quad {

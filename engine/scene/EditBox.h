@@ -88,6 +88,7 @@ class EditBox : public Node {
 
   protected:
     EditBox() = default;
+    friend class Node; // for createInitialised
     bool initWithSize(const Size& size, Node* background);
 
   private:

@@ -313,16 +313,12 @@ Label::~Label() {
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize) {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
+    Label* label = createInitialised<Label>();
+    if (!label) return nullptr;
     label->text_ = text;
     label->fontName_ = fontName;
     label->fontSize_ = std::isfinite(fontSize) && fontSize > 0 ? fontSize : 12;
     label->markDirty();
-    label->autorelease();
     return label;
 }
 

@@ -51,6 +51,7 @@ public:
 
 protected:
     Label();
+    friend class Node; // for createInitialised
 
 private:
     struct Layout;

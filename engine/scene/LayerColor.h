@@ -13,6 +13,7 @@ public:
 
 protected:
     LayerColor() = default;
+    friend class Node; // for createInitialised
     bool initWithColor(const Color4B& color, float width, float height);
 };
 

@@ -16,6 +16,7 @@ public:
 
 private:
     LayerGradient() = default;
+    friend class Node; // for createInitialised
     Color4B start_, end_;
     Vec2 direction_{0, -1};
 };

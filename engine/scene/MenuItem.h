@@ -47,6 +47,7 @@ public:
 
 protected:
     MenuItemSprite() = default;
+    friend class Node; // for createInitialised
     bool initWithNormalImage(Node* normal, Node* selectedImage, Node* disabled, Callback cb);
     void updateImagesVisibility();
     Node* normal_ = nullptr;

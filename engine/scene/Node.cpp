@@ -42,7 +42,7 @@ uint8_t multiply(uint8_t a, uint8_t b) {
 } // namespace
 
 Node* Node::create() {
-    return createInitialised(new Node());
+    return createInitialised<Node>();
 }
 
 Node::Node() = default;

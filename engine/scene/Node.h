@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -155,9 +156,12 @@ protected:
     void markTransformDirty();
     void sortChildrenIfNeeded();
 
-    template <class T> static T* createInitialised(T* node) {
-        // Called through Node: init() is protected in the subclasses.
-        if (node && static_cast<Node*>(node)->init()) {
+    // new T, then init() or the given initialiser with args; autoreleased, or deleted and null when
+    // initialising fails. T befriends Node when its constructor is not public.
+    template <class T, class Init = bool (Node::*)(), class... Args>
+    static T* createInitialised(Init initialise = &Node::init, Args&&... args) {
+        T* node = new T();
+        if ((node->*initialise)(std::forward<Args>(args)...)) {
             node->autorelease();
             return node;
         }

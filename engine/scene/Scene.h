@@ -11,6 +11,7 @@ public:
 
 protected:
     Scene() = default;
+    friend class Node; // for createInitialised
     bool init() override;
 };
 
