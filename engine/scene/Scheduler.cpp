@@ -177,19 +177,19 @@ bool Scheduler::isTargetPaused(void* owner) const {
 
 void Scheduler::update(float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
-    const double scaled = static_cast<double>(dt) * timeScale_;
+    const double elapsed = static_cast<double>(dt);
     ++impl_->updating;
     // Entries created during this update wait for the next one. Holding a reference keeps an entry
     // whose callback unschedules it alive until the callback returns.
     const size_t updateCount = impl_->updates.size();
     for (size_t i = 0; i < updateCount; ++i) {
         std::shared_ptr<UpdateEntry> e = impl_->updates[i];
-        if (!e->removed && !e->paused) e->callback(static_cast<float>(scaled));
+        if (!e->removed && !e->paused) e->callback(static_cast<float>(elapsed));
     }
     const size_t timerCount = impl_->timers.size();
     for (size_t i = 0; i < timerCount; ++i) {
         std::shared_ptr<Timer> t = impl_->timers[i];
-        if (!t->removed && !t->paused) impl_->step(*t, scaled);
+        if (!t->removed && !t->paused) impl_->step(*t, elapsed);
     }
     --impl_->updating;
     impl_->maybeSweep();

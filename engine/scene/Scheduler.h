@@ -38,14 +38,10 @@ public:
     bool isTargetPaused(void* owner) const;
     // Runs due callbacks. Callbacks may schedule and unschedule anything, including themselves.
     void update(float dt);
-    // Scales dt for everything driven by this scheduler (1 by default).
-    void setTimeScale(float s) { timeScale_ = s; }
-    float getTimeScale() const { return timeScale_; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    float timeScale_ = 1;
 };
 
 } // namespace eng
