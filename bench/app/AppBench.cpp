@@ -1,6 +1,6 @@
 // Start-up cost and resident memory of the whole game, headless at 640 x 1136.
-#include "AppTestOptions.h"
 #include "AppDelegate.h"
+#include "AppTestOptions.h"
 #include "Global.h"
 #include "HelloWorld.h"
 

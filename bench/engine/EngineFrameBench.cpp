@@ -1,7 +1,7 @@
 // Frame cost of a table-like scene on the headless view: a full-window background, 16 slots, 52 cards,
 // a gradient band, 10 labels and 256 hidden sparkles, with a few cards in flight.
-#include "AppTestOptions.h"
 #include "Actions.h"
+#include "AppTestOptions.h"
 #include "Backend.h"
 #include "Director.h"
 #include "FileUtils.h"

@@ -1,6 +1,6 @@
 // Card table costs: dealt-table frames, a frame with a 13-card run in flight, and one touch-up.
-#include "AppTestOptions.h"
 #include "AppDelegate.h"
+#include "AppTestOptions.h"
 #include "CardCodes.h"
 #include "Global.h"
 #include "HelloWorld.h"

@@ -1,7 +1,7 @@
 // One headless frame of the card table while a foundation landing's 12 sparkles fly and the game sheet
 // slides in, rasterised in software or only built into the draw list.
-#include "AppTestOptions.h"
 #include "AppDelegate.h"
+#include "AppTestOptions.h"
 #include "BottomMenu.h"
 #include "Global.h"
 #include "HelloWorld.h"

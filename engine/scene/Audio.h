@@ -52,7 +52,7 @@ public:
     // Called after every effect that started (also when silent); empty: nobody listens.
     void setPlayObserver(std::function<void(const Played&)> observer);
 
-private:
+  private:
     Audio();
     ~Audio();
     bool openMixer(const char* driver);

@@ -19,7 +19,7 @@ public:
 
     View* getView() const { return view_; }
     void setView(View* view); // retains
-    Size getVisibleSize() const;  // design units; the design size when there is no view
+    Size getVisibleSize() const; // design units; the design size when there is no view
     // The app's design size, in design units; the visible size before a view is set.
     void setDesignSize(const Size& size) { designSize_ = size; }
     const Size& getDesignSize() const { return designSize_; }

@@ -53,7 +53,7 @@ protected:
     Label();
     friend class Node; // for createInitialised
 
-private:
+  private:
     struct Layout;
     void markDirty();
     void rebuild() const;

@@ -10,8 +10,8 @@ namespace eng {
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& direction) {
     const Size size = Director::getInstance()->getVisibleSize();
-    auto* layer =
-        createInitialised<LayerGradient>(&LayerGradient::initWithColor, Color4B::white(), size.width, size.height);
+    auto* layer = createInitialised<LayerGradient>(&LayerGradient::initWithColor, Color4B::white(),
+                                                   size.width, size.height);
     if (!layer) return nullptr;
     layer->start_ = start;
     layer->end_ = end;

@@ -11,7 +11,7 @@ public:
     static LayerGradient* create(const Color4B& start, const Color4B& end, const Vec2& direction);
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
 
-private:
+  private:
     LayerGradient() = default;
     friend class Node; // for createInitialised
     Color4B start_, end_;

@@ -28,7 +28,8 @@ Rect MenuItem::rect() const {
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selectedImage, Node* disabled, Callback cb) {
-    return createInitialised<MenuItemSprite>(&MenuItemSprite::initWithNormalImage, normal, selectedImage, disabled, std::move(cb));
+    return createInitialised<MenuItemSprite>(&MenuItemSprite::initWithNormalImage, normal, selectedImage,
+                                             disabled, std::move(cb));
 }
 
 bool MenuItemSprite::initWithNormalImage(Node* normal, Node* selectedImage, Node* disabled, Callback cb) {

@@ -39,7 +39,7 @@ public:
     // Runs due callbacks. Callbacks may schedule and unschedule anything, including themselves.
     void update(float dt);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

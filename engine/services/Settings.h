@@ -27,7 +27,8 @@ class Settings {
     std::string getFilePath();
 
     // The file's text form: a "# <data folder name> settings" line, then one "key=value" line per key
-    // with '\', '=' and control bytes written as \xHH. Parsing keeps every well-formed line and skips the others.
+    // with '\', '=' and control bytes written as \xHH. Parsing keeps every well-formed line and skips the
+    // others.
     static std::string serialize(const std::map<std::string, std::string>& values);
     static std::map<std::string, std::string> parse(const std::string& text);
 

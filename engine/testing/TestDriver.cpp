@@ -71,8 +71,10 @@ TestDriver::TestDriver(const Options& options) : options_(options) {
 
     Director* director = Director::getInstance();
     director->setDesignSize(options_.designSize);
-    const int width = options_.pixelWidth > 0 ? options_.pixelWidth : static_cast<int>(options_.designSize.width);
-    const int height = options_.pixelHeight > 0 ? options_.pixelHeight : static_cast<int>(options_.designSize.height);
+    const int width =
+        options_.pixelWidth > 0 ? options_.pixelWidth : static_cast<int>(options_.designSize.width);
+    const int height =
+        options_.pixelHeight > 0 ? options_.pixelHeight : static_cast<int>(options_.designSize.height);
     if (View* v = View::createHeadless(width, height)) director->setView(v);
     director->setRenderingEnabled(options_.rendering);
     Audio* audio = Audio::getInstance();

@@ -24,9 +24,9 @@ class TestDriver {
         std::string language = "en"; // device language the app sees
         unsigned seed = 1;           // srand() before launching
         Size designSize;             // the app's design size (the director's size without a view)
-        int pixelWidth = 0, pixelHeight = 0; // headless view size; 0: the design size
-        std::string resourceRoot;            // the app's asset root
-        std::string dataFolderName = "app";  // the app's data folder name
+        int pixelWidth = 0, pixelHeight = 0;       // headless view size; 0: the design size
+        std::string resourceRoot;                  // the app's asset root
+        std::string dataFolderName = "app";        // the app's data folder name
         std::string tempDirPrefix = "engine-test"; // name of the fresh data directory before the random part
         bool rendering = true; // rasterise every frame (off: build the draw list only)
     };

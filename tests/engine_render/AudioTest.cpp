@@ -51,7 +51,8 @@ TEST_F(SilentAudio, PlaysAreRecordedWithGainAndTheVolumeOfTheirTime) {
         const unsigned id = audio->playEffect(p.name, p.loop, 1.0f, p.pan, p.gain);
         if (!p.starts) {
             EXPECT_EQ(id, 0u);
-            EXPECT_EQ(eng::AudioRecord::played().size(), recorded) << "nothing recorded for a sound that can't start";
+            EXPECT_EQ(eng::AudioRecord::played().size(), recorded)
+                << "nothing recorded for a sound that can't start";
             continue;
         }
         EXPECT_GT(id, 0u);

@@ -1,6 +1,6 @@
 // The text box on its own: taps and focus, what typing may add, the caret, and what the delegate hears.
-#include "AppTestOptions.h"
 #include "EditBox.h"
+#include "AppTestOptions.h"
 #include "Director.h"
 #include "LayerColor.h"
 #include "Scene.h"

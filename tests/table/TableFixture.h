@@ -1,11 +1,11 @@
 // Set-up shared by the card table tests: the app on the headless driver, hand-laid tables, card touches.
 #pragma once
 
-#include "AppTestOptions.h"
 #include "AppDelegate.h"
-#include "MenuAdvance.h"
+#include "AppTestOptions.h"
 #include "Global.h"
 #include "HelloWorld.h"
+#include "MenuAdvance.h"
 
 #include "Audio.h"
 #include "AudioRecord.h"

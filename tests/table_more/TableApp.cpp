@@ -1,6 +1,6 @@
 // Whole-app fixture for the card table: launch, the player's ways to the sheets, and a file encoder.
-#include "AppTestOptions.h"
 #include "TableApp.h"
+#include "AppTestOptions.h"
 
 #include "BottomMenu.h"
 #include "MenuAdvance.h"

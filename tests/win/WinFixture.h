@@ -2,8 +2,8 @@
 // the win, the win itself as a player makes it, and look-ups on the win screen.
 #pragma once
 
-#include "AppTestOptions.h"
 #include "AppDelegate.h"
+#include "AppTestOptions.h"
 #include "Global.h"
 #include "HelloWorld.h"
 #include "PromoteLayer.h"
@@ -11,10 +11,10 @@
 
 #include "Audio.h"
 #include "AudioRecord.h"
+#include "DesktopHostBridge.h"
 #include "Label.h"
 #include "Sprite.h"
 #include "TestDriver.h"
-#include "DesktopHostBridge.h"
 
 #include <gtest/gtest.h>
 

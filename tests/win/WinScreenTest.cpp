@@ -8,8 +8,8 @@
 #include "GameCodes.h"
 #include "RecordStore.h"
 
-#include "Settings.h"
 #include "AudioRecord.h"
+#include "Settings.h"
 
 #include <filesystem>
 #include <fstream>
