@@ -6,6 +6,7 @@
 #include "NimboRate.h"
 #include "RecordLayer.h"
 #include "Utility.h"
+#include "WindowTitle.h"
 
 #include "Audio.h"
 #include "Director.h"
@@ -23,6 +24,10 @@ constexpr float kDesignWidth = 640, kDesignHeight = 1136;
 } // namespace
 
 AppDelegate::AppDelegate() {
+    nameDataFolder();
+}
+
+void AppDelegate::nameDataFolder() {
     eng::FileUtils::getInstance()->setDataFolderName("freecell");
 }
 
@@ -43,7 +48,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::View* view = director->getView();
     if (!view) {
         // Only a build without the host gets here: the phone's host has made the view already.
-        view = eng::View::createWithRect("Kelvo", eng::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f);
+        view =
+            eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f);
         view->setFrameZoomFactor(0.7f);
         director->setView(view);
     }
@@ -65,6 +71,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Utility::thirdSDKInit();
     director->runWithScene(IntroScene::scene());
+    WindowTitle::follow();
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 class AppDelegate : public eng::Application {
 public:
-    // Names the game's data folder, before anything reads or writes there.
+    // Names the game's data folder (nameDataFolder).
     AppDelegate();
     ~AppDelegate() override;
 
@@ -16,4 +16,7 @@ public:
 
     // The native start hook: makes the one delegate, replacing (and deleting) an earlier one.
     static AppDelegate* nativeStart();
+    // Tells the engine the name of the game's folder under the user's data directory; a program that
+    // reaches that folder before it makes the delegate calls this first.
+    static void nameDataFolder();
 };

@@ -36,6 +36,9 @@ bool ScreenLayer::initWithNodes(const std::vector<eng::Node*>* pageList, const e
         page->retain();
 
     eng::listenToTouches(this);
+    eng::WheelListener* wheel = eng::WheelListener::create();
+    wheel->onWheel = [this](const eng::Vec2& p, float steps) { return onWheel(p, steps); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
     return true;
 }
 
@@ -77,17 +80,28 @@ float ScreenLayer::axis() const {
     return vertical ? container->getPositionY() : container->getPositionX();
 }
 
-bool ScreenLayer::onTouchBegan(eng::Touch* touch) {
-    if (touchLocked || trackedTouch || !container) return false;
+bool ScreenLayer::shownAt(const eng::Vec2& p) const {
     for (const eng::Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
     const eng::Vec2 o = convertToWorldSpace(eng::Vec2());
-    const eng::Vec2 p = touch->getLocation();
+    return p.x >= o.x - viewSize.width / 2 && p.x <= o.x + viewSize.width / 2 &&
+           p.y >= o.y - viewSize.height / 2 && p.y <= o.y + viewSize.height / 2;
+}
+
+bool ScreenLayer::onTouchBegan(eng::Touch* touch) {
+    if (touchLocked || trackedTouch || !container) return false;
     dragged = false;
-    const bool inside = p.x >= o.x - viewSize.width / 2 && p.x <= o.x + viewSize.width / 2 &&
-                        p.y >= o.y - viewSize.height / 2 && p.y <= o.y + viewSize.height / 2;
-    if (!inside) return false;
+    if (!shownAt(touch->getLocation())) return false;
     trackedTouch = touch;
+    return true;
+}
+
+bool ScreenLayer::onWheel(const eng::Vec2& location, float steps) {
+    if (touchLocked || trackedTouch || !container || !shownAt(location)) return false;
+    if (steps < 0 && (loop || curPage < pageCount - 1))
+        gotoNextPage();
+    else if (steps > 0 && (loop || curPage > 0))
+        gotoPreviousPage();
     return true;
 }
 

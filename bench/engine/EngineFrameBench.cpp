@@ -85,7 +85,8 @@ struct Table {
                                "Time", "17",   "Moves", "New game", "Settings"};
         for (int i = 0; i < 10; ++i) {
             eng::Label* l = eng::Label::createWithSystemFont(texts[i], "Arial", i % 2 ? 28 : 32);
-            l->setPosition(64 + (i / 2) * 128, i % 2 ? 20 : 68);
+            const int column = i / 2;
+            l->setPosition(static_cast<float>(64 + column * 128), i % 2 ? 20 : 68);
             scene->addChild(l);
         }
         d->runWithScene(scene);

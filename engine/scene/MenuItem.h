@@ -10,6 +10,7 @@ namespace eng {
 class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
+    void setCallback(Callback cb) { callback_ = std::move(cb); }
     // Calls the callback with this item as sender (when enabled).
     virtual void activate();
     virtual void selected() { selected_ = true; }

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace eng {
@@ -28,6 +29,9 @@ struct View::State {
     bool closeRequested = false;
     bool mouseDown = false;
     bool background = false;
+    bool ctrlDown = false; // from the Ctrl keys' own events, not a per-frame state read
+    // What each held key was pressed as, so its release is the same key (Ctrl may be up by then).
+    std::array<KeyCode, SDL_NUM_SCANCODES> pressedAs{};
 };
 
 namespace {
@@ -146,6 +150,16 @@ void View::render(const Renderer& renderer) {
     state_->last = &renderer;
 }
 
+void View::setTitle(const std::string& title) {
+    if (title == state_->title) return;
+    state_->title = title;
+    if (!isHeadless() && backend_->window()) SDL_SetWindowTitle(backend_->window(), title.c_str());
+}
+
+const std::string& View::getTitle() const {
+    return state_->title;
+}
+
 bool View::saveScreenshot(const std::string& path) const {
     // A window's back buffer is gone after presenting: draw the last list again to read it.
     if (!isHeadless() && state_->last) backend_->draw(*state_->last, state_->scale);
@@ -154,13 +168,13 @@ bool View::saveScreenshot(const std::string& path) const {
 
 namespace {
 
-KeyCode keyFor(const SDL_KeyboardEvent& key) {
+KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown) {
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_AC_BACK:
         return KeyCode::Back;
     case SDL_SCANCODE_Z:
-        return (key.keysym.mod & KMOD_CTRL) ? KeyCode::Undo : KeyCode::None;
+        return (ctrlDown || (key.keysym.mod & KMOD_CTRL)) ? KeyCode::Undo : KeyCode::None;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
         return KeyCode::Enter;
@@ -230,6 +244,7 @@ bool View::pollEvents() {
                 if (!state_->closeRequested) enterForeground(state_->background);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                state_->ctrlDown = false;
                 if (state_->mouseDown) {
                     state_->mouseDown = false;
                     int x = 0, y = 0;
@@ -260,10 +275,20 @@ bool View::pollEvents() {
                 events->dispatchTouchEnded(0, toDesign(e.button.x, e.button.y));
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (!state_->background && e.wheel.y != 0) {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                events->dispatchWheel(toDesign(x, y), static_cast<float>(notches));
+            }
+            break;
         case SDL_TEXTINPUT:
             EditBox::insertTextIntoFocused(e.text.text);
             break;
         case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_LCTRL || e.key.keysym.scancode == SDL_SCANCODE_RCTRL)
+                state_->ctrlDown = true;
             // A text box with the keyboard takes Backspace (repeating) and Return first.
             if (EditBox::getFocused()) {
                 if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) EditBox::deleteBackward();
@@ -272,12 +297,17 @@ bool View::pollEvents() {
                     EditBox::returnPressed();
             }
             if (!e.key.repeat) {
-                const KeyCode k = keyFor(e.key);
+                const KeyCode k = keyFor(e.key, state_->ctrlDown);
+                state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES] = k;
                 if (k != KeyCode::None) events->dispatchKeyPressed(k);
             }
             break;
         case SDL_KEYUP: {
-            const KeyCode k = keyFor(e.key);
+            if (e.key.keysym.scancode == SDL_SCANCODE_LCTRL || e.key.keysym.scancode == SDL_SCANCODE_RCTRL)
+                state_->ctrlDown = false;
+            KeyCode& held = state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES];
+            const KeyCode k = held != KeyCode::None ? held : keyFor(e.key, state_->ctrlDown);
+            held = KeyCode::None;
             if (k != KeyCode::None) events->dispatchKeyReleased(k);
             break;
         }

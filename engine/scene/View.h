@@ -41,6 +41,9 @@ public:
     void render(const Renderer& renderer);
     // PNG of the last rendered frame.
     bool saveScreenshot(const std::string& path) const;
+    // The window's title (kept, but shown nowhere, when headless).
+    void setTitle(const std::string& title);
+    const std::string& getTitle() const;
     Backend* getBackend() const { return backend_; }
     bool isHeadless() const;
 

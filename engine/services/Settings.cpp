@@ -12,6 +12,8 @@ namespace eng {
 namespace {
 
 constexpr const char* kFileName = "settings.kv";
+// Far above any real store; a larger file is not read.
+constexpr size_t kMaxFileBytes = size_t{4} << 20;
 
 bool needsEscape(unsigned char c) {
     return c < 0x20 || c == 0x7f || c == '\\' || c == '=' || c == '#';
@@ -103,7 +105,7 @@ void Settings::ensureLoaded() {
     loaded_ = true;
     path_ = FileUtils::getInstance()->getWritablePath() + kFileName;
     std::string text;
-    if (FileUtils::getInstance()->getContents(path_, text)) values_ = parse(text);
+    if (FileUtils::getInstance()->getContents(path_, text, kMaxFileBytes)) values_ = parse(text);
 }
 
 void Settings::reset() {

@@ -77,6 +77,7 @@ TestDriver::TestDriver(const Options& options) : options_(options) {
         options_.pixelHeight > 0 ? options_.pixelHeight : static_cast<int>(options_.designSize.height);
     if (View* v = View::createHeadless(width, height)) director->setView(v);
     director->setRenderingEnabled(options_.rendering);
+    director->getEventDispatcher()->setClock([this] { return clock_; });
     Audio* audio = Audio::getInstance();
     audio->open();
     audio->setEffectsVolume(1);
@@ -100,6 +101,7 @@ int TestDriver::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) {
         if (director->isEnding() || !director->isAnimating()) break;
         director->mainLoop(dt);
+        clock_ += dt;
         ++ran;
     }
     return ran;
@@ -150,6 +152,10 @@ void TestDriver::drag(const Vec2& from, const Vec2& to, int steps) {
     }
     touchUp(to.x, to.y);
     step(1);
+}
+
+bool TestDriver::wheel(float x, float y, float steps) {
+    return Director::getInstance()->getEventDispatcher()->dispatchWheel(Vec2(x, y), steps);
 }
 
 void TestDriver::keyPress(KeyCode key) {

@@ -59,6 +59,10 @@ class TestDriver {
     bool tapNode(Node* node);
     // Down at `from`, `steps` moves each followed by a frame, up at `to`, one frame.
     void drag(const Vec2& from, const Vec2& to, int steps = 8);
+    // The mouse wheel over a point: notches, positive away from the player. True when something used it.
+    bool wheel(float x, float y, float steps);
+    // Seconds of frames stepped so far: the clock the event dispatcher reads (double-click timing).
+    double clock() const { return clock_; }
     void keyPress(KeyCode key);
     void keyRelease(KeyCode key);
     // Typed text into the text box that has the keyboard, as the platform's text input delivers it.
@@ -97,6 +101,7 @@ class TestDriver {
     std::string dataDir_;
     bool ownsDataDir_ = false;
     bool tornDown_ = false;
+    double clock_ = 0;
     Application* app_ = nullptr;
 };
 

@@ -27,6 +27,22 @@ TEST(Log, FormatsIntoTheSinkWhateverTheLength) {
     EXPECT_EQ(capture.lines[1], "savefile save 3, " + big);
 }
 
+TEST(Log, StderrHearsOnlyWhileEchoIsOnAndASinkTakesEverything) {
+    ASSERT_FALSE(eng::Log::isEcho()) << "quiet unless asked";
+    testing::internal::CaptureStderr();
+    eng::log("unheard %d", 1);
+    eng::Log::setEcho(true);
+    eng::log("heard %d", 2);
+    {
+        Capture capture; // a sink wins over the echo
+        eng::log("captured");
+        EXPECT_EQ(capture.lines, std::vector<std::string>{"captured"});
+    }
+    eng::Log::setEcho(false);
+    eng::log("unheard %d", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "heard 2\n");
+}
+
 class LocaleEnv : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -118,7 +118,7 @@ TEST_F(PromotionTest, BackKeyClosesWithoutCountingSoItReturns) {
     back();
     EXPECT_EQ(promotion(), nullptr);
     EXPECT_EQ(count(), 0);
-    EXPECT_FALSE(table()->exitArmed) << "the back key belonged to the promotion";
+    EXPECT_TRUE(table()->exitArmed) << "the table behind hears the back key too";
     EXPECT_TRUE(winAndClose(501));
 }
 
@@ -158,11 +158,7 @@ TEST_F(PromotionPicture, Screenshot) {
     ASSERT_TRUE(winAndClose(700));
     driver->stepSeconds(0.5f);
     // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
-    const std::string picture = std::filesystem::current_path() / "promotion.png";
-    EXPECT_TRUE(driver->screenshot(picture));
-    if (std::getenv("FREECELL_UPDATE_DOCS"))
-        std::filesystem::copy_file(picture, std::string(FREECELL_DOCS_DIR) + "/promotion.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(screenshot("promotion.png"));
 }
 
 } // namespace

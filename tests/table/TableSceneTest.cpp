@@ -5,6 +5,7 @@
 #include "AudioRecord.h"
 #include "FreeCellDealer.h"
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -114,7 +115,9 @@ TEST_P(QuickRedealTest, LeavesExactlyOneSpritePerCard) {
 
 // Before the shuffle, between shuffle and deal, while dealing, and after.
 INSTANTIATE_TEST_SUITE_P(Delays, QuickRedealTest,
-                         ::testing::Values(0.0f, 0.2f, 0.5f, 1.05f, 1.15f, 1.5f, 3.0f));
+                         ::testing::Values(0.0f, 0.2f, 0.5f, 1.05f, 1.15f, 1.5f, 3.0f), [](const auto& info) {
+                             return "After" + std::to_string(std::lround(info.param * 1000)) + "ms";
+                         });
 
 TEST(TablePositions, TargetPositionTravelsInTheName) {
     eng::TestDriver driver(appTestOptions());
