@@ -9,17 +9,9 @@
 #include "EventDispatcher.h"
 #include "Scene.h"
 
-#include <new>
-
 eng::Scene* IntroScene::scene() {
     eng::Scene* scene = eng::Scene::create();
-    IntroScene* layer = new (std::nothrow) IntroScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
+    if (IntroScene* layer = createInitialised<IntroScene>()) scene->addChild(layer);
     return scene;
 }
 

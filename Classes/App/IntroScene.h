@@ -22,5 +22,6 @@ public:
 
 protected:
     IntroScene();
+    friend class eng::Node; // for createInitialised
     bool init() override;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace eng {
 
@@ -26,7 +27,11 @@ Director* Director::getInstance() {
     return instance;
 }
 
-Director::Director() : scheduler_(new Scheduler), actions_(new ActionManager), events_(new EventDispatcher) {}
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
+      events_(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() = default;
 
 void Director::setView(View* view) {
     if (view == view_) return;
@@ -181,15 +186,12 @@ void Director::purge() {
     AutoreleasePool::drain();
 
     // Fresh services first: objects freed while the old ones go still unregister from something valid.
-    Scheduler* oldScheduler = scheduler_;
-    ActionManager* oldActions = actions_;
-    EventDispatcher* oldEvents = events_;
-    scheduler_ = new Scheduler;
-    actions_ = new ActionManager;
-    events_ = new EventDispatcher;
-    delete oldEvents;
-    delete oldActions;
-    delete oldScheduler;
+    std::unique_ptr<Scheduler> oldScheduler = std::exchange(scheduler_, std::make_unique<Scheduler>());
+    std::unique_ptr<ActionManager> oldActions = std::exchange(actions_, std::make_unique<ActionManager>());
+    std::unique_ptr<EventDispatcher> oldEvents = std::exchange(events_, std::make_unique<EventDispatcher>());
+    oldEvents.reset();
+    oldActions.reset();
+    oldScheduler.reset();
     AutoreleasePool::drain();
 
     setView(nullptr);

@@ -5,6 +5,8 @@
 #include "Renderer.h"
 #include "Types.h"
 
+#include <memory>
+
 namespace eng {
 
 class ActionManager;
@@ -48,9 +50,9 @@ public:
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
 
-    Scheduler* getScheduler() const { return scheduler_; }
-    ActionManager* getActionManager() const { return actions_; }
-    EventDispatcher* getEventDispatcher() const { return events_; }
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actions_.get(); }
+    EventDispatcher* getEventDispatcher() const { return events_.get(); }
     Renderer& getRenderer() { return renderer_; }
 
     // One frame: actions, then update callbacks, then timers, all by dt (actions first, so a per-frame
@@ -67,6 +69,7 @@ public:
 
 private:
     Director();
+    ~Director();
     void setRunning(Scene* scene);
     void advanceTransition(float dt);
     void applyPendingScene();
@@ -81,9 +84,9 @@ private:
     bool transitioning_ = false, swapped_ = false;
     Scene* incoming_ = nullptr; // retained until it becomes the running scene
     float fadeTotal_ = 0, fadeElapsed_ = 0;
-    Scheduler* scheduler_;
-    ActionManager* actions_;
-    EventDispatcher* events_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<EventDispatcher> events_;
     Renderer renderer_;
     double interval_ = 1.0 / 60;
     bool paused_ = false, animating_ = true, ending_ = false, renderingEnabled_ = true;

@@ -60,8 +60,8 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
         if (!backend) return nullptr;
     }
     auto* v = new View();
-    v->state_ = new State;
-    v->backend_ = backend;
+    v->state_ = std::make_unique<State>();
+    v->backend_.reset(backend);
     v->state_->title = title;
     v->state_->frame = size;
     v->state_->zoom = zoom;
@@ -75,18 +75,15 @@ View* View::createHeadless(int pixelWidth, int pixelHeight) {
     Backend* backend = Backend::createHeadless(pixelWidth, pixelHeight);
     if (!backend) return nullptr;
     auto* v = new View();
-    v->state_ = new State;
-    v->backend_ = backend;
+    v->state_ = std::make_unique<State>();
+    v->backend_.reset(backend);
     v->state_->frame = Size(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
     v->setDesignResolutionSize(v->state_->frame.width, v->state_->frame.height, ResolutionPolicy::FixedWidth);
     v->autorelease();
     return v;
 }
 
-View::~View() {
-    delete backend_;
-    delete state_;
-}
+View::~View() = default;
 
 void View::setFrameZoomFactor(float zoom) {
     if (!std::isfinite(zoom) || zoom <= 0) return;

@@ -4,6 +4,7 @@
 #include "Ref.h"
 #include "Types.h"
 
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -44,14 +45,14 @@ public:
     // The window's title (kept, but shown nowhere, when headless).
     void setTitle(const std::string& title);
     const std::string& getTitle() const;
-    Backend* getBackend() const { return backend_; }
+    Backend* getBackend() const { return backend_.get(); }
     bool isHeadless() const;
 
 private:
     View() = default;
     struct State;
-    State* state_ = nullptr;
-    Backend* backend_ = nullptr;
+    std::unique_ptr<State> state_;
+    std::unique_ptr<Backend> backend_;
 };
 
 } // namespace eng
