@@ -1,4 +1,4 @@
-// The desktop run loop and the headless run: SDL set-up, frame pacing, and orderly shutdown.
+// The desktop run loop: SDL set-up, frame pacing, and orderly shutdown.
 #include "Platform.h"
 
 #include "Application.h"
@@ -80,38 +80,6 @@ int runApplication(Application& app) {
     shutdownEngine();
     SDL_Quit();
     return 0;
-}
-
-int runApplicationHeadless(Application& app, const HeadlessRun& run) {
-    Director* director = Director::getInstance();
-    View* view = View::createHeadless(run.pixelWidth, run.pixelHeight);
-    if (!view) {
-        log("platform: can't make a %dx%d image", run.pixelWidth, run.pixelHeight);
-        return 1;
-    }
-    director->setView(view);
-    // Audio stays on the silent device: a headless run makes no sound.
-    if (!app.applicationDidFinishLaunching()) {
-        log("platform: launch failed");
-        shutdownEngine();
-        return 1;
-    }
-    for (int i = 0; i < run.frames && !director->isEnding(); ++i) {
-        if (director->isAnimating()) director->mainLoop(static_cast<float>(director->getAnimationInterval()));
-    }
-    int rc = 0;
-    if (!run.screenshotPath.empty()) {
-        director->buildDrawList();
-        if (View* v = director->getView()) {
-            v->render(director->getRenderer());
-            if (!v->saveScreenshot(run.screenshotPath)) {
-                log("platform: can't save %s", run.screenshotPath.c_str());
-                rc = 1;
-            }
-        }
-    }
-    shutdownEngine();
-    return rc;
 }
 
 } // namespace eng
