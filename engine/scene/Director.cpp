@@ -159,7 +159,7 @@ void Director::drawFade() {
 
 void Director::buildDrawList() {
     renderer_.begin();
-    if (running_) running_->visit(renderer_, Affine::identity(), true);
+    if (running_) running_->visit(renderer_, Affine::identity());
     if (transitioning_) drawFade();
 }
 

@@ -139,7 +139,7 @@ public:
     // ---- drawing ----
     // Visits children with z < 0, draws itself, then the rest. Invisible nodes are skipped with
     // their subtree.
-    virtual void visit(Renderer& renderer, const Affine& parentToWorld, bool parentDirty);
+    virtual void visit(Renderer& renderer, const Affine& parentToWorld);
     // Append this node's own geometry (world transform given). Plain nodes draw nothing.
     virtual void draw(Renderer& renderer, const Affine& nodeToWorld);
     // Hooks around the children, e.g. for scissor clipping.
@@ -188,8 +188,6 @@ private:
     bool ignoreAnchorForPosition_ = false;
     mutable Affine toParent_;
     mutable bool transformDirty_ = true;
-    Affine toWorld_; // cached during visit
-    bool worldDirty_ = true;
 
     uint8_t opacity_ = 255, displayedOpacity_ = 255;
     Color3B color_, displayedColor_;
