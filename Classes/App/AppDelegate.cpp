@@ -14,6 +14,8 @@
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Settings.h"
+#include "SpriteFrame.h"
+#include "SpriteFrameCache.h"
 #include "View.h"
 
 #include <memory>
@@ -41,7 +43,9 @@ AppDelegate* AppDelegate::nativeStart() {
 
 AppDelegate::~AppDelegate() = default;
 
-eng::ContextAttributes AppDelegate::getContextAttributes() const { return {8, 8, 8, 8, 24, 8}; }
+eng::ContextAttributes AppDelegate::getContextAttributes() const {
+    return {8, 8, 8, 8, 24, 8};
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
@@ -50,7 +54,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
         // Only a build without the host gets here: the phone's host has made the view already.
         view =
             eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f);
-        view->setFrameZoomFactor(0.7f);
         director->setView(view);
     }
     director->setDesignSize(eng::Size(kDesignWidth, kDesignHeight));
@@ -59,6 +62,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
 
     Global::GetInstance()->preLoadRes();
+    // The felt goes on past the table in a window wider or taller than the design.
+    if (eng::SpriteFrame* felt = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("bg.png"))
+        view->setBackdrop(felt->getTexture(), felt->getPixelRect(), felt->getOriginalSize());
     Global::GetInstance()->setRecordOpener([] {
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
         if (!scene) return;

@@ -13,7 +13,8 @@ MenuItemSlider* MenuItemSlider::create(eng::Node* track, eng::Node* thumb, const
     return createInitialised<MenuItemSlider>(&MenuItemSlider::initFromNormalSprite, track, thumb, callback);
 }
 
-bool MenuItemSlider::initFromNormalSprite(eng::Node* trackImage, eng::Node* thumbImage, const Callback& callback) {
+bool MenuItemSlider::initFromNormalSprite(eng::Node* trackImage, eng::Node* thumbImage,
+                                          const Callback& callback) {
     if (!trackImage || !thumbImage || !init()) return false;
     setCallback(callback);
     track = trackImage;

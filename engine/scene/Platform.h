@@ -10,6 +10,9 @@ class Application;
 // Returns the process exit code: 0, or 1 when there is no display or the launch failed.
 int runApplication(Application& app);
 
+// Makes runApplication's window frame every redrawn rectangle (a debugging aid).
+void setShowRedraws(bool show);
+
 // Puts back the engine's shared state (scenes, view, caches, fonts, audio) at the end of a run.
 void shutdownEngine();
 

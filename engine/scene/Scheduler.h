@@ -8,7 +8,7 @@
 namespace eng {
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     static constexpr unsigned kRepeatForever = 0xffffffffu;
 
@@ -38,6 +38,10 @@ public:
     bool isTargetPaused(void* owner) const;
     // Runs due callbacks. Callbacks may schedule and unschedule anything, including themselves.
     void update(float dt);
+    // Seconds until the next interval or one-shot timer is due (0: due now; infinity: none), and
+    // whether any update callback runs every frame. Paused entries count for neither.
+    double secondsUntilNextTimer() const;
+    bool hasActiveUpdates() const;
 
   private:
     struct Impl;
