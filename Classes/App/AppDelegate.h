@@ -4,7 +4,7 @@
 #include "Application.h"
 
 class AppDelegate : public eng::Application {
-public:
+  public:
     // Names the game's data folder (nameDataFolder).
     AppDelegate();
     ~AppDelegate() override;

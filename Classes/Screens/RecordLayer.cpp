@@ -3,11 +3,11 @@
 #include "ModalListeners.h"
 
 #include "BottomMenu.h"
+#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
-#include "Global.h"
-#include "TableLink.h"
 #include "RecordStore.h"
+#include "TableLink.h"
 #include "Utility.h"
 #include "WinningLayer.h"
 

@@ -10,7 +10,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -29,7 +29,7 @@ public:
     // Whether any action would step on the next update (a paused target's do not).
     bool hasRunningActions() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -16,11 +16,11 @@ class Scheduler;
 class View;
 
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     View* getView() const { return view_; }
-    void setView(View* view); // retains
+    void setView(View* view);    // retains
     Size getVisibleSize() const; // design units; the design size when there is no view
     // The app's design size, in design units; the visible size before a view is set.
     void setDesignSize(const Size& size) { designSize_ = size; }
@@ -76,7 +76,7 @@ public:
     // Tears down scenes, timers, actions, listeners and the view (between tests; at exit).
     void purge();
 
-private:
+  private:
     Director();
     ~Director();
     void setRunning(Scene* scene);

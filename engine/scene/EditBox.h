@@ -114,8 +114,8 @@ class EditBox : public Node {
     InputMode inputMode_ = InputMode::Any;
     ReturnType returnType_ = ReturnType::Default;
     EditBoxDelegate* delegate_ = nullptr;
-    Label* label_ = nullptr;      // child
-    LayerColor* caret_ = nullptr; // child
+    Label* label_ = nullptr;          // child
+    LayerColor* caret_ = nullptr;     // child
     LayerColor* highlight_ = nullptr; // child, behind the text
     bool selected_ = false;
 };

@@ -13,7 +13,7 @@ namespace eng {
 class Node;
 
 class EventDispatcher {
-public:
+  public:
     // What desktops take for a double-click: presses this close in time (s) and place (design units).
     static constexpr float kDoubleClickSeconds = 0.4f;
     static constexpr float kDoubleClickDistance = 10.0f;
@@ -48,7 +48,7 @@ public:
     void setClock(std::function<double()> clock);
     size_t listenerCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -10,10 +10,10 @@ namespace eng {
 void fillVisibleArea(Node& node);
 
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
 
-protected:
+  protected:
     Layer() = default;
     friend class Node; // for createInitialised
     bool init() override;

@@ -6,7 +6,7 @@
 namespace eng {
 
 class LayerGradient : public LayerColor {
-public:
+  public:
     // direction points from the start colour towards the end colour, e.g. (0, -1) shades top to bottom.
     static LayerGradient* create(const Color4B& start, const Color4B& end, const Vec2& direction);
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;

@@ -16,7 +16,7 @@ class Renderer;
 class Scene;
 
 class Node : public Ref {
-public:
+  public:
     static Node* create();
     ~Node() override;
 
@@ -106,10 +106,10 @@ public:
     Rect getBoundingBox() const;
 
     // ---- stage lifecycle ----
-    virtual void onEnter();                 // attached to the running scene; resumes actions/schedules
+    virtual void onEnter(); // attached to the running scene; resumes actions/schedules
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
-    virtual void onExit();                  // detached; pauses actions/schedules
+    virtual void onExit(); // detached; pauses actions/schedules
     bool isRunning() const { return running_; }
     // Stops all actions and schedules of this node and its descendants.
     virtual void cleanup();
@@ -146,7 +146,7 @@ public:
     virtual void beforeChildren(Renderer& renderer, const Affine& nodeToWorld) {}
     virtual void afterChildren(Renderer& renderer, const Affine& nodeToWorld) {}
 
-protected:
+  protected:
     Node();
     virtual bool init();
     // Recomputes displayed colour/opacity of this node and cascades to children.
@@ -169,7 +169,7 @@ protected:
         return nullptr;
     }
 
-private:
+  private:
     friend class Director;
     void setParent(Node* parent) { parent_ = parent; }
     void insertChild(Node* child, int z);

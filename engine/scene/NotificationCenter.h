@@ -10,7 +10,7 @@ namespace eng {
 class Ref;
 
 class NotificationCenter {
-public:
+  public:
     static NotificationCenter* getInstance();
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
@@ -22,7 +22,7 @@ public:
     void postNotification(const std::string& name, Ref* sender = nullptr);
     int observerCount(const std::string& name) const;
 
-private:
+  private:
     NotificationCenter();
     ~NotificationCenter();
     struct Impl;

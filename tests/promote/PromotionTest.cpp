@@ -3,10 +3,10 @@
 #include "AppTestOptions.h"
 #include "WinFixture.h"
 
+#include "HostSettings.h"
+#include "PromoteLayer.h"
 #include "ScreenLayer.h"
 #include "ScrollNode.h"
-#include "PromoteLayer.h"
-#include "HostSettings.h"
 
 #include "Device.h"
 #include "Director.h"

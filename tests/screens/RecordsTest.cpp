@@ -3,13 +3,13 @@
 #include "Screens.h"
 
 #include "BottomMenu.h"
-#include "MenuAdvance.h"
-#include "MenuItemSpritePro.h"
+#include "DesktopHostBridge.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "RecordLayer.h"
 #include "RecordStore.h"
-#include "DesktopHostBridge.h"
 
 #include "Director.h"
 #include "Label.h"

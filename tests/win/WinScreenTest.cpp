@@ -3,9 +3,9 @@
 #include "WinFixture.h"
 
 #include "BufferNimbo.h"
-#include "MenuAdvance.h"
 #include "DailyChallenge.h"
 #include "GameCodes.h"
+#include "MenuAdvance.h"
 #include "RecordStore.h"
 
 #include "AudioRecord.h"
