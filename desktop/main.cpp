@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 #include "DailyChallenge.h"
 #include "FreeCellDealer.h"
+#include "SolveCommand.h"
 
 #include "Device.h"
 #include "Director.h"
@@ -25,6 +26,10 @@ const char* kUsage =
     "Options:\n"
     "  --print-deal N          print game N as eight lines, one per column, row 0 first, in solver\n"
     "                          notation (rank A 2-9 T J Q K, then suit C D H S), and exit\n"
+    "  --solve N | FIRST..LAST print a winning line of game N (or of each game, after a line #N),\n"
+    "                          one move a line: columns 1-8, free cells a-d, foundations h, e.g.\n"
+    "                          3a 1h a5 52, and 13v2 for 2 cards onto an empty column; prints\n"
+    "                          unsolvable (exit 1) or gave up (exit 3) when there is none\n"
     "  --print-daily YYYY-MM-DD\n"
     "                          print that day's two daily game numbers, one per line, and exit\n"
     "  --data-dir DIR          keep saved game, records and settings in DIR\n"
@@ -108,6 +113,8 @@ int main(int argc, char** argv) {
                 return usageError("--print-deal needs a game number");
             std::fputs(formatDealAsText(dealColumns(static_cast<int>(n))).c_str(), stdout);
             return 0;
+        } else if (!std::strcmp(arg, "--solve")) {
+            return runSolveCommand(value(arg));
         } else if (!std::strcmp(arg, "--print-daily")) {
             return printDaily(value(arg));
         } else if (!std::strcmp(arg, "--data-dir")) {
