@@ -18,7 +18,8 @@ constexpr long kMaxRange = 1000000;
 bool parseGame(const std::string& text, int& out) {
     if (text.empty() || text.size() > 11) return false;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] >= '0' && text[i] <= '9') && !(i == 0 && text[i] == '-' && text.size() > 1)) return false;
+        if (!(text[i] >= '0' && text[i] <= '9') && !(i == 0 && text[i] == '-' && text.size() > 1))
+            return false;
     errno = 0;
     const long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (errno != 0 || v < INT_MIN || v > INT_MAX) return false;
@@ -38,7 +39,7 @@ int solveOne(int game) {
     int rc = 3;
     switch (solver.run()) {
     case SolverStatus::Solved:
-        for (const SolverMove& m : solver.moves())
+        for (const SolverMove& m : solver.solution())
             out += m.notation() + '\n';
         rc = 0;
         break;
@@ -67,7 +68,8 @@ int runSolveCommand(const char* range) {
     if (!parseGame(text.substr(0, dots), first) || !parseGame(text.substr(dots + 2), last))
         return refuse("--solve needs a game number or a range FIRST..LAST");
     if (last < first) return refuse("--solve range FIRST..LAST needs FIRST <= LAST");
-    if (static_cast<long long>(last) - first >= kMaxRange) return refuse("--solve range is limited to 1000000 games");
+    if (static_cast<long long>(last) - first >= kMaxRange)
+        return refuse("--solve range is limited to 1000000 games");
     int rc = 0;
     for (long long game = first; game <= last; ++game) {
         std::printf("#%lld\n", game);

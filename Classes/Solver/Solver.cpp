@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <queue>
 
@@ -83,7 +83,8 @@ struct Pos {
             start[i] = static_cast<std::uint8_t>(start[i] + k);
     }
     void apply(const Step& s) {
-        std::array<std::int8_t, kCardCount> moving; // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+        std::array<std::int8_t, kCardCount>
+            moving; // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
         if (s.from >= kFirstCell) {
             moving[0] = cells[s.from - kFirstCell];
             cells[s.from - kFirstCell] = -1;
@@ -255,7 +256,8 @@ void generate(const Pos& p, std::vector<Step>& out) {
     const int limitOnto = (freeCells + 1) << emptyColumns;
     const int limitEmpty = emptyColumns > 0 ? (freeCells + 1) << (emptyColumns - 1) : 0;
     auto add = [&out](int from, int to, int count) {
-        out.push_back({static_cast<std::int8_t>(from), static_cast<std::int8_t>(to), static_cast<std::int8_t>(count)});
+        out.push_back(
+            {static_cast<std::int8_t>(from), static_cast<std::int8_t>(to), static_cast<std::int8_t>(count)});
     };
 
     for (int c = 0; c < 8; ++c) {
@@ -291,7 +293,8 @@ void generate(const Pos& p, std::vector<Step>& out) {
 
 // The move by the cards it involves, so it can be found again on the table in its own column order.
 std::pair<std::uint8_t, std::uint8_t> describeStep(const Pos& p, const Step& s) {
-    const int code = s.from >= kFirstCell ? p.cells[s.from - kFirstCell] : p.at(s.from, p.len(s.from) - s.count);
+    const int code =
+        s.from >= kFirstCell ? p.cells[s.from - kFirstCell] : p.at(s.from, p.len(s.from) - s.count);
     std::uint8_t to = kToFoundation;
     if (s.to < kFirstCell)
         to = p.len(s.to) == 0 ? kToEmptyColumn : static_cast<std::uint8_t>(p.top(s.to));
@@ -304,7 +307,8 @@ std::optional<Pos> toPos(const TableState& table) {
     if (!table.isConsistent()) return std::nullopt;
     Pos p;
     for (const auto& foundation : table.foundations)
-        if (!foundation.empty()) p.home[suitOf(foundation.front())] = static_cast<std::uint8_t>(foundation.size());
+        if (!foundation.empty())
+            p.home[suitOf(foundation.front())] = static_cast<std::uint8_t>(foundation.size());
     for (int i = 0; i < 4; ++i)
         p.cells[i] = static_cast<std::int8_t>(table.freeCells[i]);
     int n = 0;
@@ -387,7 +391,8 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
             Pos q = path[i];
             q.apply(s);
             q.autoPlay();
-            const std::int64_t j = estimate(q, {}).playsOut ? static_cast<std::int64_t>(n) : indexOf(encode(q));
+            const std::int64_t j =
+                estimate(q, {}).playsOut ? static_cast<std::int64_t>(n) : indexOf(encode(q));
             if (j > static_cast<std::int64_t>(i) && c < best[j]) {
                 best[j] = c;
                 via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};
@@ -480,7 +485,9 @@ struct Profile {
     std::size_t limit = 0;
 };
 
-struct Solver::Search {
+namespace {
+
+struct Search {
     struct Node {
         Key key;
         std::uint32_t parent;
@@ -525,7 +532,8 @@ struct Solver::Search {
     Node& node(std::size_t i) { return blocks[i >> kBlockBits][i & ((1u << kBlockBits) - 1)]; }
 
     // The node index of a new key, or -1 when it was seen before.
-    std::int64_t insert(const Key& key, std::uint32_t parent, std::pair<std::uint8_t, std::uint8_t> move, int cost) {
+    std::int64_t insert(const Key& key, std::uint32_t parent, std::pair<std::uint8_t, std::uint8_t> move,
+                        int cost) {
         if ((count + 1) * 2 > slots.size()) grow();
         const std::uint64_t h = hashKey(key);
         const std::uint32_t fragment = static_cast<std::uint32_t>(h >> 32);
@@ -569,7 +577,7 @@ struct Solver::Search {
         insert(encode(start), kNoParent, {0, 0}, cost);
         if (profile.dive) return pushFrame(0, start);
         open.push({priority(e.value, cost), 0});
-        return SolverStatus::Searching;
+        return SolverStatus::Running;
     }
 
     // Ranks the moves from a new position for the dive; Solved when one of them wins.
@@ -595,7 +603,7 @@ struct Solver::Search {
             diveSteps.push_back(r.second);
         frames.push_back({at, first, static_cast<std::uint32_t>(diveSteps.size())});
         framePos.push_back(p);
-        return SolverStatus::Searching;
+        return SolverStatus::Running;
     }
 
     SolverStatus dive() {
@@ -605,7 +613,7 @@ struct Solver::Search {
             diveSteps.resize(f.begin);
             frames.pop_back();
             framePos.pop_back();
-            return SolverStatus::Searching;
+            return SolverStatus::Running;
         }
         const Step s = diveSteps[--f.end];
         const Pos& p = framePos.back();
@@ -613,7 +621,7 @@ struct Solver::Search {
         q.apply(s);
         const int cost = node(f.node).cost + 1 + q.autoPlay();
         const std::int64_t added = insert(encode(q), f.node, describeStep(p, s), cost);
-        if (added < 0) return SolverStatus::Searching;
+        if (added < 0) return SolverStatus::Running;
         if (count >= profile.limit) return SolverStatus::GaveUp;
         return pushFrame(static_cast<std::uint32_t>(added), q);
     }
@@ -642,7 +650,7 @@ struct Solver::Search {
             if (count >= profile.limit) return SolverStatus::GaveUp;
             open.push({priority(e.value, cost), static_cast<std::uint32_t>(added)});
         }
-        return SolverStatus::Searching;
+        return SolverStatus::Running;
     }
 
     // The moves of the line found, by cards, from the start.
@@ -657,83 +665,107 @@ struct Solver::Search {
     }
 };
 
-namespace {
 constexpr Weights kThoroughWeights{1, 3, 1, 3, 4, 0};
+
 } // namespace
 
-struct Solver::Origin {
-    Pos pos;
+struct Solver::Impl {
+    std::vector<std::unique_ptr<Search>> searches;
+    Pos origin;
+    SolverLimits limits;
+    SolverStatus status = SolverStatus::GaveUp;
+    std::vector<SolverMove> moves;
+    TableState start;
+    std::size_t turn = 0, slice = 0, retired = 0, diveLimit = 0;
+    bool thorough = false;
+
+    void begin(const TableState& table);
+    bool addSearch(bool dive, const Weights& weights, std::size_t limit);
+    SolverStatus expandOnce();
+    void finish(SolverStatus result);
 };
 
 // Quick dives with different judgements take turns; when all of them have gone too far without a
 // win, one thorough best-first search takes over.
-Solver::Solver(const TableState& table, const SolverLimits& limits) : limits_(limits) {
-    start_ = table;
-    start_.history.clear();
-    const std::optional<Pos> start = toPos(table);
-    if (!start) {
-        finish(SolverStatus::Unreadable);
+void Solver::Impl::begin(const TableState& table) {
+    searches.clear();
+    moves.clear();
+    turn = slice = retired = 0;
+    thorough = false;
+    status = SolverStatus::Running;
+    start = table;
+    start.history.clear();
+    const std::optional<Pos> p = toPos(table);
+    if (!p) {
+        status = SolverStatus::GaveUp;
         return;
     }
-    origin_ = std::make_unique<Origin>(Origin{*start});
-    diveLimit_ = std::min<std::size_t>(std::max<std::size_t>(limits.maxPositions / 8, 1), 2000);
-    static const char* env = std::getenv("FCP");
-    std::vector<Weights> dives = {{1, 3, 1, 3, 4, 0}, {1, 1, 1, 2, 2, 1}, {1, 2, 0, 3, 4, 2}};
-    if (env) {
-        dives.clear();
-        for (const char* e = env; *e;) {
-            Weights w{};
-            int used = 0;
-            if (std::sscanf(e, "%d,%d,%d,%d,%d,%d%n", &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &used) < 6) break;
-            dives.push_back(w);
-            e += used;
-            if (*e == ':') ++e;
-        }
-    }
-    for (const Weights& w : dives) {
-        if (!addSearch(true, w, diveLimit_)) return;
-    }
+    origin = *p;
+    diveLimit = std::min<std::size_t>(std::max<std::size_t>(limits.maxPositions / 8, 1), 2000);
+    static const Weights dives[] = {{1, 3, 1, 3, 4, 0}, {1, 1, 1, 2, 2, 1}, {1, 2, 0, 3, 4, 2}};
+    for (const Weights& w : dives)
+        if (!addSearch(true, w, diveLimit)) return;
 }
 
-bool Solver::addSearch(bool dive, const Weights& weights, std::size_t limit) {
+bool Solver::Impl::addSearch(bool dive, const Weights& weights, std::size_t limit) {
     auto search = std::make_unique<Search>();
     search->profile = {dive, weights, limit};
-    const SolverStatus s = search->begin(origin_->pos);
-    searches_.push_back(std::move(search));
-    if (s == SolverStatus::Searching) return true;
-    turn_ = searches_.size() - 1;
+    const SolverStatus s = search->begin(origin);
+    searches.push_back(std::move(search));
+    if (s == SolverStatus::Running) return true;
+    turn = searches.size() - 1;
     finish(s);
     return false;
 }
 
-SolverStatus Solver::expandOnce() {
-    if (turn_ >= searches_.size()) turn_ = 0;
-    Search& search = *searches_[turn_];
+SolverStatus Solver::Impl::expandOnce() {
+    if (turn >= searches.size()) turn = 0;
+    Search& search = *searches[turn];
     const SolverStatus s = search.expand();
     if (s == SolverStatus::Solved || s == SolverStatus::Unsolvable) {
         finish(s);
     } else if (s == SolverStatus::GaveUp) {
-        retired_ += search.count;
-        searches_.erase(searches_.begin() + static_cast<std::ptrdiff_t>(turn_));
-        if (searches_.empty()) {
-            if (thorough_) {
+        retired += search.count;
+        searches.erase(searches.begin() + static_cast<std::ptrdiff_t>(turn));
+        if (searches.empty()) {
+            if (thorough) {
                 finish(SolverStatus::GaveUp);
             } else {
-                thorough_ = true;
-                addSearch(false, kThoroughWeights, std::max<std::size_t>(limits_.maxPositions, 1));
+                thorough = true;
+                addSearch(false, kThoroughWeights, std::max<std::size_t>(limits.maxPositions, 1));
             }
         }
-    } else if (++slice_ % 64 == 0) {
-        ++turn_;
+    } else if (++slice % 64 == 0) {
+        ++turn;
     }
-    return status_;
+    return status;
+}
+
+Solver::Solver(const SolverLimits& limits) : impl_(std::make_unique<Impl>()) {
+    impl_->limits = limits;
+}
+
+Solver::Solver(const TableState& table, const SolverLimits& limits) : Solver(limits) {
+    start(table);
 }
 
 Solver::~Solver() = default;
 
+void Solver::start(const TableState& table) {
+    impl_->begin(table);
+}
+
+SolverStatus Solver::status() const {
+    return impl_->status;
+}
+
+const std::vector<SolverMove>& Solver::solution() const {
+    return impl_->moves;
+}
+
 std::size_t Solver::positionsSeen() const {
-    std::size_t n = retired_;
-    for (const auto& search : searches_)
+    std::size_t n = impl_->retired;
+    for (const auto& search : impl_->searches)
         n += search->count;
     return n;
 }
@@ -741,26 +773,32 @@ std::size_t Solver::positionsSeen() const {
 SolverStatus Solver::step(std::chrono::nanoseconds budget) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + budget;
-    while (status_ == SolverStatus::Searching) {
-        for (int i = 0; i < 16 && status_ == SolverStatus::Searching; ++i)
-            expandOnce();
+    while (impl_->status == SolverStatus::Running) {
+        for (int i = 0; i < 16 && impl_->status == SolverStatus::Running; ++i)
+            impl_->expandOnce();
         if (Clock::now() >= end) break;
     }
-    return status_;
+    return impl_->status;
+}
+
+SolverStatus Solver::stepPositions(std::size_t positions) {
+    for (std::size_t i = 0; i < positions && impl_->status == SolverStatus::Running; ++i)
+        impl_->expandOnce();
+    return impl_->status;
 }
 
 SolverStatus Solver::run() {
-    while (status_ == SolverStatus::Searching)
-        expandOnce();
-    return status_;
+    while (impl_->status == SolverStatus::Running)
+        impl_->expandOnce();
+    return impl_->status;
 }
 
-void Solver::finish(SolverStatus result) {
-    status_ = result;
+void Solver::Impl::finish(SolverStatus result) {
+    status = result;
     if (result == SolverStatus::Solved) {
-        TableState t = start_;
-        bool ok = autoPlayTable(t, moves_, false);
-        for (const auto& [code, to] : shortenLine(origin_->pos, searches_[turn_]->line())) {
+        TableState t = start;
+        bool ok = autoPlayTable(t, moves, false);
+        for (const auto& [code, to] : shortenLine(origin, searches[turn]->line())) {
             if (!ok) break;
             PileRef dest;
             if (to == kToFoundation) {
@@ -774,19 +812,19 @@ void Solver::finish(SolverStatus result) {
                                              : !t.columns[c].empty() && t.columns[c].back() == to)
                         dest = {PileRef::Column, c};
             }
-            ok = playMove(t, moveOf(t, code, dest), moves_) && autoPlayTable(t, moves_, false);
+            ok = playMove(t, moveOf(t, code, dest), moves) && autoPlayTable(t, moves, false);
         }
-        ok = ok && autoPlayTable(t, moves_, true) && t.isWon();
+        ok = ok && autoPlayTable(t, moves, true) && t.isWon();
         if (!ok) {
             // Cannot happen when the search and the rules agree; never hand out a line that fails.
-            moves_.clear();
-            status_ = SolverStatus::GaveUp;
+            moves.clear();
+            status = SolverStatus::GaveUp;
         }
     }
     // The positions are no longer needed once the answer is known.
-    for (const auto& search : searches_)
-        retired_ += search->count;
-    searches_.clear();
+    for (const auto& search : searches)
+        retired += search->count;
+    searches.clear();
 }
 
 std::string SolverMove::describe() const {
@@ -825,7 +863,7 @@ std::string SolverMove::notation() const {
 std::optional<std::vector<SolverMove>> solve(const TableState& table, const SolverLimits& limits) {
     Solver solver(table, limits);
     if (solver.run() != SolverStatus::Solved) return std::nullopt;
-    return solver.moves();
+    return solver.solution();
 }
 
 std::optional<std::vector<SolverMove>> solveDeal(int gameCode, const SolverLimits& limits) {

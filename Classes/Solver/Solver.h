@@ -4,7 +4,6 @@
 
 #include "TableState.h"
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -38,44 +37,49 @@ struct SolverLimits {
 };
 
 enum class SolverStatus {
-    Searching,  // more steps needed
-    Solved,     // moves() wins the table
-    Unsolvable, // every reachable position was seen: no move sequence wins
-    GaveUp,     // the position limit was reached first
-    Unreadable, // the table is not a consistent set of 52 cards
+    Running,    // more steps needed
+    Solved,     // solution() wins the table
+    Unsolvable, // every reachable position was seen: no sequence of moves wins
+    GaveUp,     // the position limit was reached first, the table is not a legal one, or no start yet
 };
 
+// How to use it, e.g. between frames on the main thread:
+//
+//     Solver solver;                     // or Solver solver(SolverLimits{200000}) to cap memory
+//     solver.start(table);               // any legal table; drops the previous search
+//     // each frame:
+//     if (solver.step(std::chrono::milliseconds(2)) == SolverStatus::Solved)
+//         for (const SolverMove& m : solver.solution()) ... // m.code and m.to go to TableState::applyMove
+//
+// step() returns within about the budget (plus one expansion, well under a millisecond) and may be
+// called again after Solved/Unsolvable/GaveUp: it then does nothing. run() searches to the end.
+// start() may be called at any time, e.g. after every move; a Solver reuses its memory. One Solver
+// belongs to one thread at a time; separate Solvers may run on separate threads.
 class Solver {
   public:
+    explicit Solver(const SolverLimits& limits = {});
+    // Same as Solver(limits) followed by start(table).
     explicit Solver(const TableState& table, const SolverLimits& limits = {});
     ~Solver();
     Solver(const Solver&) = delete;
     Solver& operator=(const Solver&) = delete;
 
-    SolverStatus status() const { return status_; }
-    // Searches for at most the given time (always at least a few positions); returns the status.
+    void start(const TableState& table);
+    SolverStatus status() const;
+    // Searches for about the given time (always at least a few positions); returns the status.
     SolverStatus step(std::chrono::nanoseconds budget);
+    // Searches about the given number of positions; the same as step() without a clock.
+    SolverStatus stepPositions(std::size_t positions);
     // Searches to the end.
     SolverStatus run();
-    // The winning moves once Solved (empty for a table already won).
-    const std::vector<SolverMove>& moves() const { return moves_; }
+    // The winning moves once Solved, from the table given to start() (empty for a table already won).
+    const std::vector<SolverMove>& solution() const;
+    // Positions searched since start().
     std::size_t positionsSeen() const;
 
   private:
-    struct Search;
-    std::vector<std::unique_ptr<Search>> searches_;
-    struct Origin;
-    std::unique_ptr<Origin> origin_;
-    SolverLimits limits_;
-    SolverStatus status_ = SolverStatus::Searching;
-    std::vector<SolverMove> moves_;
-    TableState start_;
-    std::size_t turn_ = 0, slice_ = 0, retired_ = 0, diveLimit_ = 0;
-    bool thorough_ = false;
-
-    bool addSearch(bool dive, const std::array<int, 6>& weights, std::size_t limit);
-    SolverStatus expandOnce();
-    void finish(SolverStatus result);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Moves from the given table to all 52 cards on the foundations, or nullopt when there are none or

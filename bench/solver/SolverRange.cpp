@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         positions += static_cast<long long>(solver.positionsSeen());
         if (status == SolverStatus::Solved) {
             ++solved;
-            const long long n = static_cast<long long>(solver.moves().size());
+            const long long n = static_cast<long long>(solver.solution().size());
             moves += n;
             longest = std::max<int>(longest, static_cast<int>(n));
             if (game <= lengthLast) {
