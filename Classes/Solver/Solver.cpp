@@ -1,0 +1,887 @@
+// Weighted best-first search over exact, order-free position keys, with safe plays to the foundations
+// folded into each move; an exhausted search is a proof that the table cannot be won.
+#include "Solver.h"
+
+#include "FreeCellDealer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <queue>
+
+namespace {
+
+int rankOf(int code) {
+    return code & 15;
+}
+int suitOf(int code) {
+    return code >> 4;
+}
+bool isRed(int code) {
+    return suitOf(code) == 1 || suitOf(code) == 2;
+}
+// The lower card may be put on the upper one in a column.
+bool stacksOn(int lower, int upper) {
+    return rankOf(upper) == rankOf(lower) + 1 && isRed(upper) != isRed(lower);
+}
+int cardIndex(int code) {
+    return suitOf(code) * 13 + rankOf(code);
+}
+int codeOfIndex(int index) {
+    return (index / 13) * 16 + index % 13;
+}
+
+// Destinations of a move, by what lies there rather than where: the same move in any column order.
+constexpr std::uint8_t kToEmptyColumn = 100;
+constexpr std::uint8_t kToCell = 101;
+constexpr std::uint8_t kToFoundation = 102;
+
+// Piles as indices: columns 0..7, cells 8..11, the foundations 12.
+constexpr int kFirstCell = 8;
+constexpr int kFoundations = 12;
+
+struct Step {
+    std::int8_t from;
+    std::int8_t to;
+    std::int8_t count;
+};
+
+struct Pos {
+    std::array<std::int8_t, kCardCount> cards{}; // the columns one after another
+    std::array<std::uint8_t, 9> start{};         // column c is cards[start[c] .. start[c + 1])
+    std::array<std::int8_t, 4> cells{-1, -1, -1, -1};
+    std::array<std::uint8_t, 4> home{}; // cards of each suit on the foundations
+
+    int len(int c) const { return start[c + 1] - start[c]; }
+    int at(int c, int r) const { return cards[start[c] + r]; }
+    int top(int c) const { return cards[start[c + 1] - 1]; }
+    int homeTotal() const { return home[0] + home[1] + home[2] + home[3]; }
+    bool playable(int code) const { return rankOf(code) == home[suitOf(code)]; }
+    int runLength(int c) const {
+        const int n = len(c);
+        int k = n == 0 ? 0 : 1;
+        while (k < n && stacksOn(at(c, n - k), at(c, n - k - 1)))
+            ++k;
+        return k;
+    }
+    void take(int c, int k, std::int8_t* out) {
+        const int first = start[c + 1] - k;
+        std::memcpy(out, &cards[first], k);
+        std::memmove(&cards[first], &cards[first + k], start[8] - first - k);
+        for (int i = c + 1; i <= 8; ++i)
+            start[i] = static_cast<std::uint8_t>(start[i] - k);
+    }
+    void put(int c, const std::int8_t* in, int k) {
+        const int at = start[c + 1];
+        std::memmove(&cards[at + k], &cards[at], start[8] - at);
+        std::memcpy(&cards[at], in, k);
+        for (int i = c + 1; i <= 8; ++i)
+            start[i] = static_cast<std::uint8_t>(start[i] + k);
+    }
+    void apply(const Step& s) {
+        std::array<std::int8_t, kCardCount>
+            moving; // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+        if (s.from >= kFirstCell) {
+            moving[0] = cells[s.from - kFirstCell];
+            cells[s.from - kFirstCell] = -1;
+        } else {
+            take(s.from, s.count, moving.data());
+        }
+        if (s.to == kFoundations)
+            ++home[suitOf(moving[0])];
+        else if (s.to >= kFirstCell)
+            cells[s.to - kFirstCell] = moving[0];
+        else
+            put(s.to, moving.data(), s.count);
+    }
+    // No card of the other colour one rank lower is left to be built on this one.
+    bool safeHome(int code) const {
+        const int r = rankOf(code);
+        if (r <= 1) return true;
+        return isRed(code) ? home[0] >= r && home[3] >= r : home[1] >= r && home[2] >= r;
+    }
+    // Plays safe cards home until none is left; the number of moves made.
+    int autoPlay() {
+        int moves = 0;
+        for (bool again = true; again;) {
+            again = false;
+            for (auto& cell : cells) {
+                if (cell >= 0 && playable(cell) && safeHome(cell)) {
+                    ++home[suitOf(cell)];
+                    cell = -1;
+                    ++moves;
+                    again = true;
+                }
+            }
+            for (int c = 0; c < 8; ++c) {
+                while (len(c) > 0 && playable(top(c)) && safeHome(top(c))) {
+                    std::int8_t card = 0;
+                    take(c, 1, &card);
+                    ++home[suitOf(card)];
+                    ++moves;
+                    again = true;
+                }
+            }
+        }
+        return moves;
+    }
+};
+
+// For every card, what it lies on: another card, a column's floor, a free cell or a foundation.
+// Six bits a card, ten cards a word; the key ignores the order of columns and of free cells and is exact.
+using Key = std::array<std::uint64_t, 6>;
+constexpr int kOnFloor = 52;
+constexpr int kInCell = 53;
+constexpr int kHome = 54;
+
+Key encode(const Pos& p) {
+    std::array<std::uint8_t, 60> below{};
+    for (int s = 0; s < 4; ++s)
+        std::memset(&below[s * 13], kHome, p.home[s]);
+    for (int cell : p.cells)
+        if (cell >= 0) below[cardIndex(cell)] = kInCell;
+    for (int c = 0; c < 8; ++c) {
+        int under = kOnFloor;
+        for (int r = p.start[c]; r < p.start[c + 1]; ++r) {
+            const int i = cardIndex(p.cards[r]);
+            below[i] = static_cast<std::uint8_t>(under);
+            under = i;
+        }
+    }
+    Key key{};
+    for (int w = 0; w < 6; ++w) {
+        std::uint64_t v = 0;
+        for (int k = 9; k >= 0; --k)
+            v = (v << 6) | below[w * 10 + k];
+        key[w] = v;
+    }
+    return key;
+}
+
+Pos decode(const Key& key) {
+    std::array<std::uint8_t, 60> below{};
+    for (int w = 0; w < 6; ++w) {
+        std::uint64_t v = key[w];
+        for (int k = 0; k < 10; ++k, v >>= 6)
+            below[w * 10 + k] = static_cast<std::uint8_t>(v & 63);
+    }
+    std::array<std::int8_t, kCardCount> above{};
+    above.fill(-1);
+    for (int i = 0; i < kCardCount; ++i)
+        if (below[i] < kOnFloor) above[below[i]] = static_cast<std::int8_t>(i);
+    Pos p;
+    int column = 0, cell = 0, n = 0;
+    for (int i = 0; i < kCardCount; ++i) {
+        if (below[i] == kHome) {
+            ++p.home[i / 13];
+        } else if (below[i] == kInCell) {
+            p.cells[cell++] = static_cast<std::int8_t>(codeOfIndex(i));
+        } else if (below[i] == kOnFloor) {
+            p.start[column] = static_cast<std::uint8_t>(n);
+            for (int k = i; k >= 0; k = above[k])
+                p.cards[n++] = static_cast<std::int8_t>(codeOfIndex(k));
+            ++column;
+        }
+    }
+    for (; column <= 8; ++column)
+        p.start[column] = static_cast<std::uint8_t>(n);
+    return p;
+}
+
+std::uint64_t hashKey(const Key& key) {
+    std::uint64_t h = 0x243f6a8885a308d3ull;
+    for (std::uint64_t w : key) {
+        h ^= w;
+        h *= 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
+    h *= 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 32);
+}
+
+struct Estimate {
+    int value;     // moves left, roughly; lower is closer to a win
+    bool playsOut; // no column holds a card above a lower one: the rest plays straight home
+};
+
+// Weights of the estimate's terms: cards not home, cards above a lower card, cards above the next
+// card each foundation needs, occupied free cells, empty columns (a bonus), breaks in column runs.
+using Weights = std::array<int, 6>;
+
+Estimate estimate(const Pos& p, const Weights& wt) {
+    std::array<std::int8_t, 64> depthAbove; // cards above each column card
+    int blockers = 0, breaks = 0, emptyColumns = 0;
+    for (int c = 0; c < 8; ++c) {
+        const int first = p.start[c], end = p.start[c + 1];
+        if (first == end) {
+            ++emptyColumns;
+            continue;
+        }
+        int lowest = rankOf(p.cards[first]);
+        depthAbove[p.cards[first]] = static_cast<std::int8_t>(end - 1 - first);
+        for (int r = first + 1; r < end; ++r) {
+            const int code = p.cards[r];
+            const int rank = rankOf(code);
+            if (rank > lowest) ++blockers;
+            lowest = std::min(lowest, rank);
+            breaks += !stacksOn(code, p.cards[r - 1]);
+            depthAbove[code] = static_cast<std::int8_t>(end - 1 - r);
+        }
+    }
+    int buried = 0;
+    for (int s = 0; s < 4; ++s) {
+        if (p.home[s] == 13) continue;
+        const int wanted = s * 16 + p.home[s];
+        if (std::find(p.cells.begin(), p.cells.end(), wanted) == p.cells.end()) buried += depthAbove[wanted];
+    }
+    int occupied = 0;
+    for (int cell : p.cells)
+        occupied += cell >= 0;
+    return {wt[0] * (kCardCount - p.homeTotal()) + wt[1] * blockers + wt[2] * buried + wt[3] * occupied -
+                wt[4] * emptyColumns + wt[5] * breaks,
+            blockers == 0};
+}
+
+void generate(const Pos& p, std::vector<Step>& out) {
+    out.clear();
+    int freeCells = 0, emptyColumns = 0, firstCell = -1, firstEmpty = -1;
+    for (int i = 0; i < 4; ++i)
+        if (p.cells[i] < 0 && freeCells++ == 0) firstCell = i;
+    for (int c = 0; c < 8; ++c)
+        if (p.len(c) == 0 && emptyColumns++ == 0) firstEmpty = c;
+    const int limitOnto = (freeCells + 1) << emptyColumns;
+    const int limitEmpty = emptyColumns > 0 ? (freeCells + 1) << (emptyColumns - 1) : 0;
+    auto add = [&out](int from, int to, int count) {
+        out.push_back(
+            {static_cast<std::int8_t>(from), static_cast<std::int8_t>(to), static_cast<std::int8_t>(count)});
+    };
+
+    for (int c = 0; c < 8; ++c) {
+        const int n = p.len(c);
+        if (n == 0) continue;
+        const int top = p.top(c);
+        if (p.playable(top)) add(c, kFoundations, 1);
+        const int run = p.runLength(c);
+        for (int d = 0; d < 8; ++d) {
+            if (d == c || p.len(d) == 0) continue;
+            // Only one length of the run can fit by rank.
+            const int k = rankOf(p.top(d)) - rankOf(top);
+            if (k >= 1 && k <= run && k <= limitOnto && stacksOn(p.at(c, n - k), p.top(d))) add(c, d, k);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int code = p.cells[i];
+        if (code < 0) continue;
+        if (p.playable(code)) add(kFirstCell + i, kFoundations, 1);
+        for (int d = 0; d < 8; ++d)
+            if (p.len(d) > 0 && stacksOn(code, p.top(d))) add(kFirstCell + i, d, 1);
+        if (firstEmpty >= 0) add(kFirstCell + i, firstEmpty, 1);
+    }
+    for (int c = 0; c < 8; ++c) {
+        const int n = p.len(c);
+        if (n == 0) continue;
+        if (firstEmpty >= 0)
+            for (int k = std::min(p.runLength(c), limitEmpty); k >= 1; --k)
+                if (k < n) add(c, firstEmpty, k);
+        if (firstCell >= 0) add(c, kFirstCell + firstCell, 1);
+    }
+}
+
+// The move by the cards it involves, so it can be found again on the table in its own column order.
+std::pair<std::uint8_t, std::uint8_t> describeStep(const Pos& p, const Step& s) {
+    const int code =
+        s.from >= kFirstCell ? p.cells[s.from - kFirstCell] : p.at(s.from, p.len(s.from) - s.count);
+    std::uint8_t to = kToFoundation;
+    if (s.to < kFirstCell)
+        to = p.len(s.to) == 0 ? kToEmptyColumn : static_cast<std::uint8_t>(p.top(s.to));
+    else if (s.to < kFoundations)
+        to = kToCell;
+    return {static_cast<std::uint8_t>(code), to};
+}
+
+std::optional<Pos> toPos(const TableState& table) {
+    if (!table.isConsistent()) return std::nullopt;
+    Pos p;
+    for (const auto& foundation : table.foundations)
+        if (!foundation.empty())
+            p.home[suitOf(foundation.front())] = static_cast<std::uint8_t>(foundation.size());
+    for (int i = 0; i < 4; ++i)
+        p.cells[i] = static_cast<std::int8_t>(table.freeCells[i]);
+    int n = 0;
+    for (int c = 0; c < 8; ++c) {
+        p.start[c] = static_cast<std::uint8_t>(n);
+        for (int code : table.columns[c])
+            p.cards[n++] = static_cast<std::int8_t>(code);
+    }
+    p.start[8] = static_cast<std::uint8_t>(n);
+    return p;
+}
+
+using CardMove = std::pair<std::uint8_t, std::uint8_t>; // card, and what it goes on (see kToCell...)
+
+// The move that takes the card where the line says, on this position's own column order.
+std::optional<Step> findStep(const Pos& p, CardMove m) {
+    Step s{-1, -1, 1};
+    for (int i = 0; i < 4; ++i)
+        if (p.cells[i] == m.first) s.from = static_cast<std::int8_t>(kFirstCell + i);
+    for (int c = 0; c < 8 && s.from < 0; ++c)
+        for (int r = 0; r < p.len(c); ++r)
+            if (p.at(c, r) == m.first) {
+                s.from = static_cast<std::int8_t>(c);
+                s.count = static_cast<std::int8_t>(p.len(c) - r);
+            }
+    if (m.second == kToFoundation) {
+        s.to = kFoundations;
+    } else if (m.second == kToCell) {
+        for (int i = 3; i >= 0; --i)
+            if (p.cells[i] < 0) s.to = static_cast<std::int8_t>(kFirstCell + i);
+    } else {
+        for (int c = 7; c >= 0; --c)
+            if (m.second == kToEmptyColumn ? p.len(c) == 0 : p.len(c) > 0 && p.top(c) == m.second)
+                s.to = static_cast<std::int8_t>(c);
+    }
+    if (s.from < 0 || s.to < 0) return std::nullopt;
+    return s;
+}
+
+// Every card goes home exactly once, so a line is as long as its other moves plus 52. Looks for one
+// move that joins a position of the line to a later one, skipping what lies between, and keeps the
+// cheapest way through.
+std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) {
+    start.autoPlay();
+    std::vector<Pos> path{start};
+    for (const CardMove& m : line) {
+        const std::optional<Step> s = findStep(path.back(), m);
+        if (!s) return line;
+        Pos next = path.back();
+        next.apply(*s);
+        next.autoPlay();
+        path.push_back(next);
+    }
+    const std::size_t n = path.size(); // path[n - 1] plays out; index n is the won table
+    std::vector<std::pair<Key, std::uint32_t>> keys;
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys.push_back({encode(path[i]), static_cast<std::uint32_t>(i)});
+    std::sort(keys.begin(), keys.end());
+    auto indexOf = [&keys](const Key& k) -> std::int64_t {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<Key, std::uint32_t>{k, 0});
+        return it != keys.end() && it->first == k ? static_cast<std::int64_t>(it->second) : -1;
+    };
+    constexpr int kFar = std::numeric_limits<int>::max() / 2;
+    std::vector<int> best(n + 1, kFar);
+    std::vector<std::pair<std::uint32_t, CardMove>> via(n + 1);
+    best[0] = 0;
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 == n) {
+            if (best[i] < best[n]) {
+                best[n] = best[i];
+                via[n] = {static_cast<std::uint32_t>(i), {0, 0}};
+            }
+            break;
+        }
+        generate(path[i], steps);
+        for (const Step& s : steps) {
+            const int c = best[i] + (s.to == kFoundations ? 0 : 1);
+            Pos q = path[i];
+            q.apply(s);
+            q.autoPlay();
+            const std::int64_t j =
+                estimate(q, {}).playsOut ? static_cast<std::int64_t>(n) : indexOf(encode(q));
+            if (j > static_cast<std::int64_t>(i) && c < best[j]) {
+                best[j] = c;
+                via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};
+            }
+        }
+    }
+    std::vector<CardMove> shorter;
+    for (std::size_t j = n; j > 0;) {
+        const auto [i, m] = via[j];
+        if (j != n || m.second != 0) shorter.push_back(m);
+        j = i;
+    }
+    std::reverse(shorter.begin(), shorter.end());
+    return shorter;
+}
+
+// ---- replaying the found line on the real table ----
+
+int homeHeight(const TableState& t, int suit) {
+    for (const auto& f : t.foundations)
+        if (!f.empty() && suitOf(f.front()) == suit) return static_cast<int>(f.size());
+    return 0;
+}
+
+bool safeOnTable(const TableState& t, int code) {
+    const int r = rankOf(code);
+    if (r <= 1) return true;
+    const int a = isRed(code) ? 0 : 1, b = isRed(code) ? 3 : 2;
+    return homeHeight(t, a) >= r && homeHeight(t, b) >= r;
+}
+
+bool playMove(TableState& t, const SolverMove& m, std::vector<SolverMove>& out) {
+    if (!t.applyMove(m.code, m.to, false).moved) return false;
+    out.push_back(m);
+    return true;
+}
+
+SolverMove moveOf(const TableState& t, int code, PileRef to) {
+    SolverMove m;
+    m.code = code;
+    m.to = to;
+    if (const int cell = t.cardInCellIndex(code); cell >= 0) {
+        m.source = SolverMove::FromCell;
+        m.index = cell;
+    } else {
+        const IntPoint at = t.cardInTableauIndex(code);
+        m.source = SolverMove::FromColumn;
+        m.index = at.x;
+        m.row = at.y;
+        m.count = static_cast<int>(t.columns[at.x].size()) - at.y;
+    }
+    m.ontoEmpty = to.kind == PileRef::Column && t.columns[to.index].empty();
+    return m;
+}
+
+int foundationFor(const TableState& t, int code) {
+    for (int f = 0; f < 4; ++f)
+        if (t.foundationAccepts(f, code)) return f;
+    return -1;
+}
+
+// The same fixed point as Pos::autoPlay (or every card, with everything set), as the player's moves.
+bool autoPlayTable(TableState& t, std::vector<SolverMove>& out, bool everything) {
+    for (bool again = true; again;) {
+        again = false;
+        auto tryCard = [&](int code) {
+            const int f = foundationFor(t, code);
+            if (f < 0 || !(everything || safeOnTable(t, code))) return true;
+            again = true;
+            return playMove(t, moveOf(t, code, {PileRef::Foundation, f}), out);
+        };
+        for (int i = 0; i < 4; ++i)
+            if (t.freeCells[i] != kNoCard && !tryCard(t.freeCells[i])) return false;
+        for (int c = 0; c < 8; ++c)
+            while (!t.columns[c].empty() && foundationFor(t, t.columns[c].back()) >= 0 &&
+                   (everything || safeOnTable(t, t.columns[c].back())))
+                if (!tryCard(t.columns[c].back())) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- the search ----
+
+// How one search goes: depth first or best first, what it weighs, how far it may go.
+struct Profile {
+    bool dive = false;
+    Weights weights{};
+    std::size_t limit = 0;
+};
+
+namespace {
+
+struct Search {
+    struct Node {
+        Key key;
+        std::uint32_t parent;
+        std::uint8_t code;
+        std::uint8_t to;
+        std::uint16_t cost; // moves from the start, safe plays home included
+    };
+    struct Open {
+        std::int32_t priority;
+        std::uint32_t node;
+        bool operator<(const Open& o) const {
+            // std::priority_queue pops the largest: lowest priority first, then the newest node.
+            return priority != o.priority ? priority > o.priority : node < o.node;
+        }
+    };
+    static constexpr std::uint32_t kNoParent = std::numeric_limits<std::uint32_t>::max();
+    static constexpr int kBlockBits = 14;
+
+    Profile profile;
+    std::vector<std::unique_ptr<Node[]>> blocks; // stable storage: growing never copies nodes
+    std::size_t count = 0;
+    std::vector<std::uint64_t> slots; // hash high half << 32 | node + 1; 0 is empty
+    std::priority_queue<Open> open;
+    std::vector<Step> steps;
+    // Set once the goal is reached: the node before it and the last move.
+    std::uint32_t goalParent = kNoParent;
+    std::pair<std::uint8_t, std::uint8_t> goalStep{0, 0};
+    bool goalIsStart = false;
+
+    // The first phase dives depth first, best move first; when it has seen too many positions
+    // without a win, the search starts again best first, which copes better with hard tables.
+    struct Frame {
+        std::uint32_t node;
+        std::uint32_t begin; // its untried moves are diveSteps[begin, end), best last
+        std::uint32_t end;
+    };
+    std::vector<Frame> frames;
+    std::vector<Pos> framePos;
+    std::vector<Step> diveSteps;
+    std::vector<std::pair<int, Step>> ranked;
+
+    Node& node(std::size_t i) { return blocks[i >> kBlockBits][i & ((1u << kBlockBits) - 1)]; }
+
+    // The node index of a new key, or -1 when it was seen before.
+    std::int64_t insert(const Key& key, std::uint32_t parent, std::pair<std::uint8_t, std::uint8_t> move,
+                        int cost) {
+        if ((count + 1) * 2 > slots.size()) grow();
+        const std::uint64_t h = hashKey(key);
+        const std::uint32_t fragment = static_cast<std::uint32_t>(h >> 32);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = fragment & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = slots[i];
+            if (slot == 0) {
+                if ((count >> kBlockBits) >= blocks.size())
+                    blocks.push_back(std::make_unique<Node[]>(std::size_t{1} << kBlockBits));
+                node(count) = {key, parent, move.first, move.second,
+                               static_cast<std::uint16_t>(std::min(cost, 65535))};
+                slots[i] = (static_cast<std::uint64_t>(fragment) << 32) | (count + 1);
+                return static_cast<std::int64_t>(count++);
+            }
+            if ((slot >> 32) == fragment && node((slot & 0xffffffffu) - 1).key == key) return -1;
+        }
+    }
+    void grow() {
+        std::vector<std::uint64_t> bigger(std::max<std::size_t>(slots.size() * 2, 1024), 0);
+        const std::size_t mask = bigger.size() - 1;
+        for (std::uint64_t slot : slots) {
+            if (slot == 0) continue;
+            std::size_t i = (slot >> 32) & mask;
+            while (bigger[i] != 0)
+                i = (i + 1) & mask;
+            bigger[i] = slot;
+        }
+        slots.swap(bigger);
+    }
+
+    // Weighted toward the estimate: a short line found fast rather than the shortest.
+    static int priority(int estimate, int cost) { return estimate * 4 + cost; }
+
+    SolverStatus begin(Pos start) {
+        const int cost = start.autoPlay();
+        const Estimate e = estimate(start, profile.weights);
+        if (e.playsOut) {
+            goalIsStart = true;
+            return SolverStatus::Solved;
+        }
+        insert(encode(start), kNoParent, {0, 0}, cost);
+        if (profile.dive) return pushFrame(0, start);
+        open.push({priority(e.value, cost), 0});
+        return SolverStatus::Running;
+    }
+
+    // Ranks the moves from a new position for the dive; Solved when one of them wins.
+    SolverStatus pushFrame(std::uint32_t at, const Pos& p) {
+        generate(p, steps);
+        ranked.clear();
+        for (const Step& s : steps) {
+            Pos q = p;
+            q.apply(s);
+            const int cost = 1 + q.autoPlay();
+            const Estimate e = estimate(q, profile.weights);
+            if (e.playsOut) {
+                goalParent = at;
+                goalStep = describeStep(p, s);
+                return SolverStatus::Solved;
+            }
+            ranked.push_back({e.value * 4 + cost, s});
+        }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        const auto first = static_cast<std::uint32_t>(diveSteps.size());
+        for (const auto& r : ranked)
+            diveSteps.push_back(r.second);
+        frames.push_back({at, first, static_cast<std::uint32_t>(diveSteps.size())});
+        framePos.push_back(p);
+        return SolverStatus::Running;
+    }
+
+    SolverStatus dive() {
+        if (frames.empty()) return SolverStatus::Unsolvable;
+        Frame& f = frames.back();
+        if (f.end == f.begin) {
+            diveSteps.resize(f.begin);
+            frames.pop_back();
+            framePos.pop_back();
+            return SolverStatus::Running;
+        }
+        const Step s = diveSteps[--f.end];
+        const Pos& p = framePos.back();
+        Pos q = p;
+        q.apply(s);
+        const int cost = node(f.node).cost + 1 + q.autoPlay();
+        const std::int64_t added = insert(encode(q), f.node, describeStep(p, s), cost);
+        if (added < 0) return SolverStatus::Running;
+        if (count >= profile.limit) return SolverStatus::GaveUp;
+        return pushFrame(static_cast<std::uint32_t>(added), q);
+    }
+
+    SolverStatus expand() {
+        if (profile.dive) return dive();
+        if (open.empty()) return SolverStatus::Unsolvable;
+        const std::uint32_t current = open.top().node;
+        open.pop();
+        const Pos p = decode(node(current).key);
+        const int baseCost = node(current).cost;
+        generate(p, steps);
+        for (const Step& s : steps) {
+            Pos q = p;
+            q.apply(s);
+            const int cost = baseCost + 1 + q.autoPlay();
+            const auto move = describeStep(p, s);
+            const Estimate e = estimate(q, profile.weights);
+            if (e.playsOut) {
+                goalParent = current;
+                goalStep = move;
+                return SolverStatus::Solved;
+            }
+            const std::int64_t added = insert(encode(q), current, move, cost);
+            if (added < 0) continue;
+            if (count >= profile.limit) return SolverStatus::GaveUp;
+            open.push({priority(e.value, cost), static_cast<std::uint32_t>(added)});
+        }
+        return SolverStatus::Running;
+    }
+
+    // The moves of the line found, by cards, from the start.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> line() {
+        std::vector<std::pair<std::uint8_t, std::uint8_t>> moves;
+        if (goalIsStart) return moves;
+        moves.push_back(goalStep);
+        for (std::uint32_t n = goalParent; node(n).parent != kNoParent; n = node(n).parent)
+            moves.push_back({node(n).code, node(n).to});
+        std::reverse(moves.begin(), moves.end());
+        return moves;
+    }
+};
+
+constexpr Weights kThoroughWeights{1, 3, 1, 3, 4, 0};
+
+} // namespace
+
+struct Solver::Impl {
+    std::vector<std::unique_ptr<Search>> searches;
+    Pos origin;
+    SolverLimits limits;
+    SolverStatus status = SolverStatus::GaveUp;
+    std::vector<SolverMove> moves;
+    TableState start;
+    std::size_t turn = 0, slice = 0, retired = 0, diveLimit = 0;
+    bool thorough = false;
+
+    void begin(const TableState& table);
+    bool addSearch(bool dive, const Weights& weights, std::size_t limit);
+    SolverStatus expandOnce();
+    void finish(SolverStatus result);
+};
+
+// Quick dives with different judgements take turns; when all of them have gone too far without a
+// win, one thorough best-first search takes over.
+void Solver::Impl::begin(const TableState& table) {
+    searches.clear();
+    moves.clear();
+    turn = slice = retired = 0;
+    thorough = false;
+    status = SolverStatus::Running;
+    start = table;
+    start.history.clear();
+    const std::optional<Pos> p = toPos(table);
+    if (!p) {
+        status = SolverStatus::GaveUp;
+        return;
+    }
+    origin = *p;
+    diveLimit = std::min<std::size_t>(std::max<std::size_t>(limits.maxPositions / 8, 1), 2000);
+    static const Weights dives[] = {{1, 3, 1, 3, 4, 0}, {1, 1, 1, 2, 2, 1}, {1, 2, 0, 3, 4, 2}};
+    for (const Weights& w : dives)
+        if (!addSearch(true, w, diveLimit)) return;
+}
+
+bool Solver::Impl::addSearch(bool dive, const Weights& weights, std::size_t limit) {
+    auto search = std::make_unique<Search>();
+    search->profile = {dive, weights, limit};
+    const SolverStatus s = search->begin(origin);
+    searches.push_back(std::move(search));
+    if (s == SolverStatus::Running) return true;
+    turn = searches.size() - 1;
+    finish(s);
+    return false;
+}
+
+SolverStatus Solver::Impl::expandOnce() {
+    if (turn >= searches.size()) turn = 0;
+    Search& search = *searches[turn];
+    const SolverStatus s = search.expand();
+    if (s == SolverStatus::Solved || s == SolverStatus::Unsolvable) {
+        finish(s);
+    } else if (s == SolverStatus::GaveUp) {
+        retired += search.count;
+        searches.erase(searches.begin() + static_cast<std::ptrdiff_t>(turn));
+        if (searches.empty()) {
+            if (thorough) {
+                finish(SolverStatus::GaveUp);
+            } else {
+                thorough = true;
+                addSearch(false, kThoroughWeights, std::max<std::size_t>(limits.maxPositions, 1));
+            }
+        }
+    } else if (++slice % 64 == 0) {
+        ++turn;
+    }
+    return status;
+}
+
+Solver::Solver(const SolverLimits& limits) : impl_(std::make_unique<Impl>()) {
+    impl_->limits = limits;
+}
+
+Solver::Solver(const TableState& table, const SolverLimits& limits) : Solver(limits) {
+    start(table);
+}
+
+Solver::~Solver() = default;
+
+void Solver::start(const TableState& table) {
+    impl_->begin(table);
+}
+
+SolverStatus Solver::status() const {
+    return impl_->status;
+}
+
+const std::vector<SolverMove>& Solver::solution() const {
+    return impl_->moves;
+}
+
+std::size_t Solver::positionsSeen() const {
+    std::size_t n = impl_->retired;
+    for (const auto& search : impl_->searches)
+        n += search->count;
+    return n;
+}
+
+SolverStatus Solver::step(std::chrono::nanoseconds budget) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + budget;
+    while (impl_->status == SolverStatus::Running) {
+        for (int i = 0; i < 16 && impl_->status == SolverStatus::Running; ++i)
+            impl_->expandOnce();
+        if (Clock::now() >= end) break;
+    }
+    return impl_->status;
+}
+
+SolverStatus Solver::stepPositions(std::size_t positions) {
+    for (std::size_t i = 0; i < positions && impl_->status == SolverStatus::Running; ++i)
+        impl_->expandOnce();
+    return impl_->status;
+}
+
+SolverStatus Solver::run() {
+    while (impl_->status == SolverStatus::Running)
+        impl_->expandOnce();
+    return impl_->status;
+}
+
+void Solver::Impl::finish(SolverStatus result) {
+    status = result;
+    if (result == SolverStatus::Solved) {
+        TableState t = start;
+        bool ok = autoPlayTable(t, moves, false);
+        for (const auto& [code, to] : shortenLine(origin, searches[turn]->line())) {
+            if (!ok) break;
+            PileRef dest;
+            if (to == kToFoundation) {
+                dest = {PileRef::Foundation, foundationFor(t, code)};
+            } else if (to == kToCell) {
+                for (int i = 0; i < 4 && !dest.valid(); ++i)
+                    if (t.cellFree(i)) dest = {PileRef::Cell, i};
+            } else {
+                for (int c = 0; c < 8 && !dest.valid(); ++c)
+                    if (to == kToEmptyColumn ? t.columns[c].empty()
+                                             : !t.columns[c].empty() && t.columns[c].back() == to)
+                        dest = {PileRef::Column, c};
+            }
+            ok = playMove(t, moveOf(t, code, dest), moves) && autoPlayTable(t, moves, false);
+        }
+        ok = ok && autoPlayTable(t, moves, true) && t.isWon();
+        if (!ok) {
+            // Cannot happen when the search and the rules agree; never hand out a line that fails.
+            moves.clear();
+            status = SolverStatus::GaveUp;
+        }
+    }
+    // The positions are no longer needed once the answer is known.
+    for (const auto& search : searches)
+        retired += search->count;
+    searches.clear();
+}
+
+std::string SolverMove::describe() const {
+    static const char* kinds[] = {"none", "foundation", "column", "cell"};
+    char text[96];
+    if (source == FromCell)
+        std::snprintf(text, sizeof text, "%s from cell %d to %s %d", getSolverCardName(code).c_str(), index,
+                      kinds[to.kind], to.index);
+    else
+        std::snprintf(text, sizeof text, "%d card(s) %s from column %d row %d to %s %d", count,
+                      getSolverCardName(code).c_str(), index, row, kinds[to.kind], to.index);
+    return text;
+}
+
+std::string SolverMove::notation() const {
+    std::string text;
+    text += source == FromCell ? static_cast<char>('a' + index) : static_cast<char>('1' + index);
+    switch (to.kind) {
+    case PileRef::Foundation:
+        text += 'h';
+        break;
+    case PileRef::Cell:
+        text += static_cast<char>('a' + to.index);
+        break;
+    case PileRef::Column:
+        text += static_cast<char>('1' + to.index);
+        if (ontoEmpty && count > 1) text += "v" + std::to_string(count);
+        break;
+    case PileRef::None:
+        text += '?';
+        break;
+    }
+    return text;
+}
+
+std::optional<std::vector<SolverMove>> solve(const TableState& table, const SolverLimits& limits) {
+    Solver solver(table, limits);
+    if (solver.run() != SolverStatus::Solved) return std::nullopt;
+    return solver.solution();
+}
+
+std::optional<std::vector<SolverMove>> solveDeal(int gameCode, const SolverLimits& limits) {
+    return solve(TableState::fromDeal(gameCode), limits);
+}
+
+bool replaySolution(TableState& table, const std::vector<SolverMove>& moves) {
+    for (const SolverMove& m : moves) {
+        if (m.source == SolverMove::FromCell) {
+            if (m.index < 0 || m.index > 3 || table.freeCells[m.index] != m.code) return false;
+        } else if (table.cardInTableauIndex(m.code) != IntPoint(m.index, m.row)) {
+            return false;
+        }
+        if (table.movableRunFrom(m.code).size() != static_cast<std::size_t>(m.count)) return false;
+        if (m.to.kind == PileRef::Column && m.to.index >= 0 && m.to.index < 8 &&
+            table.columns[m.to.index].empty() != m.ontoEmpty)
+            return false;
+        if (!table.applyMove(m.code, m.to).moved) return false;
+    }
+    return true;
+}
