@@ -55,6 +55,11 @@ struct Pos {
     std::array<std::uint8_t, 9> start{};         // column c is cards[start[c] .. start[c + 1])
     std::array<std::int8_t, 4> cells{-1, -1, -1, -1};
     std::array<std::uint8_t, 4> home{}; // cards of each suit on the foundations
+    // Per column, for the estimate: cards above a lower card, breaks in runs, cards above a card
+    // wanted home next. Columns in dirty (and all of them after homeChanged) are out of date.
+    std::array<std::uint8_t, 8> blockers{}, breaks{}, buried{};
+    std::uint8_t dirty = 0xff;
+    bool homeChanged = true;
 
     int len(int c) const { return start[c + 1] - start[c]; }
     int at(int c, int r) const { return cards[start[c] + r]; }
@@ -69,6 +74,7 @@ struct Pos {
         return k;
     }
     void take(int c, int k, std::int8_t* out) {
+        dirty |= static_cast<std::uint8_t>(1u << c);
         const int first = start[c + 1] - k;
         std::memcpy(out, &cards[first], k);
         std::memmove(&cards[first], &cards[first + k], start[8] - first - k);
@@ -76,6 +82,7 @@ struct Pos {
             start[i] = static_cast<std::uint8_t>(start[i] - k);
     }
     void put(int c, const std::int8_t* in, int k) {
+        dirty |= static_cast<std::uint8_t>(1u << c);
         const int at = start[c + 1];
         std::memmove(&cards[at + k], &cards[at], start[8] - at);
         std::memcpy(&cards[at], in, k);
@@ -91,9 +98,10 @@ struct Pos {
         } else {
             take(s.from, s.count, moving.data());
         }
-        if (s.to == kFoundations)
+        if (s.to == kFoundations) {
             ++home[suitOf(moving[0])];
-        else if (s.to >= kFirstCell)
+            homeChanged = true;
+        } else if (s.to >= kFirstCell)
             cells[s.to - kFirstCell] = moving[0];
         else
             put(s.to, moving.data(), s.count);
@@ -111,6 +119,7 @@ struct Pos {
             again = false;
             for (auto& cell : cells) {
                 if (cell >= 0 && playable(cell) && safeHome(cell)) {
+                    homeChanged = true;
                     ++home[suitOf(cell)];
                     cell = -1;
                     ++moves;
@@ -121,6 +130,7 @@ struct Pos {
                 while (len(c) > 0 && playable(top(c)) && safeHome(top(c))) {
                     std::int8_t card = 0;
                     take(c, 1, &card);
+                    homeChanged = true;
                     ++home[suitOf(card)];
                     ++moves;
                     again = true;
@@ -212,31 +222,45 @@ struct Estimate {
 // card each foundation needs, occupied free cells, empty columns (a bonus), breaks in column runs.
 using Weights = std::array<int, 6>;
 
-Estimate estimate(const Pos& p, const Weights& wt) {
-    std::array<std::int8_t, 64> depthAbove; // cards above each column card
-    int blockers = 0, breaks = 0, emptyColumns = 0;
+// Brings the column figures of the estimate up to date.
+void measure(Pos& p) {
+    if (!p.homeChanged && p.dirty == 0) return;
+    const std::uint8_t columns = p.homeChanged ? 0xff : p.dirty;
+    std::uint64_t wanted = 0; // the next card of each suit
+    for (int suit = 0; suit < 4; ++suit)
+        if (p.home[suit] < 13) wanted |= std::uint64_t{1} << (suit * 16 + p.home[suit]);
     for (int c = 0; c < 8; ++c) {
+        if (!((columns >> c) & 1)) continue;
         const int first = p.start[c], end = p.start[c + 1];
-        if (first == end) {
-            ++emptyColumns;
-            continue;
+        int blockers = 0, breaks = 0, buried = 0;
+        if (first < end) {
+            int lowest = rankOf(p.cards[first]);
+            if ((wanted >> p.cards[first]) & 1) buried += end - 1 - first;
+            for (int r = first + 1; r < end; ++r) {
+                const int code = p.cards[r];
+                const int rank = rankOf(code);
+                blockers += rank > lowest;
+                lowest = std::min(lowest, rank);
+                breaks += !stacksOn(code, p.cards[r - 1]);
+                if ((wanted >> code) & 1) buried += end - 1 - r;
+            }
         }
-        int lowest = rankOf(p.cards[first]);
-        depthAbove[p.cards[first]] = static_cast<std::int8_t>(end - 1 - first);
-        for (int r = first + 1; r < end; ++r) {
-            const int code = p.cards[r];
-            const int rank = rankOf(code);
-            if (rank > lowest) ++blockers;
-            lowest = std::min(lowest, rank);
-            breaks += !stacksOn(code, p.cards[r - 1]);
-            depthAbove[code] = static_cast<std::int8_t>(end - 1 - r);
-        }
+        p.blockers[c] = static_cast<std::uint8_t>(blockers);
+        p.breaks[c] = static_cast<std::uint8_t>(breaks);
+        p.buried[c] = static_cast<std::uint8_t>(buried);
     }
-    int buried = 0;
-    for (int s = 0; s < 4; ++s) {
-        if (p.home[s] == 13) continue;
-        const int wanted = s * 16 + p.home[s];
-        if (std::find(p.cells.begin(), p.cells.end(), wanted) == p.cells.end()) buried += depthAbove[wanted];
+    p.dirty = 0;
+    p.homeChanged = false;
+}
+
+Estimate estimate(Pos& p, const Weights& wt) {
+    measure(p);
+    int blockers = 0, breaks = 0, buried = 0, emptyColumns = 0;
+    for (int c = 0; c < 8; ++c) {
+        blockers += p.blockers[c];
+        breaks += p.breaks[c];
+        buried += p.buried[c];
+        emptyColumns += p.start[c] == p.start[c + 1];
     }
     int occupied = 0;
     for (int cell : p.cells)
@@ -246,13 +270,42 @@ Estimate estimate(const Pos& p, const Weights& wt) {
             blockers == 0};
 }
 
+// No column holds a card above a lower one: the rest plays straight home.
+bool playsOut(const Pos& p) {
+    for (int c = 0; c < 8; ++c) {
+        const int first = p.start[c], end = p.start[c + 1];
+        for (int r = first + 1; r < end; ++r)
+            if (rankOf(p.cards[r]) > rankOf(p.cards[r - 1])) return false;
+    }
+    return true;
+}
+
 void generate(const Pos& p, std::vector<Step>& out) {
     out.clear();
     int freeCells = 0, emptyColumns = 0, firstCell = -1, firstEmpty = -1;
     for (int i = 0; i < 4; ++i)
         if (p.cells[i] < 0 && freeCells++ == 0) firstCell = i;
-    for (int c = 0; c < 8; ++c)
-        if (p.len(c) == 0 && emptyColumns++ == 0) firstEmpty = c;
+    std::array<int, 8> runs{};
+    // Where each card of a movable run lies: its column, and how many cards it heads.
+    std::array<std::int8_t, 64> runColumn;
+    std::array<std::int8_t, 64> runCount;
+    runColumn.fill(-1);
+    for (int c = 0; c < 8; ++c) {
+        const int first = p.start[c], end = p.start[c + 1];
+        if (first == end) {
+            if (emptyColumns++ == 0) firstEmpty = c;
+            continue;
+        }
+        int k = 1;
+        runColumn[p.cards[end - 1]] = static_cast<std::int8_t>(c);
+        runCount[p.cards[end - 1]] = 1;
+        while (end - k > first && stacksOn(p.cards[end - k], p.cards[end - k - 1])) {
+            ++k;
+            runColumn[p.cards[end - k]] = static_cast<std::int8_t>(c);
+            runCount[p.cards[end - k]] = static_cast<std::int8_t>(k);
+        }
+        runs[c] = k;
+    }
     const int limitOnto = (freeCells + 1) << emptyColumns;
     const int limitEmpty = emptyColumns > 0 ? (freeCells + 1) << (emptyColumns - 1) : 0;
     auto add = [&out](int from, int to, int count) {
@@ -260,17 +313,18 @@ void generate(const Pos& p, std::vector<Step>& out) {
             {static_cast<std::int8_t>(from), static_cast<std::int8_t>(to), static_cast<std::int8_t>(count)});
     };
 
-    for (int c = 0; c < 8; ++c) {
-        const int n = p.len(c);
-        if (n == 0) continue;
-        const int top = p.top(c);
-        if (p.playable(top)) add(c, kFoundations, 1);
-        const int run = p.runLength(c);
-        for (int d = 0; d < 8; ++d) {
-            if (d == c || p.len(d) == 0) continue;
-            // Only one length of the run can fit by rank.
-            const int k = rankOf(p.top(d)) - rankOf(top);
-            if (k >= 1 && k <= run && k <= limitOnto && stacksOn(p.at(c, n - k), p.top(d))) add(c, d, k);
+    for (int c = 0; c < 8; ++c)
+        if (runs[c] > 0 && p.playable(p.top(c))) add(c, kFoundations, 1);
+    for (int d = 0; d < 8; ++d) {
+        if (runs[d] == 0) continue;
+        const int top = p.top(d);
+        if (rankOf(top) == 0) continue;
+        // The two cards that fit on it: one rank lower, of the other colour.
+        const int lower = rankOf(top) - 1;
+        const int suitA = isRed(top) ? 0 : 1, suitB = isRed(top) ? 3 : 2;
+        for (const int code : {suitA * 16 + lower, suitB * 16 + lower}) {
+            const int c = runColumn[code];
+            if (c >= 0 && c != d && runCount[code] <= limitOnto) add(c, d, runCount[code]);
         }
     }
     for (int i = 0; i < 4; ++i) {
@@ -278,14 +332,14 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (code < 0) continue;
         if (p.playable(code)) add(kFirstCell + i, kFoundations, 1);
         for (int d = 0; d < 8; ++d)
-            if (p.len(d) > 0 && stacksOn(code, p.top(d))) add(kFirstCell + i, d, 1);
+            if (runs[d] > 0 && stacksOn(code, p.top(d))) add(kFirstCell + i, d, 1);
         if (firstEmpty >= 0) add(kFirstCell + i, firstEmpty, 1);
     }
     for (int c = 0; c < 8; ++c) {
         const int n = p.len(c);
         if (n == 0) continue;
         if (firstEmpty >= 0)
-            for (int k = std::min(p.runLength(c), limitEmpty); k >= 1; --k)
+            for (int k = std::min(runs[c], limitEmpty); k >= 1; --k)
                 if (k < n) add(c, firstEmpty, k);
         if (firstCell >= 0) add(c, kFirstCell + firstCell, 1);
     }
@@ -391,8 +445,7 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
             Pos q = path[i];
             q.apply(s);
             q.autoPlay();
-            const std::int64_t j =
-                estimate(q, {}).playsOut ? static_cast<std::int64_t>(n) : indexOf(encode(q));
+            const std::int64_t j = playsOut(q) ? static_cast<std::int64_t>(n) : indexOf(encode(q));
             if (j > static_cast<std::int64_t>(i) && c < best[j]) {
                 best[j] = c;
                 via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};
@@ -476,6 +529,17 @@ bool autoPlayTable(TableState& t, std::vector<SolverMove>& out, bool everything)
 
 } // namespace
 
+// A stable insertion sort: the lists are short, and it allocates nothing.
+template <typename Before> void sortRanked(std::vector<std::pair<int, Step>>& list, Before before) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const auto item = list[i];
+        std::size_t j = i;
+        for (; j > 0 && before(item.first, list[j - 1].first); --j)
+            list[j] = list[j - 1];
+        list[j] = item;
+    }
+}
+
 // ---- the search ----
 
 // How one search goes: depth first or best first, what it weighs, how far it may go.
@@ -510,7 +574,8 @@ struct Search {
     std::vector<std::unique_ptr<Node[]>> blocks; // stable storage: growing never copies nodes
     std::size_t count = 0;
     std::vector<std::uint64_t> slots; // hash high half << 32 | node + 1; 0 is empty
-    std::priority_queue<Open> open;
+    std::vector<Open> open;           // a heap
+    std::size_t blocksUsed = 0;
     std::vector<Step> steps;
     // Set once the goal is reached: the node before it and the last move.
     std::uint32_t goalParent = kNoParent;
@@ -529,6 +594,31 @@ struct Search {
     std::vector<Step> diveSteps;
     std::vector<std::pair<int, Step>> ranked;
 
+    // Ready for a new search, keeping a moderate amount of memory from the last one.
+    void reset(const Profile& p) {
+        trim();
+        profile = p;
+        count = 0;
+        blocksUsed = 0;
+        slots.assign(1024, 0);
+        open.clear();
+        goalParent = kNoParent;
+        goalStep = {0, 0};
+        goalIsStart = false;
+        frames.clear();
+        framePos.clear();
+        diveSteps.clear();
+        ranked.clear();
+    }
+
+    // Gives back memory beyond what an ordinary search needs.
+    void trim() {
+        constexpr std::size_t kKeptBlocks = 2, kKept = std::size_t{1} << 17;
+        if (blocks.size() > kKeptBlocks) blocks.resize(kKeptBlocks);
+        if (slots.capacity() > kKept) std::vector<std::uint64_t>().swap(slots);
+        if (open.capacity() > kKept) std::vector<Open>().swap(open);
+    }
+
     Node& node(std::size_t i) { return blocks[i >> kBlockBits][i & ((1u << kBlockBits) - 1)]; }
 
     // The node index of a new key, or -1 when it was seen before.
@@ -541,8 +631,12 @@ struct Search {
         for (std::size_t i = fragment & mask;; i = (i + 1) & mask) {
             const std::uint64_t slot = slots[i];
             if (slot == 0) {
-                if ((count >> kBlockBits) >= blocks.size())
-                    blocks.push_back(std::make_unique<Node[]>(std::size_t{1} << kBlockBits));
+                if ((count >> kBlockBits) >= blocksUsed) {
+                    if (blocksUsed == blocks.size())
+                        blocks.push_back(
+                            std::make_unique_for_overwrite<Node[]>(std::size_t{1} << kBlockBits));
+                    ++blocksUsed;
+                }
                 node(count) = {key, parent, move.first, move.second,
                                static_cast<std::uint16_t>(std::min(cost, 65535))};
                 slots[i] = (static_cast<std::uint64_t>(fragment) << 32) | (count + 1);
@@ -576,12 +670,13 @@ struct Search {
         }
         insert(encode(start), kNoParent, {0, 0}, cost);
         if (profile.dive) return pushFrame(0, start);
-        open.push({priority(e.value, cost), 0});
+        open.push_back({priority(e.value, cost), 0});
         return SolverStatus::Running;
     }
 
     // Ranks the moves from a new position for the dive; Solved when one of them wins.
-    SolverStatus pushFrame(std::uint32_t at, const Pos& p) {
+    SolverStatus pushFrame(std::uint32_t at, Pos p) {
+        measure(p); // once here rather than in every child
         generate(p, steps);
         ranked.clear();
         for (const Step& s : steps) {
@@ -596,8 +691,7 @@ struct Search {
             }
             ranked.push_back({e.value * 4 + cost, s});
         }
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        sortRanked(ranked, [](int a, int b) { return a > b; });
         const auto first = static_cast<std::uint32_t>(diveSteps.size());
         for (const auto& r : ranked)
             diveSteps.push_back(r.second);
@@ -620,7 +714,8 @@ struct Search {
         Pos q = p;
         q.apply(s);
         const int cost = node(f.node).cost + 1 + q.autoPlay();
-        const std::int64_t added = insert(encode(q), f.node, describeStep(p, s), cost);
+        const auto move = describeStep(p, s);
+        const std::int64_t added = insert(encode(q), f.node, move, cost);
         if (added < 0) return SolverStatus::Running;
         if (count >= profile.limit) return SolverStatus::GaveUp;
         return pushFrame(static_cast<std::uint32_t>(added), q);
@@ -629,9 +724,11 @@ struct Search {
     SolverStatus expand() {
         if (profile.dive) return dive();
         if (open.empty()) return SolverStatus::Unsolvable;
-        const std::uint32_t current = open.top().node;
-        open.pop();
-        const Pos p = decode(node(current).key);
+        std::pop_heap(open.begin(), open.end());
+        const std::uint32_t current = open.back().node;
+        open.pop_back();
+        Pos p = decode(node(current).key);
+        measure(p);
         const int baseCost = node(current).cost;
         generate(p, steps);
         for (const Step& s : steps) {
@@ -639,16 +736,17 @@ struct Search {
             q.apply(s);
             const int cost = baseCost + 1 + q.autoPlay();
             const auto move = describeStep(p, s);
+            const std::int64_t added = insert(encode(q), current, move, cost);
+            if (added < 0) continue;
             const Estimate e = estimate(q, profile.weights);
             if (e.playsOut) {
                 goalParent = current;
                 goalStep = move;
                 return SolverStatus::Solved;
             }
-            const std::int64_t added = insert(encode(q), current, move, cost);
-            if (added < 0) continue;
             if (count >= profile.limit) return SolverStatus::GaveUp;
-            open.push({priority(e.value, cost), static_cast<std::uint32_t>(added)});
+            open.push_back({priority(e.value, cost), static_cast<std::uint32_t>(added)});
+            std::push_heap(open.begin(), open.end());
         }
         return SolverStatus::Running;
     }
@@ -670,7 +768,7 @@ constexpr Weights kThoroughWeights{1, 3, 1, 3, 4, 0};
 } // namespace
 
 struct Solver::Impl {
-    std::vector<std::unique_ptr<Search>> searches;
+    std::vector<std::unique_ptr<Search>> searches, spare;
     Pos origin;
     SolverLimits limits;
     SolverStatus status = SolverStatus::GaveUp;
@@ -688,6 +786,10 @@ struct Solver::Impl {
 // Quick dives with different judgements take turns; when all of them have gone too far without a
 // win, one thorough best-first search takes over.
 void Solver::Impl::begin(const TableState& table) {
+    for (auto& search : searches) {
+        search->trim();
+        spare.push_back(std::move(search));
+    }
     searches.clear();
     moves.clear();
     turn = slice = retired = 0;
@@ -708,8 +810,14 @@ void Solver::Impl::begin(const TableState& table) {
 }
 
 bool Solver::Impl::addSearch(bool dive, const Weights& weights, std::size_t limit) {
-    auto search = std::make_unique<Search>();
-    search->profile = {dive, weights, limit};
+    std::unique_ptr<Search> search;
+    if (spare.empty()) {
+        search = std::make_unique<Search>();
+    } else {
+        search = std::move(spare.back());
+        spare.pop_back();
+    }
+    search->reset({dive, weights, limit});
     const SolverStatus s = search->begin(origin);
     searches.push_back(std::move(search));
     if (s == SolverStatus::Running) return true;
@@ -726,6 +834,8 @@ SolverStatus Solver::Impl::expandOnce() {
         finish(s);
     } else if (s == SolverStatus::GaveUp) {
         retired += search.count;
+        search.trim();
+        spare.push_back(std::move(searches[turn]));
         searches.erase(searches.begin() + static_cast<std::ptrdiff_t>(turn));
         if (searches.empty()) {
             if (thorough) {
@@ -822,8 +932,11 @@ void Solver::Impl::finish(SolverStatus result) {
         }
     }
     // The positions are no longer needed once the answer is known.
-    for (const auto& search : searches)
+    for (auto& search : searches) {
         retired += search->count;
+        search->trim();
+        spare.push_back(std::move(search));
+    }
     searches.clear();
 }
 
