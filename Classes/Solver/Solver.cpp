@@ -964,7 +964,10 @@ std::string SolverMove::notation() const {
         break;
     case PileRef::Column:
         text += static_cast<char>('1' + to.index);
-        if (ontoEmpty && count > 1) text += "v" + std::to_string(count);
+        if (ontoEmpty && count > 1) {
+            text += 'v';
+            text += std::to_string(count);
+        }
         break;
     case PileRef::None:
         text += '?';
