@@ -50,6 +50,26 @@ struct Step {
     std::int8_t count;
 };
 
+// A random number for each card and what it lies on (another card, or one of the three below), so
+// a position's hash does not depend on the order of columns or of free cells, and changes by a few
+// of them per move.
+constexpr int kBelowFloor = 61;
+constexpr int kBelowCell = 62;
+constexpr int kBelowHome = 63;
+constexpr auto kZobrist = [] {
+    std::array<std::array<std::uint64_t, 64>, 64> table{};
+    std::uint64_t x = 0x6a09e667f3bcc909ull;
+    for (auto& row : table)
+        for (auto& v : row) {
+            x += 0x9e3779b97f4a7c15ull;
+            std::uint64_t z = x;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            v = z ^ (z >> 31);
+        }
+    return table;
+}();
+
 struct Pos {
     std::array<std::int8_t, kCardCount> cards{}; // the columns one after another
     std::array<std::uint8_t, 9> start{};         // column c is cards[start[c] .. start[c + 1])
@@ -60,6 +80,19 @@ struct Pos {
     std::array<std::uint8_t, 8> blockers{}, breaks{}, buried{};
     std::uint8_t dirty = 0xff;
     bool homeChanged = true;
+    std::uint64_t hash = 0; // see kZobrist; kept up to date by every change below
+
+    void rehash() {
+        hash = 0;
+        for (int s = 0; s < 4; ++s)
+            for (int r = 0; r < home[s]; ++r)
+                hash ^= kZobrist[s * 16 + r][kBelowHome];
+        for (int cell : cells)
+            if (cell >= 0) hash ^= kZobrist[cell][kBelowCell];
+        for (int c = 0; c < 8; ++c)
+            for (int r = start[c]; r < start[c + 1]; ++r)
+                hash ^= kZobrist[cards[r]][r == start[c] ? kBelowFloor : cards[r - 1]];
+    }
 
     int len(int c) const { return start[c + 1] - start[c]; }
     int at(int c, int r) const { return cards[start[c] + r]; }
@@ -76,6 +109,7 @@ struct Pos {
     void take(int c, int k, std::int8_t* out) {
         dirty |= static_cast<std::uint8_t>(1u << c);
         const int first = start[c + 1] - k;
+        hash ^= kZobrist[cards[first]][first == start[c] ? kBelowFloor : cards[first - 1]];
         std::memcpy(out, &cards[first], k);
         std::memmove(&cards[first], &cards[first + k], start[8] - first - k);
         for (int i = c + 1; i <= 8; ++i)
@@ -84,6 +118,7 @@ struct Pos {
     void put(int c, const std::int8_t* in, int k) {
         dirty |= static_cast<std::uint8_t>(1u << c);
         const int at = start[c + 1];
+        hash ^= kZobrist[in[0]][at == start[c] ? kBelowFloor : cards[at - 1]];
         std::memmove(&cards[at + k], &cards[at], start[8] - at);
         std::memcpy(&cards[at], in, k);
         for (int i = c + 1; i <= 8; ++i)
@@ -95,16 +130,20 @@ struct Pos {
         if (s.from >= kFirstCell) {
             moving[0] = cells[s.from - kFirstCell];
             cells[s.from - kFirstCell] = -1;
+            hash ^= kZobrist[moving[0]][kBelowCell];
         } else {
             take(s.from, s.count, moving.data());
         }
         if (s.to == kFoundations) {
             ++home[suitOf(moving[0])];
             homeChanged = true;
-        } else if (s.to >= kFirstCell)
+            hash ^= kZobrist[moving[0]][kBelowHome];
+        } else if (s.to >= kFirstCell) {
             cells[s.to - kFirstCell] = moving[0];
-        else
+            hash ^= kZobrist[moving[0]][kBelowCell];
+        } else {
             put(s.to, moving.data(), s.count);
+        }
     }
     // No card of the other colour one rank lower is left to be built on this one.
     bool safeHome(int code) const {
@@ -120,6 +159,7 @@ struct Pos {
             for (auto& cell : cells) {
                 if (cell >= 0 && playable(cell) && safeHome(cell)) {
                     homeChanged = true;
+                    hash ^= kZobrist[cell][kBelowCell] ^ kZobrist[cell][kBelowHome];
                     ++home[suitOf(cell)];
                     cell = -1;
                     ++moves;
@@ -131,6 +171,7 @@ struct Pos {
                     std::int8_t card = 0;
                     take(c, 1, &card);
                     homeChanged = true;
+                    hash ^= kZobrist[card][kBelowHome];
                     ++home[suitOf(card)];
                     ++moves;
                     again = true;
@@ -199,6 +240,7 @@ Pos decode(const Key& key) {
     }
     for (; column <= 8; ++column)
         p.start[column] = static_cast<std::uint8_t>(n);
+    p.rehash();
     return p;
 }
 
@@ -372,6 +414,7 @@ std::optional<Pos> toPos(const TableState& table) {
             p.cards[n++] = static_cast<std::int8_t>(code);
     }
     p.start[8] = static_cast<std::uint8_t>(n);
+    p.rehash();
     return p;
 }
 
@@ -591,6 +634,16 @@ struct Search {
     };
     std::vector<Frame> frames;
     std::vector<Pos> framePos;
+    // The dive keeps only hashes of the positions it has seen, and for each one how it was reached;
+    // so running out of moves is no proof there (a thorough search makes that).
+    struct Trail {
+        std::uint32_t parent;
+        std::uint8_t code;
+        std::uint8_t to;
+        std::uint16_t cost;
+    };
+    std::vector<Trail> trail;
+    std::vector<std::uint64_t> seen; // open addressing on the hash; 0 is empty
     std::vector<Step> diveSteps;
     std::vector<std::pair<int, Step>> ranked;
 
@@ -607,6 +660,8 @@ struct Search {
         goalIsStart = false;
         frames.clear();
         framePos.clear();
+        trail.clear();
+        seen.assign(profile.dive ? 4096 : 0, 0);
         diveSteps.clear();
         ranked.clear();
     }
@@ -617,6 +672,32 @@ struct Search {
         if (blocks.size() > kKeptBlocks) blocks.resize(kKeptBlocks);
         if (slots.capacity() > kKept) std::vector<std::uint64_t>().swap(slots);
         if (open.capacity() > kKept) std::vector<Open>().swap(open);
+        if (seen.capacity() > kKept) std::vector<std::uint64_t>().swap(seen);
+        if (trail.capacity() > kKept) std::vector<Trail>().swap(trail);
+    }
+
+    // True when the dive had not seen the position yet.
+    bool see(std::uint64_t hash) {
+        hash |= 1;
+        if ((trail.size() + 1) * 2 > seen.size()) {
+            std::vector<std::uint64_t> bigger(seen.size() * 2, 0);
+            for (std::uint64_t h : seen) {
+                if (h == 0) continue;
+                std::size_t i = h & (bigger.size() - 1);
+                while (bigger[i] != 0)
+                    i = (i + 1) & (bigger.size() - 1);
+                bigger[i] = h;
+            }
+            seen.swap(bigger);
+        }
+        const std::size_t mask = seen.size() - 1;
+        for (std::size_t i = (hash >> 20) & mask;; i = (i + 1) & mask) {
+            if (seen[i] == hash) return false;
+            if (seen[i] == 0) {
+                seen[i] = hash;
+                return true;
+            }
+        }
     }
 
     Node& node(std::size_t i) { return blocks[i >> kBlockBits][i & ((1u << kBlockBits) - 1)]; }
@@ -659,7 +740,7 @@ struct Search {
     }
 
     // Weighted toward the estimate: a short line found fast rather than the shortest.
-    static int priority(int estimate, int cost) { return estimate * 4 + cost; }
+    static int priority(int estimate, int cost) { return estimate * 8 + cost; }
 
     SolverStatus begin(Pos start) {
         const int cost = start.autoPlay();
@@ -668,8 +749,13 @@ struct Search {
             goalIsStart = true;
             return SolverStatus::Solved;
         }
+        if (profile.dive) {
+            see(start.hash);
+            trail.push_back({kNoParent, 0, 0, static_cast<std::uint16_t>(cost)});
+            count = 1;
+            return pushFrame(0, start);
+        }
         insert(encode(start), kNoParent, {0, 0}, cost);
-        if (profile.dive) return pushFrame(0, start);
         open.push_back({priority(e.value, cost), 0});
         return SolverStatus::Running;
     }
@@ -701,7 +787,7 @@ struct Search {
     }
 
     SolverStatus dive() {
-        if (frames.empty()) return SolverStatus::Unsolvable;
+        if (frames.empty()) return SolverStatus::GaveUp;
         Frame& f = frames.back();
         if (f.end == f.begin) {
             diveSteps.resize(f.begin);
@@ -713,12 +799,14 @@ struct Search {
         const Pos& p = framePos.back();
         Pos q = p;
         q.apply(s);
-        const int cost = node(f.node).cost + 1 + q.autoPlay();
+        const int cost = trail[f.node].cost + 1 + q.autoPlay();
+        if (!see(q.hash)) return SolverStatus::Running;
         const auto move = describeStep(p, s);
-        const std::int64_t added = insert(encode(q), f.node, move, cost);
-        if (added < 0) return SolverStatus::Running;
+        const auto added = static_cast<std::uint32_t>(trail.size());
+        trail.push_back({f.node, move.first, move.second, static_cast<std::uint16_t>(std::min(cost, 65535))});
+        count = trail.size();
         if (count >= profile.limit) return SolverStatus::GaveUp;
-        return pushFrame(static_cast<std::uint32_t>(added), q);
+        return pushFrame(added, q);
     }
 
     SolverStatus expand() {
@@ -756,8 +844,13 @@ struct Search {
         std::vector<std::pair<std::uint8_t, std::uint8_t>> moves;
         if (goalIsStart) return moves;
         moves.push_back(goalStep);
-        for (std::uint32_t n = goalParent; node(n).parent != kNoParent; n = node(n).parent)
-            moves.push_back({node(n).code, node(n).to});
+        if (profile.dive) {
+            for (std::uint32_t n = goalParent; trail[n].parent != kNoParent; n = trail[n].parent)
+                moves.push_back({trail[n].code, trail[n].to});
+        } else {
+            for (std::uint32_t n = goalParent; node(n).parent != kNoParent; n = node(n).parent)
+                moves.push_back({node(n).code, node(n).to});
+        }
         std::reverse(moves.begin(), moves.end());
         return moves;
     }
