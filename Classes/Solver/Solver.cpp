@@ -50,11 +50,49 @@ struct Step {
     std::int8_t count;
 };
 
+// A random number for each card and what it lies on (another card, or one of the three below), so
+// a position's hash does not depend on the order of columns or of free cells, and changes by a few
+// of them per move.
+constexpr int kBelowFloor = 61;
+constexpr int kBelowCell = 62;
+constexpr int kBelowHome = 63;
+constexpr auto kZobrist = [] {
+    std::array<std::array<std::uint64_t, 64>, 64> table{};
+    std::uint64_t x = 0x6a09e667f3bcc909ull;
+    for (auto& row : table)
+        for (auto& v : row) {
+            x += 0x9e3779b97f4a7c15ull;
+            std::uint64_t z = x;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            v = z ^ (z >> 31);
+        }
+    return table;
+}();
+
 struct Pos {
     std::array<std::int8_t, kCardCount> cards{}; // the columns one after another
     std::array<std::uint8_t, 9> start{};         // column c is cards[start[c] .. start[c + 1])
     std::array<std::int8_t, 4> cells{-1, -1, -1, -1};
     std::array<std::uint8_t, 4> home{}; // cards of each suit on the foundations
+    // Per column, for the estimate: cards above a lower card, breaks in runs, cards above a card
+    // wanted home next. Columns in dirty (and all of them after homeChanged) are out of date.
+    std::array<std::uint8_t, 8> blockers{}, breaks{}, buried{};
+    std::uint8_t dirty = 0xff;
+    bool homeChanged = true;
+    std::uint64_t hash = 0; // see kZobrist; kept up to date by every change below
+
+    void rehash() {
+        hash = 0;
+        for (int s = 0; s < 4; ++s)
+            for (int r = 0; r < home[s]; ++r)
+                hash ^= kZobrist[s * 16 + r][kBelowHome];
+        for (int cell : cells)
+            if (cell >= 0) hash ^= kZobrist[cell][kBelowCell];
+        for (int c = 0; c < 8; ++c)
+            for (int r = start[c]; r < start[c + 1]; ++r)
+                hash ^= kZobrist[cards[r]][r == start[c] ? kBelowFloor : cards[r - 1]];
+    }
 
     int len(int c) const { return start[c + 1] - start[c]; }
     int at(int c, int r) const { return cards[start[c] + r]; }
@@ -69,14 +107,18 @@ struct Pos {
         return k;
     }
     void take(int c, int k, std::int8_t* out) {
+        dirty |= static_cast<std::uint8_t>(1u << c);
         const int first = start[c + 1] - k;
+        hash ^= kZobrist[cards[first]][first == start[c] ? kBelowFloor : cards[first - 1]];
         std::memcpy(out, &cards[first], k);
         std::memmove(&cards[first], &cards[first + k], start[8] - first - k);
         for (int i = c + 1; i <= 8; ++i)
             start[i] = static_cast<std::uint8_t>(start[i] - k);
     }
     void put(int c, const std::int8_t* in, int k) {
+        dirty |= static_cast<std::uint8_t>(1u << c);
         const int at = start[c + 1];
+        hash ^= kZobrist[in[0]][at == start[c] ? kBelowFloor : cards[at - 1]];
         std::memmove(&cards[at + k], &cards[at], start[8] - at);
         std::memcpy(&cards[at], in, k);
         for (int i = c + 1; i <= 8; ++i)
@@ -88,15 +130,20 @@ struct Pos {
         if (s.from >= kFirstCell) {
             moving[0] = cells[s.from - kFirstCell];
             cells[s.from - kFirstCell] = -1;
+            hash ^= kZobrist[moving[0]][kBelowCell];
         } else {
             take(s.from, s.count, moving.data());
         }
-        if (s.to == kFoundations)
+        if (s.to == kFoundations) {
             ++home[suitOf(moving[0])];
-        else if (s.to >= kFirstCell)
+            homeChanged = true;
+            hash ^= kZobrist[moving[0]][kBelowHome];
+        } else if (s.to >= kFirstCell) {
             cells[s.to - kFirstCell] = moving[0];
-        else
+            hash ^= kZobrist[moving[0]][kBelowCell];
+        } else {
             put(s.to, moving.data(), s.count);
+        }
     }
     // No card of the other colour one rank lower is left to be built on this one.
     bool safeHome(int code) const {
@@ -111,6 +158,8 @@ struct Pos {
             again = false;
             for (auto& cell : cells) {
                 if (cell >= 0 && playable(cell) && safeHome(cell)) {
+                    homeChanged = true;
+                    hash ^= kZobrist[cell][kBelowCell] ^ kZobrist[cell][kBelowHome];
                     ++home[suitOf(cell)];
                     cell = -1;
                     ++moves;
@@ -121,6 +170,8 @@ struct Pos {
                 while (len(c) > 0 && playable(top(c)) && safeHome(top(c))) {
                     std::int8_t card = 0;
                     take(c, 1, &card);
+                    homeChanged = true;
+                    hash ^= kZobrist[card][kBelowHome];
                     ++home[suitOf(card)];
                     ++moves;
                     again = true;
@@ -189,6 +240,7 @@ Pos decode(const Key& key) {
     }
     for (; column <= 8; ++column)
         p.start[column] = static_cast<std::uint8_t>(n);
+    p.rehash();
     return p;
 }
 
@@ -212,31 +264,45 @@ struct Estimate {
 // card each foundation needs, occupied free cells, empty columns (a bonus), breaks in column runs.
 using Weights = std::array<int, 6>;
 
-Estimate estimate(const Pos& p, const Weights& wt) {
-    std::array<std::int8_t, 64> depthAbove; // cards above each column card
-    int blockers = 0, breaks = 0, emptyColumns = 0;
+// Brings the column figures of the estimate up to date.
+void measure(Pos& p) {
+    if (!p.homeChanged && p.dirty == 0) return;
+    const std::uint8_t columns = p.homeChanged ? 0xff : p.dirty;
+    std::uint64_t wanted = 0; // the next card of each suit
+    for (int suit = 0; suit < 4; ++suit)
+        if (p.home[suit] < 13) wanted |= std::uint64_t{1} << (suit * 16 + p.home[suit]);
     for (int c = 0; c < 8; ++c) {
+        if (!((columns >> c) & 1)) continue;
         const int first = p.start[c], end = p.start[c + 1];
-        if (first == end) {
-            ++emptyColumns;
-            continue;
+        int blockers = 0, breaks = 0, buried = 0;
+        if (first < end) {
+            int lowest = rankOf(p.cards[first]);
+            if ((wanted >> p.cards[first]) & 1) buried += end - 1 - first;
+            for (int r = first + 1; r < end; ++r) {
+                const int code = p.cards[r];
+                const int rank = rankOf(code);
+                blockers += rank > lowest;
+                lowest = std::min(lowest, rank);
+                breaks += !stacksOn(code, p.cards[r - 1]);
+                if ((wanted >> code) & 1) buried += end - 1 - r;
+            }
         }
-        int lowest = rankOf(p.cards[first]);
-        depthAbove[p.cards[first]] = static_cast<std::int8_t>(end - 1 - first);
-        for (int r = first + 1; r < end; ++r) {
-            const int code = p.cards[r];
-            const int rank = rankOf(code);
-            if (rank > lowest) ++blockers;
-            lowest = std::min(lowest, rank);
-            breaks += !stacksOn(code, p.cards[r - 1]);
-            depthAbove[code] = static_cast<std::int8_t>(end - 1 - r);
-        }
+        p.blockers[c] = static_cast<std::uint8_t>(blockers);
+        p.breaks[c] = static_cast<std::uint8_t>(breaks);
+        p.buried[c] = static_cast<std::uint8_t>(buried);
     }
-    int buried = 0;
-    for (int s = 0; s < 4; ++s) {
-        if (p.home[s] == 13) continue;
-        const int wanted = s * 16 + p.home[s];
-        if (std::find(p.cells.begin(), p.cells.end(), wanted) == p.cells.end()) buried += depthAbove[wanted];
+    p.dirty = 0;
+    p.homeChanged = false;
+}
+
+Estimate estimate(Pos& p, const Weights& wt) {
+    measure(p);
+    int blockers = 0, breaks = 0, buried = 0, emptyColumns = 0;
+    for (int c = 0; c < 8; ++c) {
+        blockers += p.blockers[c];
+        breaks += p.breaks[c];
+        buried += p.buried[c];
+        emptyColumns += p.start[c] == p.start[c + 1];
     }
     int occupied = 0;
     for (int cell : p.cells)
@@ -246,13 +312,42 @@ Estimate estimate(const Pos& p, const Weights& wt) {
             blockers == 0};
 }
 
+// No column holds a card above a lower one: the rest plays straight home.
+bool playsOut(const Pos& p) {
+    for (int c = 0; c < 8; ++c) {
+        const int first = p.start[c], end = p.start[c + 1];
+        for (int r = first + 1; r < end; ++r)
+            if (rankOf(p.cards[r]) > rankOf(p.cards[r - 1])) return false;
+    }
+    return true;
+}
+
 void generate(const Pos& p, std::vector<Step>& out) {
     out.clear();
     int freeCells = 0, emptyColumns = 0, firstCell = -1, firstEmpty = -1;
     for (int i = 0; i < 4; ++i)
         if (p.cells[i] < 0 && freeCells++ == 0) firstCell = i;
-    for (int c = 0; c < 8; ++c)
-        if (p.len(c) == 0 && emptyColumns++ == 0) firstEmpty = c;
+    std::array<int, 8> runs{};
+    // Where each card of a movable run lies: its column, and how many cards it heads.
+    std::array<std::int8_t, 64> runColumn;
+    std::array<std::int8_t, 64> runCount;
+    runColumn.fill(-1);
+    for (int c = 0; c < 8; ++c) {
+        const int first = p.start[c], end = p.start[c + 1];
+        if (first == end) {
+            if (emptyColumns++ == 0) firstEmpty = c;
+            continue;
+        }
+        int k = 1;
+        runColumn[p.cards[end - 1]] = static_cast<std::int8_t>(c);
+        runCount[p.cards[end - 1]] = 1;
+        while (end - k > first && stacksOn(p.cards[end - k], p.cards[end - k - 1])) {
+            ++k;
+            runColumn[p.cards[end - k]] = static_cast<std::int8_t>(c);
+            runCount[p.cards[end - k]] = static_cast<std::int8_t>(k);
+        }
+        runs[c] = k;
+    }
     const int limitOnto = (freeCells + 1) << emptyColumns;
     const int limitEmpty = emptyColumns > 0 ? (freeCells + 1) << (emptyColumns - 1) : 0;
     auto add = [&out](int from, int to, int count) {
@@ -260,17 +355,18 @@ void generate(const Pos& p, std::vector<Step>& out) {
             {static_cast<std::int8_t>(from), static_cast<std::int8_t>(to), static_cast<std::int8_t>(count)});
     };
 
-    for (int c = 0; c < 8; ++c) {
-        const int n = p.len(c);
-        if (n == 0) continue;
-        const int top = p.top(c);
-        if (p.playable(top)) add(c, kFoundations, 1);
-        const int run = p.runLength(c);
-        for (int d = 0; d < 8; ++d) {
-            if (d == c || p.len(d) == 0) continue;
-            // Only one length of the run can fit by rank.
-            const int k = rankOf(p.top(d)) - rankOf(top);
-            if (k >= 1 && k <= run && k <= limitOnto && stacksOn(p.at(c, n - k), p.top(d))) add(c, d, k);
+    for (int c = 0; c < 8; ++c)
+        if (runs[c] > 0 && p.playable(p.top(c))) add(c, kFoundations, 1);
+    for (int d = 0; d < 8; ++d) {
+        if (runs[d] == 0) continue;
+        const int top = p.top(d);
+        if (rankOf(top) == 0) continue;
+        // The two cards that fit on it: one rank lower, of the other colour.
+        const int lower = rankOf(top) - 1;
+        const int suitA = isRed(top) ? 0 : 1, suitB = isRed(top) ? 3 : 2;
+        for (const int code : {suitA * 16 + lower, suitB * 16 + lower}) {
+            const int c = runColumn[code];
+            if (c >= 0 && c != d && runCount[code] <= limitOnto) add(c, d, runCount[code]);
         }
     }
     for (int i = 0; i < 4; ++i) {
@@ -278,14 +374,14 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (code < 0) continue;
         if (p.playable(code)) add(kFirstCell + i, kFoundations, 1);
         for (int d = 0; d < 8; ++d)
-            if (p.len(d) > 0 && stacksOn(code, p.top(d))) add(kFirstCell + i, d, 1);
+            if (runs[d] > 0 && stacksOn(code, p.top(d))) add(kFirstCell + i, d, 1);
         if (firstEmpty >= 0) add(kFirstCell + i, firstEmpty, 1);
     }
     for (int c = 0; c < 8; ++c) {
         const int n = p.len(c);
         if (n == 0) continue;
         if (firstEmpty >= 0)
-            for (int k = std::min(p.runLength(c), limitEmpty); k >= 1; --k)
+            for (int k = std::min(runs[c], limitEmpty); k >= 1; --k)
                 if (k < n) add(c, firstEmpty, k);
         if (firstCell >= 0) add(c, kFirstCell + firstCell, 1);
     }
@@ -318,6 +414,7 @@ std::optional<Pos> toPos(const TableState& table) {
             p.cards[n++] = static_cast<std::int8_t>(code);
     }
     p.start[8] = static_cast<std::uint8_t>(n);
+    p.rehash();
     return p;
 }
 
@@ -391,8 +488,7 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
             Pos q = path[i];
             q.apply(s);
             q.autoPlay();
-            const std::int64_t j =
-                estimate(q, {}).playsOut ? static_cast<std::int64_t>(n) : indexOf(encode(q));
+            const std::int64_t j = playsOut(q) ? static_cast<std::int64_t>(n) : indexOf(encode(q));
             if (j > static_cast<std::int64_t>(i) && c < best[j]) {
                 best[j] = c;
                 via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};
@@ -476,6 +572,17 @@ bool autoPlayTable(TableState& t, std::vector<SolverMove>& out, bool everything)
 
 } // namespace
 
+// A stable insertion sort: the lists are short, and it allocates nothing.
+template <typename Before> void sortRanked(std::vector<std::pair<int, Step>>& list, Before before) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const auto item = list[i];
+        std::size_t j = i;
+        for (; j > 0 && before(item.first, list[j - 1].first); --j)
+            list[j] = list[j - 1];
+        list[j] = item;
+    }
+}
+
 // ---- the search ----
 
 // How one search goes: depth first or best first, what it weighs, how far it may go.
@@ -510,7 +617,8 @@ struct Search {
     std::vector<std::unique_ptr<Node[]>> blocks; // stable storage: growing never copies nodes
     std::size_t count = 0;
     std::vector<std::uint64_t> slots; // hash high half << 32 | node + 1; 0 is empty
-    std::priority_queue<Open> open;
+    std::vector<Open> open;           // a heap
+    std::size_t blocksUsed = 0;
     std::vector<Step> steps;
     // Set once the goal is reached: the node before it and the last move.
     std::uint32_t goalParent = kNoParent;
@@ -526,8 +634,71 @@ struct Search {
     };
     std::vector<Frame> frames;
     std::vector<Pos> framePos;
+    // The dive keeps only hashes of the positions it has seen, and for each one how it was reached;
+    // so running out of moves is no proof there (a thorough search makes that).
+    struct Trail {
+        std::uint32_t parent;
+        std::uint8_t code;
+        std::uint8_t to;
+        std::uint16_t cost;
+    };
+    std::vector<Trail> trail;
+    std::vector<std::uint64_t> seen; // open addressing on the hash; 0 is empty
     std::vector<Step> diveSteps;
     std::vector<std::pair<int, Step>> ranked;
+
+    // Ready for a new search, keeping a moderate amount of memory from the last one.
+    void reset(const Profile& p) {
+        trim();
+        profile = p;
+        count = 0;
+        blocksUsed = 0;
+        slots.assign(1024, 0);
+        open.clear();
+        goalParent = kNoParent;
+        goalStep = {0, 0};
+        goalIsStart = false;
+        frames.clear();
+        framePos.clear();
+        trail.clear();
+        seen.assign(profile.dive ? 4096 : 0, 0);
+        diveSteps.clear();
+        ranked.clear();
+    }
+
+    // Gives back memory beyond what an ordinary search needs.
+    void trim() {
+        constexpr std::size_t kKeptBlocks = 2, kKept = std::size_t{1} << 17;
+        if (blocks.size() > kKeptBlocks) blocks.resize(kKeptBlocks);
+        if (slots.capacity() > kKept) std::vector<std::uint64_t>().swap(slots);
+        if (open.capacity() > kKept) std::vector<Open>().swap(open);
+        if (seen.capacity() > kKept) std::vector<std::uint64_t>().swap(seen);
+        if (trail.capacity() > kKept) std::vector<Trail>().swap(trail);
+    }
+
+    // True when the dive had not seen the position yet.
+    bool see(std::uint64_t hash) {
+        hash |= 1;
+        if ((trail.size() + 1) * 2 > seen.size()) {
+            std::vector<std::uint64_t> bigger(seen.size() * 2, 0);
+            for (std::uint64_t h : seen) {
+                if (h == 0) continue;
+                std::size_t i = h & (bigger.size() - 1);
+                while (bigger[i] != 0)
+                    i = (i + 1) & (bigger.size() - 1);
+                bigger[i] = h;
+            }
+            seen.swap(bigger);
+        }
+        const std::size_t mask = seen.size() - 1;
+        for (std::size_t i = (hash >> 20) & mask;; i = (i + 1) & mask) {
+            if (seen[i] == hash) return false;
+            if (seen[i] == 0) {
+                seen[i] = hash;
+                return true;
+            }
+        }
+    }
 
     Node& node(std::size_t i) { return blocks[i >> kBlockBits][i & ((1u << kBlockBits) - 1)]; }
 
@@ -541,8 +712,12 @@ struct Search {
         for (std::size_t i = fragment & mask;; i = (i + 1) & mask) {
             const std::uint64_t slot = slots[i];
             if (slot == 0) {
-                if ((count >> kBlockBits) >= blocks.size())
-                    blocks.push_back(std::make_unique<Node[]>(std::size_t{1} << kBlockBits));
+                if ((count >> kBlockBits) >= blocksUsed) {
+                    if (blocksUsed == blocks.size())
+                        blocks.push_back(
+                            std::make_unique_for_overwrite<Node[]>(std::size_t{1} << kBlockBits));
+                    ++blocksUsed;
+                }
                 node(count) = {key, parent, move.first, move.second,
                                static_cast<std::uint16_t>(std::min(cost, 65535))};
                 slots[i] = (static_cast<std::uint64_t>(fragment) << 32) | (count + 1);
@@ -565,7 +740,7 @@ struct Search {
     }
 
     // Weighted toward the estimate: a short line found fast rather than the shortest.
-    static int priority(int estimate, int cost) { return estimate * 4 + cost; }
+    static int priority(int estimate, int cost) { return estimate * 8 + cost; }
 
     SolverStatus begin(Pos start) {
         const int cost = start.autoPlay();
@@ -574,14 +749,20 @@ struct Search {
             goalIsStart = true;
             return SolverStatus::Solved;
         }
+        if (profile.dive) {
+            see(start.hash);
+            trail.push_back({kNoParent, 0, 0, static_cast<std::uint16_t>(cost)});
+            count = 1;
+            return pushFrame(0, start);
+        }
         insert(encode(start), kNoParent, {0, 0}, cost);
-        if (profile.dive) return pushFrame(0, start);
-        open.push({priority(e.value, cost), 0});
+        open.push_back({priority(e.value, cost), 0});
         return SolverStatus::Running;
     }
 
     // Ranks the moves from a new position for the dive; Solved when one of them wins.
-    SolverStatus pushFrame(std::uint32_t at, const Pos& p) {
+    SolverStatus pushFrame(std::uint32_t at, Pos p) {
+        measure(p); // once here rather than in every child
         generate(p, steps);
         ranked.clear();
         for (const Step& s : steps) {
@@ -596,8 +777,7 @@ struct Search {
             }
             ranked.push_back({e.value * 4 + cost, s});
         }
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        sortRanked(ranked, [](int a, int b) { return a > b; });
         const auto first = static_cast<std::uint32_t>(diveSteps.size());
         for (const auto& r : ranked)
             diveSteps.push_back(r.second);
@@ -607,7 +787,7 @@ struct Search {
     }
 
     SolverStatus dive() {
-        if (frames.empty()) return SolverStatus::Unsolvable;
+        if (frames.empty()) return SolverStatus::GaveUp;
         Frame& f = frames.back();
         if (f.end == f.begin) {
             diveSteps.resize(f.begin);
@@ -619,19 +799,24 @@ struct Search {
         const Pos& p = framePos.back();
         Pos q = p;
         q.apply(s);
-        const int cost = node(f.node).cost + 1 + q.autoPlay();
-        const std::int64_t added = insert(encode(q), f.node, describeStep(p, s), cost);
-        if (added < 0) return SolverStatus::Running;
+        const int cost = trail[f.node].cost + 1 + q.autoPlay();
+        if (!see(q.hash)) return SolverStatus::Running;
+        const auto move = describeStep(p, s);
+        const auto added = static_cast<std::uint32_t>(trail.size());
+        trail.push_back({f.node, move.first, move.second, static_cast<std::uint16_t>(std::min(cost, 65535))});
+        count = trail.size();
         if (count >= profile.limit) return SolverStatus::GaveUp;
-        return pushFrame(static_cast<std::uint32_t>(added), q);
+        return pushFrame(added, q);
     }
 
     SolverStatus expand() {
         if (profile.dive) return dive();
         if (open.empty()) return SolverStatus::Unsolvable;
-        const std::uint32_t current = open.top().node;
-        open.pop();
-        const Pos p = decode(node(current).key);
+        std::pop_heap(open.begin(), open.end());
+        const std::uint32_t current = open.back().node;
+        open.pop_back();
+        Pos p = decode(node(current).key);
+        measure(p);
         const int baseCost = node(current).cost;
         generate(p, steps);
         for (const Step& s : steps) {
@@ -639,16 +824,17 @@ struct Search {
             q.apply(s);
             const int cost = baseCost + 1 + q.autoPlay();
             const auto move = describeStep(p, s);
+            const std::int64_t added = insert(encode(q), current, move, cost);
+            if (added < 0) continue;
             const Estimate e = estimate(q, profile.weights);
             if (e.playsOut) {
                 goalParent = current;
                 goalStep = move;
                 return SolverStatus::Solved;
             }
-            const std::int64_t added = insert(encode(q), current, move, cost);
-            if (added < 0) continue;
             if (count >= profile.limit) return SolverStatus::GaveUp;
-            open.push({priority(e.value, cost), static_cast<std::uint32_t>(added)});
+            open.push_back({priority(e.value, cost), static_cast<std::uint32_t>(added)});
+            std::push_heap(open.begin(), open.end());
         }
         return SolverStatus::Running;
     }
@@ -658,8 +844,13 @@ struct Search {
         std::vector<std::pair<std::uint8_t, std::uint8_t>> moves;
         if (goalIsStart) return moves;
         moves.push_back(goalStep);
-        for (std::uint32_t n = goalParent; node(n).parent != kNoParent; n = node(n).parent)
-            moves.push_back({node(n).code, node(n).to});
+        if (profile.dive) {
+            for (std::uint32_t n = goalParent; trail[n].parent != kNoParent; n = trail[n].parent)
+                moves.push_back({trail[n].code, trail[n].to});
+        } else {
+            for (std::uint32_t n = goalParent; node(n).parent != kNoParent; n = node(n).parent)
+                moves.push_back({node(n).code, node(n).to});
+        }
         std::reverse(moves.begin(), moves.end());
         return moves;
     }
@@ -670,7 +861,7 @@ constexpr Weights kThoroughWeights{1, 3, 1, 3, 4, 0};
 } // namespace
 
 struct Solver::Impl {
-    std::vector<std::unique_ptr<Search>> searches;
+    std::vector<std::unique_ptr<Search>> searches, spare;
     Pos origin;
     SolverLimits limits;
     SolverStatus status = SolverStatus::GaveUp;
@@ -688,6 +879,10 @@ struct Solver::Impl {
 // Quick dives with different judgements take turns; when all of them have gone too far without a
 // win, one thorough best-first search takes over.
 void Solver::Impl::begin(const TableState& table) {
+    for (auto& search : searches) {
+        search->trim();
+        spare.push_back(std::move(search));
+    }
     searches.clear();
     moves.clear();
     turn = slice = retired = 0;
@@ -708,8 +903,14 @@ void Solver::Impl::begin(const TableState& table) {
 }
 
 bool Solver::Impl::addSearch(bool dive, const Weights& weights, std::size_t limit) {
-    auto search = std::make_unique<Search>();
-    search->profile = {dive, weights, limit};
+    std::unique_ptr<Search> search;
+    if (spare.empty()) {
+        search = std::make_unique<Search>();
+    } else {
+        search = std::move(spare.back());
+        spare.pop_back();
+    }
+    search->reset({dive, weights, limit});
     const SolverStatus s = search->begin(origin);
     searches.push_back(std::move(search));
     if (s == SolverStatus::Running) return true;
@@ -726,6 +927,8 @@ SolverStatus Solver::Impl::expandOnce() {
         finish(s);
     } else if (s == SolverStatus::GaveUp) {
         retired += search.count;
+        search.trim();
+        spare.push_back(std::move(searches[turn]));
         searches.erase(searches.begin() + static_cast<std::ptrdiff_t>(turn));
         if (searches.empty()) {
             if (thorough) {
@@ -822,8 +1025,11 @@ void Solver::Impl::finish(SolverStatus result) {
         }
     }
     // The positions are no longer needed once the answer is known.
-    for (const auto& search : searches)
+    for (auto& search : searches) {
         retired += search->count;
+        search->trim();
+        spare.push_back(std::move(search));
+    }
     searches.clear();
 }
 
@@ -851,7 +1057,10 @@ std::string SolverMove::notation() const {
         break;
     case PileRef::Column:
         text += static_cast<char>('1' + to.index);
-        if (ontoEmpty && count > 1) text += "v" + std::to_string(count);
+        if (ontoEmpty && count > 1) {
+            text += 'v';
+            text += std::to_string(count);
+        }
         break;
     case PileRef::None:
         text += '?';

@@ -1,35 +1,95 @@
-// Solves a range of deals in one run and prints the time, the lengths and the positions searched.
+// Solves a range of deals in one run, on several threads, and prints the time, the lengths and the
+// positions searched; with --check every line is replayed through the table's rules.
 #include "Solver.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Result {
+    SolverStatus status = SolverStatus::GaveUp;
+    int moves = 0;
+    std::size_t positions = 0;
+    bool legal = true;
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: solver_range FIRST LAST [--threads N] [--lengths-to L] [--check]\n");
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: solver_range FIRST LAST [LENGTH_LAST]\n");
-        return 2;
-    }
+    if (argc < 3) return usage();
     const int first = std::atoi(argv[1]), last = std::atoi(argv[2]);
-    // Lengths are averaged over FIRST..LENGTH_LAST (default: the whole range).
-    const int lengthLast = argc > 3 ? std::atoi(argv[3]) : last;
-    long long moves = 0, lengthMoves = 0, positions = 0;
-    int solved = 0, unsolvable = 0, gaveUp = 0, lengthGames = 0, longest = 0;
+    int threads = 1, lengthLast = last;
+    bool check = false;
+    for (int i = 3; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
+            threads = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--lengths-to") && i + 1 < argc)
+            lengthLast = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--check"))
+            check = true;
+        else
+            return usage();
+    }
+    if (last < first) return usage();
+
+    std::vector<Result> results(static_cast<std::size_t>(last - first + 1));
+    std::atomic<int> next{first};
     const auto start = std::chrono::steady_clock::now();
-    for (int game = first; game <= last; ++game) {
-        Solver solver(TableState::fromDeal(game));
-        const SolverStatus status = solver.run();
-        positions += static_cast<long long>(solver.positionsSeen());
-        if (status == SolverStatus::Solved) {
+    auto work = [&] {
+        Solver solver;
+        for (int game = next++; game <= last; game = next++) {
+            const TableState deal = TableState::fromDeal(game);
+            solver.start(deal);
+            Result& r = results[static_cast<std::size_t>(game - first)];
+            r.status = solver.run();
+            r.positions = solver.positionsSeen();
+            r.moves = static_cast<int>(solver.solution().size());
+            if (check && r.status == SolverStatus::Solved) {
+                TableState table = deal;
+                r.legal = replaySolution(table, solver.solution()) && table.isWon();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    long long moves = 0, lengthMoves = 0, positions = 0;
+    int solved = 0, unsolvable = 0, gaveUp = 0, illegal = 0, lengthGames = 0, longest = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const Result& r = results[i];
+        const int game = first + static_cast<int>(i);
+        positions += static_cast<long long>(r.positions);
+        if (r.status == SolverStatus::Solved) {
             ++solved;
-            const long long n = static_cast<long long>(solver.solution().size());
-            moves += n;
-            longest = std::max<int>(longest, static_cast<int>(n));
+            moves += r.moves;
+            longest = std::max(longest, r.moves);
             if (game <= lengthLast) {
-                lengthMoves += n;
+                lengthMoves += r.moves;
                 ++lengthGames;
             }
-        } else if (status == SolverStatus::Unsolvable) {
+            if (!r.legal) {
+                ++illegal;
+                std::printf("illegal line %d\n", game);
+            }
+        } else if (r.status == SolverStatus::Unsolvable) {
             ++unsolvable;
             std::printf("unsolvable %d\n", game);
         } else {
@@ -37,13 +97,14 @@ int main(int argc, char** argv) {
             std::printf("gave up %d\n", game);
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("games %d..%d: %.3f s, solved %d, unsolvable %d, gave up %d\n", first, last, seconds, solved,
-                unsolvable, gaveUp);
+    std::printf("games %d..%d on %d threads: %.3f s, solved %d, unsolvable %d, gave up %d%s\n", first, last,
+                threads, seconds, solved, unsolvable, gaveUp,
+                check ? (illegal ? ", ILLEGAL LINES" : ", all lines legal") : "");
     std::printf("moves: average %.1f, longest %d; games %d..%d average %.1f\n",
-                solved ? static_cast<double>(moves) / solved : 0.0, longest, first, lengthLast,
+                solved ? static_cast<double>(moves) / solved : 0.0, longest, first,
+                std::min(lengthLast, last),
                 lengthGames ? static_cast<double>(lengthMoves) / lengthGames : 0.0);
     std::printf("positions: %lld (%.0f a game)\n", positions,
                 static_cast<double>(positions) / (last - first + 1));
-    return gaveUp ? 3 : 0;
+    return gaveUp || illegal ? 3 : 0;
 }
