@@ -18,6 +18,8 @@ enum class KeyCode : int {
     Undo = 47, // desktop undo (Ctrl+Z)
     Enter = 35,
     Backspace = 7,
+    H = 131, // the letter keys alone (no Ctrl, Alt or system key), outside a text box
+    R = 141,
 };
 
 class EventListener : public Ref {

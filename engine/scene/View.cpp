@@ -79,8 +79,9 @@ bool rememberedPlace(Backend::WindowPlace& place) {
 
 // The largest window of the frame's aspect that fits the usable screen, at most 90 % of its height.
 Backend::WindowPlace fittedPlace(const Size& frame) {
-    Backend::WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                               toPixels(frame.width), toPixels(frame.height), false};
+    Backend::WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                               static_cast<int>(SDL_WINDOWPOS_CENTERED), toPixels(frame.width),
+                               toPixels(frame.height), false};
     SDL_Rect usable;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return place;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -105,10 +106,9 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
         size = Size(640, 1136);
     Backend::WindowPlace place;
     if (zoom != 1) {
-        place = Backend::WindowPlace{static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                                     static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                                     std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)),
-                                     false};
+        place = Backend::WindowPlace{
+            static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+            std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)), false};
     } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         if (!rememberedPlace(place)) place = fittedPlace(size);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -351,6 +351,12 @@ bool View::saveScreenshot(const std::string& path) const {
 namespace {
 
 KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown) {
+    // Letters by what the layout writes; a text box with the keyboard takes them as text.
+    const bool plain = !ctrlDown && !(key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI));
+    if (plain && !EditBox::getFocused()) {
+        if (key.keysym.sym == SDLK_h) return KeyCode::H;
+        if (key.keysym.sym == SDLK_r) return KeyCode::R;
+    }
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_AC_BACK:

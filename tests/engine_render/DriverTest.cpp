@@ -217,13 +217,17 @@ TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
     struct KeyCase {
         SDL_Scancode code;
         uint16_t mod;
+        SDL_Keycode sym = SDLK_UNKNOWN;
     };
     for (KeyCase k : {KeyCase{SDL_SCANCODE_ESCAPE, 0}, KeyCase{SDL_SCANCODE_AC_BACK, 0},
-                      KeyCase{SDL_SCANCODE_Z, KMOD_LCTRL}, KeyCase{SDL_SCANCODE_Z, 0}}) {
+                      KeyCase{SDL_SCANCODE_Z, KMOD_LCTRL}, KeyCase{SDL_SCANCODE_Z, 0},
+                      KeyCase{SDL_SCANCODE_H, 0, SDLK_h}, KeyCase{SDL_SCANCODE_H, KMOD_LCTRL, SDLK_h},
+                      KeyCase{SDL_SCANCODE_R, KMOD_LALT, SDLK_r}, KeyCase{SDL_SCANCODE_R, 0, SDLK_r}}) {
         e = SDL_Event{};
         e.type = SDL_KEYUP;
         e.key.keysym.scancode = k.code;
         e.key.keysym.mod = k.mod;
+        e.key.keysym.sym = k.sym;
         push(e);
     }
     EXPECT_TRUE(view->pollEvents());
@@ -231,8 +235,8 @@ TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
     EXPECT_TRUE(near(app.touches[0].second, {320, visibleH - 100 / 0.7f}, 0.05f)) << app.touches[0].second.y;
     EXPECT_EQ(app.touches[1].first, 'm');
     EXPECT_TRUE(near(app.touches[2].second, {330, visibleH - 111 / 0.7f}, 0.05f));
-    EXPECT_EQ(app.keys,
-              (std::vector<eng::KeyCode>{eng::KeyCode::Back, eng::KeyCode::Back, eng::KeyCode::Undo}));
+    EXPECT_EQ(app.keys, (std::vector<eng::KeyCode>{eng::KeyCode::Back, eng::KeyCode::Back, eng::KeyCode::Undo,
+                                                   eng::KeyCode::H, eng::KeyCode::R}));
 
     e = SDL_Event{};
     e.type = SDL_WINDOWEVENT;
