@@ -119,6 +119,7 @@ bool HelloWorld::init() {
     addChild(cardLayer);
     effectLayer = eng::Node::create();
     addChild(effectLayer);
+    hint.build();
 
     for (int s = 0; s < 4; ++s) {
         char frame[16];

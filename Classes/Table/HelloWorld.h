@@ -4,6 +4,7 @@
 #include "CardView.h"
 #include "GameCodes.h"
 #include "GameSession.h"
+#include "TableHint.h"
 #include "TableInput.h"
 #include "TableLayout.h"
 #include "TableLink.h"
@@ -193,6 +194,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     TableStatusBar status{*this};
     TableInput input{*this};
     WinCelebration celebration{*this};
+    TableHint hint{*this};
 
     eng::RefPtr<eng::Touch>& trackedTouch = input.trackedTouch;
     eng::Vec2& touchStart = input.touchStart;

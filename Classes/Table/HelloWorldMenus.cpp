@@ -1,11 +1,12 @@
-// The card table's game and settings sheets, the back and undo keys, leaving the app and the background.
+// The card table's game and settings sheets, the back, undo, hint and rewind keys, leaving the app and the
+// background.
 #include "HelloWorld.h"
 
 #include "BottomMenu.h"
-#include "TextLayer.h"
-#include "Toast.h"
 #include "Global.h"
 #include "InputLayer.h"
+#include "TextLayer.h"
+#include "Toast.h"
 
 #include "Director.h"
 
@@ -125,6 +126,10 @@ void HelloWorld::onKeyReleased(eng::KeyCode key) {
         releaseTrackedTouch();
     } else if (key == eng::KeyCode::Undo) {
         rollBack();
+    } else if (key == eng::KeyCode::H) {
+        hint.showHint();
+    } else if (key == eng::KeyCode::R) {
+        hint.rewind();
     }
 }
 
