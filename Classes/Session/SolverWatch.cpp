@@ -26,13 +26,17 @@ std::string SolverWatch::positionKey(const TableState& table) {
     return key;
 }
 
+SolverWatch::Key SolverWatch::keyOf(const TableState& table) {
+    return PositionAnswers::keyOf(positionKey(table));
+}
+
 bool SolverWatch::look(const TableState& table) {
-    std::string key = positionKey(table);
+    const Key key = keyOf(table);
     if (watching_ && key == key_ && table.history.size() == table_.history.size()) return false;
     cameByMove_ = watching_ && table.history.size() == table_.history.size() + 1;
     watching_ = true;
     table_ = table;
-    key_ = std::move(key);
+    key_ = key;
     lostNoted_ = false;
     lost_ = false;
     back_ = table_;
@@ -55,46 +59,56 @@ void SolverWatch::stop() {
 
 void SolverWatch::forget() {
     stop();
-    known_.clear();
+    answers_.clear();
+    lines_.clear();
 }
 
-const SolverWatch::Known* SolverWatch::known(const std::string& key) const {
-    const auto it = known_.find(key);
-    return it == known_.end() ? nullptr : &it->second;
+SolverWatch::Verdict SolverWatch::verdictOf(const Key& key) const {
+    const PositionAnswers::Answer* answer = answers_.find(key);
+    return answer ? static_cast<Verdict>(answer->kind) : Verdict::Checking;
 }
 
-void SolverWatch::remember(const std::string& key, const Known& answer) {
-    if (known_.size() >= kMaxKnown) known_.clear();
-    known_.emplace(key, answer);
+void SolverWatch::makeRoom(std::size_t more) {
+    if (answers_.size() + more <= answers_.capacity()) return;
+    answers_.clear();
+    lines_.clear();
+}
+
+void SolverWatch::remember(const Key& key, Verdict verdict) {
+    makeRoom(1);
+    answers_.add(key, {static_cast<std::uint8_t>(verdict), 0, 0});
 }
 
 void SolverWatch::rememberLine(const TableState& table, const std::vector<SolverMove>& line) {
     // Every position along the line is winnable by the rest of it.
-    auto shared = std::make_shared<const std::vector<SolverMove>>(line);
+    makeRoom(line.size() + 1);
+    const auto index = static_cast<std::uint32_t>(lines_.size());
+    lines_.push_back(line);
+    const auto winnable = static_cast<std::uint8_t>(Verdict::Winnable);
     TableState t = table;
     t.history.clear();
-    remember(positionKey(t), {Verdict::Winnable, shared, 0});
+    answers_.add(keyOf(t), {winnable, index, 0});
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (!t.applyMove(line[i].code, line[i].to, false).moved) break;
-        remember(positionKey(t), {Verdict::Winnable, shared, i + 1});
+        answers_.add(keyOf(t), {winnable, index, static_cast<std::uint32_t>(i + 1)});
     }
 }
 
 void SolverWatch::advance() {
     if (!watching_) return;
     for (;;) {
-        const Known* now = known(key_);
-        if (!now) return;
-        if (now->verdict == Verdict::Winnable) {
+        const Verdict now = verdictOf(key_);
+        if (now == Verdict::Checking) return;
+        if (now == Verdict::Winnable) {
             rewind_ = {Rewind::Undos, 0};
             return;
         }
         if (backUndos_ > 0) {
-            const Known* back = known(backKey_);
-            if (!back) return;
-            if (back->verdict == Verdict::Winnable) {
+            const Verdict back = verdictOf(backKey_);
+            if (back == Verdict::Checking) return;
+            if (back == Verdict::Winnable) {
                 rewind_ = {Rewind::Undos, backUndos_};
-                if (backUndos_ == 1 && cameByMove_ && now->verdict == Verdict::NotWinnable && !lostNoted_) {
+                if (backUndos_ == 1 && cameByMove_ && now == Verdict::NotWinnable && !lostNoted_) {
                     lost_ = true;
                     lostNoted_ = true;
                 }
@@ -110,14 +124,15 @@ void SolverWatch::advance() {
         }
         back_.undoLastMove();
         ++backUndos_;
-        backKey_ = positionKey(back_);
+        backKey_ = keyOf(back_);
     }
 }
 
 const TableState* SolverWatch::nextSearch() const {
     if (!watching_) return nullptr;
-    if (!known(key_)) return &table_;
-    if (rewind_.kind == Rewind::Pending && backUndos_ > 0 && !known(backKey_)) return &back_;
+    if (verdictOf(key_) == Verdict::Checking) return &table_;
+    if (rewind_.kind == Rewind::Pending && backUndos_ > 0 && verdictOf(backKey_) == Verdict::Checking)
+        return &back_;
     return nullptr;
 }
 
@@ -140,8 +155,7 @@ bool SolverWatch::step(std::chrono::nanoseconds budget) {
     if (status == SolverStatus::Solved)
         rememberLine(searchTable_, solver_.solution());
     else
-        remember(searchKey_,
-                 {status == SolverStatus::Unsolvable ? Verdict::NotWinnable : Verdict::Unknown, nullptr, 0});
+        remember(searchKey_, status == SolverStatus::Unsolvable ? Verdict::NotWinnable : Verdict::Unknown);
     advance();
     return true;
 }
@@ -153,17 +167,17 @@ void SolverWatch::seekRewind() {
 }
 
 SolverWatch::Verdict SolverWatch::verdict() const {
-    if (!watching_) return Verdict::Unknown;
-    const Known* now = known(key_);
-    return now ? now->verdict : Verdict::Checking;
+    return watching_ ? verdictOf(key_) : Verdict::Unknown;
 }
 
 std::optional<SolverMove> SolverWatch::nextMove() const {
     if (!watching_) return std::nullopt;
-    const Known* now = known(key_);
-    if (!now || now->verdict != Verdict::Winnable || !now->line || now->from >= now->line->size())
+    const PositionAnswers::Answer* now = answers_.find(key_);
+    if (!now || static_cast<Verdict>(now->kind) != Verdict::Winnable || now->line >= lines_.size())
         return std::nullopt;
-    return (*now->line)[now->from];
+    const std::vector<SolverMove>& line = lines_[now->line];
+    if (now->from >= line.size()) return std::nullopt;
+    return line[now->from];
 }
 
 bool SolverWatch::takeLostWin() {

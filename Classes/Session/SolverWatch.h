@@ -3,15 +3,14 @@
 // winnable position.
 #pragma once
 
+#include "PositionAnswers.h"
 #include "Solver.h"
 #include "TableState.h"
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class SolverWatch {
@@ -36,8 +35,8 @@ class SolverWatch {
 
     // Each search keeps at most this many positions (about 60 bytes each).
     static constexpr std::size_t kMaxPositions = 400000;
-    // Answers kept before they are all dropped.
-    static constexpr std::size_t kMaxKnown = 50000;
+    // Answers kept before they are all dropped (about 32 bytes each, and the lines found).
+    static constexpr std::size_t kMaxKnown = 65536;
 
     explicit SolverWatch(const SolverLimits& limits = {kMaxPositions});
 
@@ -66,14 +65,13 @@ class SolverWatch {
     static std::string positionKey(const TableState& table);
 
   private:
-    struct Known {
-        Verdict verdict = Verdict::Unknown;
-        std::shared_ptr<const std::vector<SolverMove>> line; // Winnable: the line found
-        std::size_t from = 0;                                // its first move from this position
-    };
+    using Key = PositionAnswers::Key;
 
-    const Known* known(const std::string& key) const;
-    void remember(const std::string& key, const Known& answer);
+    static Key keyOf(const TableState& table);
+    Verdict verdictOf(const Key& key) const;
+    // Forgets every answer when there is no room for `more`.
+    void makeRoom(std::size_t more);
+    void remember(const Key& key, Verdict verdict);
     void rememberLine(const TableState& table, const std::vector<SolverMove>& line);
     // Moves the walk back along the history over positions already answered; the rewind and the lost
     // win are settled as far as the answers allow.
@@ -82,23 +80,25 @@ class SolverWatch {
     const TableState* nextSearch() const;
 
     Solver solver_;
-    std::unordered_map<std::string, Known> known_;
+    // Winnable: `line` indexes lines_ and `from` is the first move of it from the position.
+    PositionAnswers answers_{kMaxKnown};
+    std::vector<std::vector<SolverMove>> lines_;
 
     bool watching_ = false;
     TableState table_;
-    std::string key_;
+    Key key_;
     bool cameByMove_ = false;
     bool lostNoted_ = false;
     bool lost_ = false;
 
     // The walk back: the position after `backUndos_` undos of the one watched, and its key.
     TableState back_;
-    std::string backKey_;
+    Key backKey_;
     int backUndos_ = 0;
     bool rewindWanted_ = false;
     Rewind rewind_;
 
     bool searching_ = false;
-    std::string searchKey_;
+    Key searchKey_;
     TableState searchTable_;
 };
