@@ -281,6 +281,23 @@ TEST_F(Hint, AnAnsweredTableIdlesDrawingNothing) {
     EXPECT_FALSE(hint().watch.step(std::chrono::milliseconds(1))) << "nothing left to search";
 }
 
+TEST_F(Hint, SpeaksChineseInTheTitleAndTheToasts) {
+    eng::TestDriver::Options o;
+    o.language = "zh";
+    run = std::make_unique<AppRun>(o);
+    run->putSave(blackEndgameLayout());
+    run->launch();
+    answer();
+    EXPECT_EQ(title(), titleFor("Hint_Winnable"));
+    EXPECT_EQ(text("Hint_Winnable"), "可以获胜");
+    run->tapCard(card('s', 12));
+    answer();
+    EXPECT_EQ(title(), WindowTitle::compose(Global::GetInstance()->curGameCode, "无法获胜"));
+    EXPECT_EQ(run->toastText(), "已无法获胜，按 R 键退回");
+    run->stepSeconds(0.5f);
+    EXPECT_TRUE(run->screenshot("hint-lost-zh.png"));
+}
+
 TEST(HintOff, OnAPhoneNothingShowsAndTheKeysDoNothing) {
     TableHint::setEnabled(false);
     AppRun app;
