@@ -149,9 +149,9 @@ class HelloWorld : public eng::Layer, public TableLink {
     void autoCom();
     void autoComSch(float dt);
     void gameCB(eng::Ref* sender);
-    void gameBottomMenuCB(std::string text);
+    void gameBottomMenuCB(const std::string& text);
     void settingsCB(eng::Ref* sender);
-    void settingsBottomMenuCB(std::string text);
+    void settingsBottomMenuCB(const std::string& text);
     void onKeyReleased(eng::KeyCode key);
     void exitSch(float dt);
     void saveAndExitGame();

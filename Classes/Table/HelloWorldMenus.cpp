@@ -47,10 +47,10 @@ void HelloWorld::gameCB(eng::Ref*) {
               {global->getString("Common_NewReplay"), global->getString("Common_NewHard"),
                global->getString("Common_NewEasy"), global->getString("Common_NewSelect"),
                global->getString("Common_NewRandom"), daily},
-              [this](std::string text) { gameBottomMenuCB(std::move(text)); });
+              [this](const std::string& text) { gameBottomMenuCB(text); });
 }
 
-void HelloWorld::gameBottomMenuCB(std::string text) {
+void HelloWorld::gameBottomMenuCB(const std::string& text) {
     Global* global = Global::GetInstance();
     if (text.find(global->getString("Common_NewDaily")) != std::string::npos) {
         if (global->dailyDone.size() < global->dailyCodes.size()) {
@@ -85,7 +85,7 @@ void HelloWorld::settingsCB(eng::Ref*) {
                       global->getString("Common_Sound_Off")),
                global->getString("Common_Help"), global->getString("Common_Scoring"),
                global->getString("Common_Record")},
-              [this](std::string text) { settingsBottomMenuCB(std::move(text)); });
+              [this](const std::string& text) { settingsBottomMenuCB(text); });
 }
 
 namespace {
@@ -97,7 +97,7 @@ void openTextPanel(HelloWorld* table, const std::string& body, const std::string
 }
 } // namespace
 
-void HelloWorld::settingsBottomMenuCB(std::string text) {
+void HelloWorld::settingsBottomMenuCB(const std::string& text) {
     Global* global = Global::GetInstance();
     if (text == global->getString("Common_Help")) {
         openTextPanel(this,
