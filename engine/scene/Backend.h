@@ -43,8 +43,8 @@ class Backend {
     struct Frame {
         Placement placement;
         const std::vector<PixelRect>* damage = nullptr; // null: the whole image
-        bool clear = true;    // black first (off when the list covers every pixel)
-        bool outline = false; // frame each redrawn rectangle (a debugging aid)
+        bool clear = true;                              // black first (off when the list covers every pixel)
+        bool outline = false;                           // frame each redrawn rectangle (a debugging aid)
     };
     // Draws the list within the damaged rectangles, then presents them.
     virtual void render(const Renderer& renderer, const Frame& frame) = 0;
@@ -60,7 +60,7 @@ class Backend {
     // Saves what was drawn last as a PNG (written atomically).
     bool saveScreenshot(const std::string& path);
 
-    // Window only: resize in screen coordinates; the pixel size follows.
+    // Resizes a window in screen coordinates (the pixel size follows), or a headless image in pixels.
     virtual void resizeWindow(int width, int height) {}
     // Reads the pixel size again (after the window changed size).
     virtual void updateSize() {}

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace eng {
 
@@ -79,8 +80,9 @@ bool rememberedPlace(Backend::WindowPlace& place) {
 
 // The largest window of the frame's aspect that fits the usable screen, at most 90 % of its height.
 Backend::WindowPlace fittedPlace(const Size& frame) {
-    Backend::WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                               toPixels(frame.width), toPixels(frame.height), false};
+    Backend::WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                               static_cast<int>(SDL_WINDOWPOS_CENTERED), toPixels(frame.width),
+                               toPixels(frame.height), false};
     SDL_Rect usable;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return place;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -105,10 +107,9 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
         size = Size(640, 1136);
     Backend::WindowPlace place;
     if (zoom != 1) {
-        place = Backend::WindowPlace{static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                                     static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                                     std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)),
-                                     false};
+        place = Backend::WindowPlace{
+            static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+            std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)), false};
     } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         if (!rememberedPlace(place)) place = fittedPlace(size);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -270,6 +271,12 @@ void View::setShowRedraws(bool show) {
     state_->fullRedraw = true;
 }
 
+void View::resizeWindow(int width, int height) {
+    backend_->resizeWindow(width, height);
+    backend_->updateSize();
+    fit();
+}
+
 int View::getPixelWidth() const {
     return backend_->pixelWidth();
 }
@@ -404,6 +411,15 @@ bool View::pollEvents() {
         if (state_->maximized) return;
         SDL_GetWindowPosition(window, &state_->place.x, &state_->place.y);
         SDL_GetWindowSize(window, &state_->place.w, &state_->place.h);
+        // An X window manager puts a new window's frame, not its inside, where it is asked to: keep
+        // the frame's corner, or the window opens a title bar lower each time.
+        int top = 0, left = 0;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0 &&
+            SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+            state_->place.x -= left;
+            state_->place.y -= top;
+        }
     };
     auto close = [&] {
         enterBackground(state_->background);
