@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Damage.h"
+#include "WindowPlace.h"
 
 #include <cstdint>
 #include <string>
@@ -21,10 +22,7 @@ class Backend {
     Backend& operator=(const Backend&) = delete;
 
     // Where a window opens, in screen coordinates (SDL_WINDOWPOS_CENTERED allowed).
-    struct WindowPlace {
-        int x = 0, y = 0, width = 0, height = 0;
-        bool maximized = false;
-    };
+    using WindowPlace = eng::WindowPlace;
     // A resizable window (hidden until the first frame is shown); null when no window can be made.
     static Backend* createWindow(const std::string& title, const WindowPlace& place);
     // An XRGB8888 image drawn by SDL's software renderer; needs no display.

@@ -11,14 +11,15 @@
 #include "Renderer.h"
 #include "Settings.h"
 #include "Texture.h"
+#include "WindowPlace.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace eng {
 
@@ -58,44 +59,32 @@ int toPixels(float v) {
     return static_cast<int>(std::lround(v));
 }
 
-// Where the window opened last ("x,y,width,height,maximised"), if it still lands on a screen.
+// Where the window was left last time, if that still lies on a screen.
 bool rememberedPlace(Backend::WindowPlace& place) {
-    const std::string text = Settings::getInstance()->getStringForKey(kPlaceKey, "");
-    int x = 0, y = 0, w = 0, h = 0, m = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%d%c", &x, &y, &w, &h, &m, &tail) != 5) return false;
-    if (w < 100 || h < 100 || w > kMaxSide || h > kMaxSide) return false;
-    const SDL_Rect want{x, y, w, h};
+    const std::optional<WindowPlace> kept =
+        WindowPlace::parse(Settings::getInstance()->getStringForKey(kPlaceKey, ""));
+    if (!kept) return false;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect usable, common;
-        // At least a good part of the title bar must be on a screen, or the player can't move it back.
-        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 && SDL_IntersectRect(&want, &usable, &common) &&
-            common.w >= std::min(w, 100) && common.h >= std::min(h, 100)) {
-            place = Backend::WindowPlace{x, y, w, h, m != 0};
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 &&
+            kept->reachableOn(usable.x, usable.y, usable.w, usable.h)) {
+            place = *kept;
             return true;
         }
     }
     return false;
 }
 
-// The largest window of the frame's aspect that fits the usable screen, at most 90 % of its height.
+// The largest window of the frame's aspect that fits the usable screen, centred on it.
 Backend::WindowPlace fittedPlace(const Size& frame) {
-    Backend::WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                               static_cast<int>(SDL_WINDOWPOS_CENTERED), toPixels(frame.width),
-                               toPixels(frame.height), false};
+    Backend::WindowPlace place = WindowPlace::fitted(frame.width, frame.height, 0, 0);
     SDL_Rect usable;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return place;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        float h = std::floor(static_cast<float>(usable.h) * 0.9f);
-        float w = h * frame.width / frame.height;
-        if (w > static_cast<float>(usable.w) * 0.95f) {
-            w = std::floor(static_cast<float>(usable.w) * 0.95f);
-            h = w * frame.height / frame.width;
-        }
-        place.width = std::max(1, toPixels(w));
-        place.height = std::max(1, toPixels(h));
-    }
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        place = WindowPlace::fitted(frame.width, frame.height, usable.w, usable.h);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    place.x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
     return place;
 }
 } // namespace
@@ -426,9 +415,8 @@ bool View::pollEvents() {
         state_->closeRequested = true;
         const SDL_Rect& r = state_->place;
         if (r.w > 0 && r.h > 0) {
-            char text[80];
-            std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", r.x, r.y, r.w, r.h, state_->maximized ? 1 : 0);
-            Settings::getInstance()->setStringForKey(kPlaceKey, text);
+            Settings::getInstance()->setStringForKey(
+                kPlaceKey, WindowPlace{r.x, r.y, r.w, r.h, state_->maximized}.format());
             Settings::getInstance()->flush();
         }
     };
