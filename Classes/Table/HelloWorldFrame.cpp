@@ -48,4 +48,5 @@ void HelloWorld::update(float dt) {
         }
     }
     if (gameState == kStateWon) winSequenceStep(dt);
+    keyboard.refresh();
 }

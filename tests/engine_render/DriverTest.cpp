@@ -218,8 +218,13 @@ TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
         SDL_Scancode code;
         uint16_t mod;
     };
-    for (KeyCase k : {KeyCase{SDL_SCANCODE_ESCAPE, 0}, KeyCase{SDL_SCANCODE_AC_BACK, 0},
-                      KeyCase{SDL_SCANCODE_Z, KMOD_LCTRL}, KeyCase{SDL_SCANCODE_Z, 0}}) {
+    for (KeyCase k :
+         {KeyCase{SDL_SCANCODE_ESCAPE, 0}, KeyCase{SDL_SCANCODE_AC_BACK, 0},
+          KeyCase{SDL_SCANCODE_Z, KMOD_LCTRL}, KeyCase{SDL_SCANCODE_Z, 0}, KeyCase{SDL_SCANCODE_LEFT, 0},
+          KeyCase{SDL_SCANCODE_RIGHT, 0}, KeyCase{SDL_SCANCODE_UP, 0}, KeyCase{SDL_SCANCODE_DOWN, 0},
+          KeyCase{SDL_SCANCODE_TAB, 0}, KeyCase{SDL_SCANCODE_TAB, KMOD_LSHIFT},
+          KeyCase{SDL_SCANCODE_SPACE, 0}, KeyCase{SDL_SCANCODE_F1, 0}, KeyCase{SDL_SCANCODE_F2, 0},
+          KeyCase{SDL_SCANCODE_N, KMOD_RCTRL}, KeyCase{SDL_SCANCODE_N, 0}}) {
         e = SDL_Event{};
         e.type = SDL_KEYUP;
         e.key.keysym.scancode = k.code;
@@ -231,8 +236,9 @@ TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
     EXPECT_TRUE(near(app.touches[0].second, {320, visibleH - 100 / 0.7f}, 0.05f)) << app.touches[0].second.y;
     EXPECT_EQ(app.touches[1].first, 'm');
     EXPECT_TRUE(near(app.touches[2].second, {330, visibleH - 111 / 0.7f}, 0.05f));
-    EXPECT_EQ(app.keys,
-              (std::vector<eng::KeyCode>{eng::KeyCode::Back, eng::KeyCode::Back, eng::KeyCode::Undo}));
+    using K = eng::KeyCode;
+    EXPECT_EQ(app.keys, (std::vector<K>{K::Back, K::Back, K::Undo, K::Left, K::Right, K::Up, K::Down, K::Tab,
+                                        K::BackTab, K::Space, K::F1, K::F2, K::New}));
 
     e = SDL_Event{};
     e.type = SDL_WINDOWEVENT;
