@@ -12,7 +12,7 @@ const char* const kUsage =
     "second click of a double-click that moved a card is ignored); the wheel scrolls texts and turns\n"
     "the pages of the records.\n"
     "Keys: Escape is the back key (press twice within 3 s to save and quit), Ctrl+Z undoes a move,\n"
-    "Enter confirms a game number (typing replaces the number offered).\n"
+    "Enter confirms a game number (typing replaces the number offered), F11 switches full screen.\n"
     "\n"
     "Options:\n"
     "  --print-deal N          print game N as eight lines, one per column, row 0 first, in solver\n"
@@ -27,6 +27,7 @@ const char* const kUsage =
     "  --frames N              with --headless: run N frames of 1/60 s (default 240)\n"
     "  --screenshot FILE       with --headless: save the last frame as a PNG\n"
     "  --size WxH              with --headless: the picture size in pixels (default 640x1136)\n"
+    "  --show-redraws          outline each part of the window as it is redrawn\n"
     "  --verbose               write the game's log to stderr (also when FREECELL_LOG=1)\n"
     "  --help                  show this text\n"
     "\n"
@@ -137,6 +138,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.language = value;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--show-redraws") {
+            o.showRedraws = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--frames") {

@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::string> language;
     bool headless = false;
     bool verbose = false;
+    bool showRedraws = false; // outline what each frame redraws
     long frames = 240;
     std::string screenshot;
     int width = 640, height = 1136;

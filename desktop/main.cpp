@@ -71,7 +71,7 @@ int runHeadless(AppDelegate& app, const desktop::Options& o) {
         rc = 1;
     }
     app.applicationDidEnterBackground();
-    director->purge();
+    eng::shutdownEngine();
     return rc;
 }
 
@@ -133,5 +133,6 @@ int main(int argc, char** argv) {
         eng::EventDispatcher::kDoubleClickSeconds, eng::EventDispatcher::kDoubleClickDistance);
     AppDelegate* app = AppDelegate::nativeStart();
     if (o.headless) return runHeadless(*app, o);
+    eng::setShowRedraws(o.showRedraws);
     return eng::runApplication(*app);
 }

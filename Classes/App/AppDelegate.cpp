@@ -14,6 +14,8 @@
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Settings.h"
+#include "SpriteFrame.h"
+#include "SpriteFrameCache.h"
 #include "View.h"
 
 #include <memory>
@@ -40,7 +42,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!view) {
         // Only a build without the host gets here: the phone's host has made the view already.
         view = eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, 640, 1136), 1.0f);
-        view->setFrameZoomFactor(0.7f);
         director->setView(view);
     }
     view->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::FixedWidth);
@@ -48,6 +49,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
 
     Global::GetInstance()->preLoadRes();
+    // The felt goes on past the table in a window wider or taller than the design.
+    if (eng::SpriteFrame* felt = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("bg.png"))
+        view->setBackdrop(felt->getTexture(), felt->getPixelRect(), felt->getOriginalSize());
     Global::GetInstance()->setRecordOpener([] {
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
         if (!scene) return;

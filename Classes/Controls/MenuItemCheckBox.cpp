@@ -19,7 +19,8 @@ MenuItemCheckBox* MenuItemCheckBox::create(eng::Node* box, eng::Node* checkMark,
     return nullptr;
 }
 
-bool MenuItemCheckBox::initFromNormalSprite(eng::Node* boxImage, eng::Node* markImage, const Callback& callback) {
+bool MenuItemCheckBox::initFromNormalSprite(eng::Node* boxImage, eng::Node* markImage,
+                                            const Callback& callback) {
     if (!boxImage || !markImage || !init()) return false;
     setCallback(callback);
     box = boxImage;

@@ -19,7 +19,8 @@ MenuItemSlider* MenuItemSlider::create(eng::Node* track, eng::Node* thumb, const
     return nullptr;
 }
 
-bool MenuItemSlider::initFromNormalSprite(eng::Node* trackImage, eng::Node* thumbImage, const Callback& callback) {
+bool MenuItemSlider::initFromNormalSprite(eng::Node* trackImage, eng::Node* thumbImage,
+                                          const Callback& callback) {
     if (!trackImage || !thumbImage || !init()) return false;
     setCallback(callback);
     track = trackImage;

@@ -13,14 +13,15 @@ class MenuItemSlider : public eng::MenuItem {
     static MenuItemSlider* create(eng::Node* track, eng::Node* thumb, const Callback& callback);
     // The callback as an object and its member function taking the sender.
     template <class T>
-    static MenuItemSlider* create(eng::Node* track, eng::Node* thumb, T* target, void (T::*selector)(eng::Ref*)) {
+    static MenuItemSlider* create(eng::Node* track, eng::Node* thumb, T* target,
+                                  void (T::*selector)(eng::Ref*)) {
         return create(track, thumb, [target, selector](eng::Ref* sender) { (target->*selector)(sender); });
     }
     ~MenuItemSlider() override;
 
     bool initFromNormalSprite(eng::Node* track, eng::Node* thumb, const Callback& callback);
 
-    void setOpacity(uint8_t opacity) override; // track and thumb
+    void setOpacity(uint8_t opacity) override;         // track and thumb
     void setColor(const eng::Color3B& color) override; // track only
     uint8_t getOpacity() const override;
     const eng::Color3B& getColor() const override;

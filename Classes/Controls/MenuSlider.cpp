@@ -1,6 +1,7 @@
 // The slider menu: hit test on thumb and track, dragging, and release at the end of the touch.
 #include "MenuSlider.h"
 
+#include "MenuAdvance.h"
 #include "MenuItemSlider.h"
 
 #include "Touch.h"
@@ -26,10 +27,7 @@ MenuSlider* MenuSlider::createWithItem(eng::MenuItem* item) {
 }
 
 MenuSlider* MenuSlider::createWithItems(eng::MenuItem* first, va_list rest) {
-    std::vector<eng::MenuItem*> items;
-    for (eng::MenuItem* item = first; item != nullptr; item = va_arg(rest, eng::MenuItem*))
-        items.push_back(item);
-    return createWithArray(items);
+    return createWithArray(collectMenuItems(first, rest));
 }
 
 MenuSlider* MenuSlider::createWithArray(const std::vector<eng::MenuItem*>& items) {
@@ -55,7 +53,8 @@ eng::MenuItem* MenuSlider::getItemForTouch(eng::Touch* touch) {
         auto* slider = dynamic_cast<MenuItemSlider*>(*it);
         if (!slider || !slider->isVisible() || !slider->isEnabled()) continue;
         const eng::Vec2 local = slider->convertToNodeSpace(touch->getLocation());
-        if (slider->thumbRect().containsPoint(local) || slider->trackRect().containsPoint(local)) return slider;
+        if (slider->thumbRect().containsPoint(local) || slider->trackRect().containsPoint(local))
+            return slider;
     }
     return nullptr;
 }

@@ -120,7 +120,8 @@ bool Scaffolding::onTouchBegan(eng::Touch* touch) {
     label->setColor(eng::Color3B(255, 0, 0));
     label->setPosition(convertToNodeSpace(p));
     addChild(label, 20);
-    label->runAction(eng::Sequence::create({eng::DelayTime::create(kTouchLabelSeconds),
-                                            eng::FadeOut::create(kTouchLabelSeconds), eng::RemoveSelf::create()}));
+    label->runAction(
+        eng::Sequence::create({eng::DelayTime::create(kTouchLabelSeconds),
+                               eng::FadeOut::create(kTouchLabelSeconds), eng::RemoveSelf::create()}));
     return true;
 }

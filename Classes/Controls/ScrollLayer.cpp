@@ -127,9 +127,9 @@ void ScrollLayer::onTouchEnded(eng::Touch*) {
         else
             aim.y = e > top ? top : e;
     }
-    eng::Action* glide = eng::Sequence::create(
-        {eng::EaseAction::exponentialOut(eng::MoveTo::create(kGlideSeconds, aim)),
-         eng::CallFunc::create([this] { moveEnd(); })});
+    eng::Action* glide =
+        eng::Sequence::create({eng::EaseAction::exponentialOut(eng::MoveTo::create(kGlideSeconds, aim)),
+                               eng::CallFunc::create([this] { moveEnd(); })});
     glide->setTag(kGlideActionTag);
     container->runAction(glide);
 }

@@ -173,6 +173,14 @@ void ActionManager::update(float dt) {
     if (!impl_->updating) impl_->compact();
 }
 
+bool ActionManager::hasRunningActions() const {
+    for (auto& t : impl_->targets)
+        if (!t->dead && !t->paused)
+            for (Action* a : t->slots)
+                if (a) return true;
+    return false;
+}
+
 size_t ActionManager::totalActions() const {
     size_t count = 0;
     for (auto& t : impl_->targets)

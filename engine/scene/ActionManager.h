@@ -23,6 +23,8 @@ public:
     // Steps every unpaused action by dt; finished actions are removed and released.
     void update(float dt);
     size_t totalActions() const;
+    // Whether any action would step on the next update (a paused target's do not).
+    bool hasRunningActions() const;
 
 private:
     struct Impl;

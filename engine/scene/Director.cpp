@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -126,6 +127,11 @@ void Director::resume() {
 }
 
 void Director::mainLoop(float dt) {
+    tick(dt);
+    drawFrame();
+}
+
+void Director::tick(float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     if (!paused_) {
         actions_->update(dt);
@@ -133,10 +139,28 @@ void Director::mainLoop(float dt) {
         if (transitioning_) advanceTransition(dt);
     }
     applyPendingScene();
-    buildDrawList();
-    if (renderingEnabled_ && view_) view_->render(renderer_);
     AutoreleasePool::drain();
     ++frames_;
+}
+
+bool Director::drawFrame() {
+    buildDrawList();
+    const bool drew = renderingEnabled_ && view_ && view_->render(renderer_);
+    AutoreleasePool::drain();
+    return drew;
+}
+
+bool Director::isBusy() const {
+    if (next_ || transitioning_) return true;
+    return !paused_ && actions_->hasRunningActions();
+}
+
+double Director::secondsUntilTimer() const {
+    return paused_ ? std::numeric_limits<double>::infinity() : scheduler_->secondsUntilNextTimer();
+}
+
+bool Director::hasFrameUpdates() const {
+    return !paused_ && scheduler_->hasActiveUpdates();
 }
 
 void Director::drawFade() {
@@ -144,18 +168,31 @@ void Director::drawFade() {
     float darkness = 1;
     if (half > 0) darkness = fadeElapsed_ < half ? fadeElapsed_ / half : 1 - (fadeElapsed_ - half) / half;
     darkness = std::clamp(darkness, 0.0f, 1.0f);
+    // The whole window darkens, letterbox included.
     const Size size = getVisibleSize();
+    const Rect r = view_ ? view_->getWindowRect() : Rect(0, 0, size.width, size.height);
+    const float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
     const Color4B black(0, 0, 0, static_cast<uint8_t>(std::lround(darkness * 255)));
-    const Vertex quad[4] = {{0, size.height, 0, 0, black},
-                            {0, 0, 0, 1, black},
-                            {size.width, size.height, 1, 0, black},
-                            {size.width, 0, 1, 1, black}};
+    const Vertex quad[4] = {{x0, y1, 0, 0, black}, {x0, y0, 0, 1, black}, {x1, y1, 1, 0, black}, {x1, y0, 1, 1, black}};
     renderer_.addQuad(nullptr, quad);
 }
 
 void Director::buildDrawList() {
     renderer_.begin();
+    // In a window of another shape the scene shows within the visible area only: what it keeps
+    // just out of sight (a band below the bottom edge) stays hidden, and the felt goes on around it.
+    bool clipped = false;
+    if (view_) {
+        view_->addBackdrop(renderer_);
+        const Rect window = view_->getWindowRect();
+        const Size visible = view_->getVisibleSize();
+        constexpr float kSlack = 0.5f;
+        clipped = window.getMinX() < -kSlack || window.getMinY() < -kSlack ||
+                  window.getMaxX() > visible.width + kSlack || window.getMaxY() > visible.height + kSlack;
+        if (clipped) renderer_.pushScissor(Rect(0, 0, visible.width, visible.height));
+    }
     if (running_) running_->visit(renderer_, Affine::identity(), true);
+    if (clipped) renderer_.popScissor();
     if (transitioning_) drawFade();
 }
 

@@ -50,10 +50,19 @@ public:
     EventDispatcher* getEventDispatcher() const { return events_; }
     Renderer& getRenderer() { return renderer_; }
 
-    // One frame: actions, then update callbacks, then timers, all by dt (actions first, so a per-frame
-    // step sees this frame's finished actions gone); pending scene change; visit into the draw list;
-    // rasterise (when rendering is enabled and a view exists); drain the autorelease pool.
+    // One frame: tick(dt), then drawFrame().
     void mainLoop(float dt);
+    // The logic of a frame: actions, then update callbacks, then timers, all by dt (actions first, so
+    // a per-frame step sees this frame's finished actions gone); pending scene change; autorelease pool.
+    void tick(float dt);
+    // Visits the scene into the draw list and, when rendering is enabled and a view exists, draws
+    // what changed since the last drawn frame. Returns whether anything was drawn.
+    bool drawFrame();
+    // Something moves by itself on the next tick: a running action, a fade, a scene about to change.
+    bool isBusy() const;
+    // Seconds until a timer is due (infinity: none); per-frame update callbacks are reported apart.
+    double secondsUntilTimer() const;
+    bool hasFrameUpdates() const;
     // Visit only (build the draw list); used by mainLoop and benchmarks.
     void buildDrawList();
     void setRenderingEnabled(bool enabled) { renderingEnabled_ = enabled; }

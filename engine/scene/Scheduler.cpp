@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -175,6 +176,24 @@ bool Scheduler::isTargetPaused(void* owner) const {
     bool paused = false;
     impl_->forOwnerEntries(owner, [&](auto& e) { paused = paused || e.paused; });
     return paused;
+}
+
+double Scheduler::secondsUntilNextTimer() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    if (!(timeScale_ > 0)) return soonest; // frozen time: nothing ever comes due
+    const double scale = timeScale_;
+    for (const auto& t : impl_->timers) {
+        if (t->removed || t->paused) continue;
+        const double span = t->inDelay ? t->delay : t->interval;
+        soonest = std::min(soonest, std::max(0.0, span - t->phase) / scale);
+    }
+    return soonest;
+}
+
+bool Scheduler::hasActiveUpdates() const {
+    auto active = [](const auto& e) { return !e->removed && !e->paused; };
+    return std::any_of(impl_->updates.begin(), impl_->updates.end(), active) ||
+           std::any_of(impl_->pendingUpdates.begin(), impl_->pendingUpdates.end(), active);
 }
 
 void Scheduler::update(float dt) {

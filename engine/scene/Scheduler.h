@@ -35,6 +35,10 @@ public:
     bool isTargetPaused(void* owner) const;
     // Runs due callbacks. Callbacks may schedule and unschedule anything, including themselves.
     void update(float dt);
+    // Seconds until the next interval or one-shot timer is due (0: due now; infinity: none), and
+    // whether any update callback runs every frame. Paused entries count for neither.
+    double secondsUntilNextTimer() const;
+    bool hasActiveUpdates() const;
     // Scales dt for everything driven by this scheduler (1 by default).
     void setTimeScale(float s) { timeScale_ = s; }
     float getTimeScale() const { return timeScale_; }

@@ -46,7 +46,9 @@ Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, 
         log("texture: bad size %dx%d", width, height);
         return nullptr;
     }
+    static uint64_t serials = 0;
     auto* t = new Texture();
+    t->serial_ = ++serials;
     t->width_ = width;
     t->height_ = height;
     t->linear_ = linearFilter;

@@ -19,6 +19,8 @@ public:
     ~Texture() override;
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
+    // Never the same for two textures of one run, even when one takes the other's address.
+    uint64_t getSerial() const { return serial_; }
     // The backend's handle, uploading pending pixels first. Null when no view exists.
     void* getBackendHandle();
     // Called by a backend that is going away: every texture drops its handle there.
@@ -29,6 +31,7 @@ private:
     struct Pending;
     int width_ = 0, height_ = 0;
     bool linear_ = true;
+    uint64_t serial_ = 0;
     void* handle_ = nullptr;
     Backend* owner_ = nullptr; // the backend that made handle_
     Pending* pending_ = nullptr;

@@ -65,6 +65,7 @@ TestDriver::TestDriver(const Options& options) : options_(options) {
     Settings::getInstance()->reset();
     Device::setLanguageOverride(options_.language);
     Device::clearLastOpenedURL();
+    Device::setURLOpener({}); // links are only recorded, never opened
     std::srand(options_.seed);
 
     Director* director = Director::getInstance();

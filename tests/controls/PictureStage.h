@@ -50,8 +50,10 @@ class PictureStage : public Stage {
 
   private:
     Rgb rgbAt(int px, int py) const {
-        const uint32_t p = pixels_[static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)];
-        return {static_cast<int>(p >> 16 & 0xff), static_cast<int>(p >> 8 & 0xff), static_cast<int>(p & 0xff)};
+        const uint32_t p =
+            pixels_[static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)];
+        return {static_cast<int>(p >> 16 & 0xff), static_cast<int>(p >> 8 & 0xff),
+                static_cast<int>(p & 0xff)};
     }
 
     std::vector<uint32_t> pixels_;

@@ -1,7 +1,7 @@
 // The layout grid overlay: when it shows, its line labels, the coordinates of a touch, replacement,
 // and the screen below still receiving touches.
-#include "PictureStage.h"
 #include "Scaffolding.h"
+#include "PictureStage.h"
 
 #include "Label.h"
 
@@ -52,8 +52,8 @@ TEST_F(ScaffoldingTest, LinesAreLabelledWithTheirOffsetAndCoordinate) {
         float x, y;
     };
     const Case cases[] = {
-        {"-100 (468)", 12, 468}, {"100 (668)", 12, 668}, {"-400 (168)", 12, 168},
-        {"1000 (1568)", 12, 1568}, {"-100 (220)", 220, 12}, {"100 (420)", 420, 12},
+        {"-100 (468)", 12, 468},    {"100 (668)", 12, 668},    {"-400 (168)", 12, 168},
+        {"1000 (1568)", 12, 1568},  {"-100 (220)", 220, 12},   {"100 (420)", 420, 12},
         {"-1000 (-680)", -680, 12}, {"1000 (1320)", 1320, 12},
     };
     for (const Case& c : cases) {

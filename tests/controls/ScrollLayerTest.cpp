@@ -1,7 +1,7 @@
 // The scroll list and the fixed-rectangle clip, driven by a finger: drag, rubber band, glide, settling,
 // jumps before and after entering the stage, and what is drawn outside the view.
-#include "PictureStage.h"
 #include "ScrollLayer.h"
+#include "PictureStage.h"
 #include "ScrollNode.h"
 #include "ScrollRectNode.h"
 
@@ -245,7 +245,8 @@ TEST_F(ScrollPictureTest, NothingIsDrawnOutsideTheViewWhileDraggedOrClipped) {
     shoot("scroll-list.png");
     up(middle());
 
-    const eng::Rect view(middle().x - kView.width / 2, middle().y - kView.height / 2, kView.width, kView.height);
+    const eng::Rect view(middle().x - kView.width / 2, middle().y - kView.height / 2, kView.width,
+                         kView.height);
     const eng::Rect rectClip(20, 60, 200, 150);
     auto lit = [](Rgb c) { return !c.dark(); };
     EXPECT_GT(countPixels(view, true, lit), 0);
@@ -253,7 +254,8 @@ TEST_F(ScrollPictureTest, NothingIsDrawnOutsideTheViewWhileDraggedOrClipped) {
     // Nothing lit outside the two clips: the orange square reaches from (100, 30) to (900, 830).
     int outside = 0;
     outside += countPixels(eng::Rect(0, 0, win().width, view.getMinY() - 1), true, lit) -
-               countPixels(eng::Rect(rectClip.getMinX(), rectClip.getMinY(), rectClip.size.width, rectClip.size.height),
+               countPixels(eng::Rect(rectClip.getMinX(), rectClip.getMinY(), rectClip.size.width,
+                                     rectClip.size.height),
                            true, lit);
     outside += countPixels(eng::Rect(0, view.getMaxY() + 1, win().width, win().height), true, lit);
     EXPECT_EQ(outside, 0);

@@ -34,10 +34,9 @@ template <class Base> class SliderFixture : public Base {
             menu = MenuSlider::create();
             this->scene->addChild(menu);
         }
-        MenuItemSlider* slider = MenuItemSlider::create(vertical ? block(kTrack, 20, 300) : block(kTrack, 400, 20),
-                                                        block(kThumb, 40, 40), [this](eng::Ref* sender) {
-                                                            values.push_back(static_cast<MenuItemSlider*>(sender)->value);
-                                                        });
+        MenuItemSlider* slider = MenuItemSlider::create(
+            vertical ? block(kTrack, 20, 300) : block(kTrack, 400, 20), block(kThumb, 40, 40),
+            [this](eng::Ref* sender) { values.push_back(static_cast<MenuItemSlider*>(sender)->value); });
         slider->setPosition(at);
         menu->addChild(slider);
         this->frame();
@@ -110,6 +109,21 @@ TEST_F(SliderTest, DraggingMovesTheValueWithTheFingerAndPinsItAtTheEnds) {
     EXPECT_FLOAT_EQ(s->value, 10);
 }
 
+TEST_F(SliderTest, ACancelledTouchAlsoReleasesTheThumb) {
+    MenuItemSlider* s = addSlider(false, {320, 300});
+    down(thumbWorld(s));
+    move({320 + 90, 300});
+    driver->touchCancel(320 + 90, 300);
+    frame();
+    EXPECT_EQ(s->thumb->getColor(), eng::Color3B::white());
+    EXPECT_EQ(menu->getSelectedSlider(), nullptr);
+    EXPECT_FLOAT_EQ(s->value, 75) << "the value reached stays";
+    // The menu waits again: a new touch drags.
+    down({120 + 20 + 36, 300});
+    EXPECT_FLOAT_EQ(s->value, 10);
+    up({120 + 20 + 36, 300});
+}
+
 TEST_F(SliderTest, AVerticalThumbFollowsTheFingerUpAndDown) {
     MenuItemSlider* s = addSlider(true, {320, 568}); // from y 418 to 718
     down(thumbWorld(s));
@@ -131,8 +145,10 @@ TEST_F(SliderTest, OnlyThumbAndTrackOfAVisibleEnabledSliderAreHit) {
         bool hit;
     };
     const Case cases[] = {
-        {"thumb", {320, 318}, true},          {"track", {150, 305}, true},
-        {"beside the track", {400, 315}, false}, {"beyond the end", {525, 300}, false},
+        {"thumb", {320, 318}, true},
+        {"track", {150, 305}, true},
+        {"beside the track", {400, 315}, false},
+        {"beyond the end", {525, 300}, false},
         {"far away", {320, 800}, false},
     };
     for (const Case& c : cases) {
@@ -169,7 +185,8 @@ TEST_F(SliderTest, TargetAndSelectorReceiveTheSender) {
         eng::Ref* sender = nullptr;
         void changed(eng::Ref* from) { sender = from; }
     } owner;
-    MenuItemSlider* s = MenuItemSlider::create(block(kTrack, 400, 20), block(kThumb, 40, 40), &owner, &Owner::changed);
+    MenuItemSlider* s =
+        MenuItemSlider::create(block(kTrack, 400, 20), block(kThumb, 40, 40), &owner, &Owner::changed);
     s->dragToPoint({380, 20});
     EXPECT_EQ(owner.sender, s);
     EXPECT_FLOAT_EQ(s->value, 100);
@@ -193,8 +210,8 @@ class CheckBoxTest : public Stage {
             menu = MenuAdvance::create();
             scene->addChild(menu);
         }
-        MenuItemCheckBox* box =
-            MenuItemCheckBox::create(block(kBox, 60, 60), block(kMark, 36, 36), [this](eng::Ref*) { ++calls; });
+        MenuItemCheckBox* box = MenuItemCheckBox::create(block(kBox, 60, 60), block(kMark, 36, 36),
+                                                         [this](eng::Ref*) { ++calls; });
         box->setPosition(at);
         menu->addChild(box);
         frame();

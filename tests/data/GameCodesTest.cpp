@@ -187,7 +187,8 @@ TEST_F(PlayedCodesTest, HandEditedFileKeepsEveryWonCodeAfterTheNextWin) {
     BufferNimbo b;
     b.WriteIntVector({11, 22, 33});
     const std::string text = b.ToFileBytes(true);
-    for (const std::string& edited : {text + "\n", text + "\r\n", text.substr(0, 8) + "\n" + text.substr(8) + "\n"}) {
+    for (const std::string& edited :
+         {text + "\n", text + "\r\n", text.substr(0, 8) + "\n" + text.substr(8) + "\n"}) {
         TempDir::writeFile(dir.file("record.adv"), edited);
         std::vector<int> played = GameCodes::loadPlayedCodes();
         EXPECT_EQ(played, (std::vector<int>{11, 22, 33}));

@@ -123,10 +123,15 @@ TEST(CommandLine, GoodLinesGiveTheirOptions) {
     EXPECT_EQ(p.options.action, Options::Action::PrintDaily);
     EXPECT_EQ(p.options.day, 15);
 
+    p = desktop::parseCommandLine({"--show-redraws"});
+    EXPECT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.showRedraws);
+
     p = desktop::parseCommandLine({});
     EXPECT_EQ(p.error, "");
     EXPECT_FALSE(p.options.dataDir.has_value());
     EXPECT_FALSE(p.options.headless);
+    EXPECT_FALSE(p.options.showRedraws);
 }
 
 } // namespace

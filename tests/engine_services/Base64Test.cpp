@@ -50,14 +50,14 @@ TEST(Base64, RoundTripsEveryLengthAndByte) {
 
 TEST(Base64, SkipsWhitespaceAndIgnoresBitsUnderPadding) {
     const Vector accepted[] = {
-        {"foo", "Zm9v\n"},                 // an editor's final newline
-        {"foo", "Zm9v\r\n"},               // and its Windows form
-        {"foo", " Zm9v"},                  // leading space
-        {"foobar", "Zm9v\nYmFy\n"},        // wrapped lines
-        {"foob", "Zm9v\tY g = =\v\f"},     // whitespace between any two characters
-        {"f", "Zh=="},                     // non-zero bits under the padding
-        {"fo", "Zm9="},                    // non-zero bits under the padding
-        {"", " \n\r\t"},                  // whitespace only
+        {"foo", "Zm9v\n"},             // an editor's final newline
+        {"foo", "Zm9v\r\n"},           // and its Windows form
+        {"foo", " Zm9v"},              // leading space
+        {"foobar", "Zm9v\nYmFy\n"},    // wrapped lines
+        {"foob", "Zm9v\tY g = =\v\f"}, // whitespace between any two characters
+        {"f", "Zh=="},                 // non-zero bits under the padding
+        {"fo", "Zm9="},                // non-zero bits under the padding
+        {"", " \n\r\t"},               // whitespace only
     };
     for (const Vector& v : accepted) {
         std::string out = "stale";

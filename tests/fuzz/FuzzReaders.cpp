@@ -159,7 +159,8 @@ void fuzzReaders(const uint8_t* data, size_t size) {
     std::string decoded;
     if (eng::Base64::decode(input, decoded)) {
         std::string again;
-        check(eng::Base64::decode(eng::Base64::encode(decoded), again) && again == decoded, "Base64 round trip");
+        check(eng::Base64::decode(eng::Base64::encode(decoded), again) && again == decoded,
+              "Base64 round trip");
         check(eng::Base64::encode(decoded).size() <= input.size(), "no more digits than the input had");
     }
 

@@ -102,31 +102,34 @@ TEST(BackKey, SecondPressWithinThreeSecondsSavesAndEnds) {
 }
 
 TEST(BackKey, WithASheetOpenClosesItAndArmsTheExit) {
-    AppRun app;
-    launchDealt(app);
-    makeAMove(app);
-    HelloWorld* table = app.table();
-    app.showStatusBar();
-    app.tapStatusButton(HelloWorld::kButtonSettings);
-    app.stepSeconds(0.5f);
-    ASSERT_NE(app.sheet(), nullptr);
+    for (int button : {HelloWorld::kButtonGame, HelloWorld::kButtonSettings}) {
+        SCOPED_TRACE(button);
+        AppRun app;
+        launchDealt(app);
+        makeAMove(app);
+        HelloWorld* table = app.table();
+        app.showStatusBar();
+        app.tapStatusButton(button);
+        app.stepSeconds(0.5f);
+        ASSERT_NE(app.sheet(), nullptr);
 
-    // The sheet closes and the table behind hears the same press.
-    app.driver().keyRelease(eng::KeyCode::Back);
-    app.step();
-    EXPECT_TRUE(table->exitArmed);
-    EXPECT_EQ(app.toastText(), text("Sys_Exit"));
-    EXPECT_FALSE(matchesTable(savedGame(), table)) << "the first press saves nothing";
-    app.stepSeconds(0.5f);
-    EXPECT_EQ(app.sheet(), nullptr);
-    EXPECT_FALSE(eng::Director::getInstance()->isEnding());
+        // The sheet closes and the table behind hears the same press.
+        app.driver().keyRelease(eng::KeyCode::Back);
+        app.step();
+        EXPECT_TRUE(table->exitArmed);
+        EXPECT_EQ(app.toastText(), "Press back again to exit");
+        EXPECT_FALSE(matchesTable(savedGame(), table)) << "the first press saves nothing";
+        app.stepSeconds(0.5f);
+        EXPECT_EQ(app.sheet(), nullptr);
+        EXPECT_FALSE(eng::Director::getInstance()->isEnding());
 
-    // A second press within 3 s saves and ends.
-    app.stepSeconds(1.5f);
-    app.driver().keyRelease(eng::KeyCode::Back);
-    app.step();
-    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
-    EXPECT_TRUE(matchesTable(savedGame(), table));
+        // A second press within 3 s saves and ends.
+        app.stepSeconds(1.5f);
+        app.driver().keyRelease(eng::KeyCode::Back);
+        app.step();
+        EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+        EXPECT_TRUE(matchesTable(savedGame(), table));
+    }
 }
 
 TEST(BackKey, TwoQuickPressesOverASheetSaveAndEnd) {
