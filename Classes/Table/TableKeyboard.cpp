@@ -29,7 +29,7 @@ constexpr int kCornerSegments = 6;
 // The table's gold for the focus; a paler one while cards are held, so the two states read apart.
 const eng::Color4B kFocusColor(255, 204, 51, 255);
 const eng::Color4B kHoldingColor(255, 247, 214, 255);
-const eng::Color4B kEdgeColor(24, 40, 20, 200);
+const eng::Color4B kEdgeColor(16, 44, 22, 255);
 
 std::optional<KeyboardFocus::Step> stepFor(eng::KeyCode key) {
     using Step = KeyboardFocus::Step;
@@ -243,9 +243,12 @@ void TableKeyboard::draw(const LayoutRect& rect, bool holding) {
     const float m = kRingMargin;
     const std::vector<eng::Vec2> points =
         roundedOutline(rect.x - m, rect.y - m, rect.maxX() + m, rect.maxY() + m, kCornerRadius);
+    // Round joints: each bend gets a dot as wide as the line, so the corners show no notches.
     const auto stroke = [&](const eng::Color4B& color, float width) {
-        for (size_t i = 0; i < points.size(); ++i)
+        for (size_t i = 0; i < points.size(); ++i) {
             ring_->drawLine(points[i], points[(i + 1) % points.size()], color, width);
+            ring_->drawDot(points[i], width * 0.5f, color);
+        }
     };
     // A dark edge keeps the ring readable on the felt and on light cards alike.
     stroke(kEdgeColor, kRingWidth + 2.5f);
