@@ -16,20 +16,23 @@
 #include "EventDispatcher.h"
 #include "Scene.h"
 #include "Sprite.h"
+#include "View.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <utility>
 
 namespace {
 // In front of everything on the table, so the watch hears every press before it is claimed.
 constexpr int kPressWatchZOrder = 1 << 20;
 constexpr float kCornerRadius = 9.0f;
-constexpr int kCornerSegments = 6;
-// The table's gold for the focus; a paler one while cards are held, so the two states read apart.
+// The table's gold for the focus; a sky blue where held cards would go, so the two states read apart
+// on the felt and on white cards alike.
 const eng::Color4B kFocusColor(255, 204, 51, 255);
-const eng::Color4B kHoldingColor(255, 247, 214, 255);
+const eng::Color4B kHoldingColor(92, 200, 255, 255);
 const eng::Color4B kEdgeColor(16, 44, 22, 255);
+// The dark edge's width beyond the coloured line.
+constexpr float kEdgeExtra = 2.5f;
 
 std::optional<KeyboardFocus::Step> stepFor(eng::KeyCode key) {
     using Step = KeyboardFocus::Step;
@@ -51,20 +54,52 @@ std::optional<KeyboardFocus::Step> stepFor(eng::KeyCode key) {
     }
 }
 
-// The corners of a rounded rectangle, walked once around.
-std::vector<eng::Vec2> roundedOutline(float x0, float y0, float x1, float y1, float radius) {
-    const std::array<eng::Vec2, 4> centres = {
-        eng::Vec2(x1 - radius, y1 - radius), eng::Vec2(x0 + radius, y1 - radius),
-        eng::Vec2(x0 + radius, y0 + radius), eng::Vec2(x1 - radius, y0 + radius)};
-    constexpr float kQuarter = 1.57079632679f;
-    std::vector<eng::Vec2> points;
-    for (int corner = 0; corner < 4; ++corner)
-        for (int i = 0; i <= kCornerSegments; ++i) {
-            const float a = kQuarter * (static_cast<float>(corner) + static_cast<float>(i) / kCornerSegments);
-            points.emplace_back(centres[corner].x + radius * std::cos(a),
-                                centres[corner].y + radius * std::sin(a));
+// A rectangle with rounded corners.
+struct Rounded {
+    float x0, y0, x1, y1, radius;
+};
+
+// Where the rounded rectangle spans across at height y: from first to second (empty when first is not
+// below second).
+std::pair<float, float> spanAt(const Rounded& r, float y) {
+    if (y < r.y0 || y > r.y1) return {1, 0};
+    float dy = 0;
+    if (y > r.y1 - r.radius)
+        dy = y - (r.y1 - r.radius);
+    else if (y < r.y0 + r.radius)
+        dy = r.y0 + r.radius - y;
+    const float dx = r.radius - std::sqrt(std::max(0.0f, r.radius * r.radius - dy * dy));
+    return {r.x0 + dx, r.x1 - dx};
+}
+
+// The band `width` wide along the outline of `r`, as upright rectangles (one pixel high where it
+// bends): those land on whole pixels at any scale, so the ring is as crisp as the cards.
+void fillRing(eng::DrawNode& node, const Rounded& r, float width, float pixel, const eng::Color4B& color) {
+    const float h = width * 0.5f;
+    const Rounded outer{r.x0 - h, r.y0 - h, r.x1 + h, r.y1 + h, r.radius + h};
+    const Rounded inner{r.x0 + h, r.y0 + h, r.x1 - h, r.y1 - h, std::max(0.0f, r.radius - h)};
+    const auto bend = [&](float from, float to) {
+        const int rows = static_cast<int>(std::ceil((to - from) / pixel));
+        for (int row = 0; row < rows; ++row) {
+            const float y = from + static_cast<float>(row) * pixel, top = std::min(to, y + pixel);
+            const float mid = (y + top) * 0.5f;
+            const auto [ox0, ox1] = spanAt(outer, mid);
+            if (ox0 >= ox1) continue;
+            const auto [ix0, ix1] = spanAt(inner, mid);
+            if (ix0 >= ix1) {
+                node.drawSolidRect({ox0, y}, {ox1, top}, color);
+            } else {
+                node.drawSolidRect({ox0, y}, {ix0, top}, color);
+                node.drawSolidRect({ix1, y}, {ox1, top}, color);
+            }
         }
-    return points;
+    };
+    // Between the bends both outlines run straight up.
+    const float straight0 = r.y0 + r.radius, straight1 = r.y1 - r.radius;
+    bend(outer.y0, straight0);
+    bend(straight1, outer.y1);
+    node.drawSolidRect({outer.x0, straight0}, {inner.x0, straight1}, color);
+    node.drawSolidRect({inner.x1, straight0}, {outer.x1, straight1}, color);
 }
 } // namespace
 
@@ -231,26 +266,33 @@ void TableKeyboard::refresh() {
     std::optional<LayoutRect> want;
     if (active_ && table_.gameState == HelloWorld::kStatePlaying) want = focusedRect();
     const bool holding = focus_.holding();
-    if (want == shownRect_ && holding == shownHolding_) return;
+    const eng::View* view = eng::Director::getInstance()->getView();
+    const float scale = view && view->getScale() > 0 ? view->getScale() : 1.0f;
+    if (want == shownRect_ && holding == shownHolding_ && scale == shownScale_) return;
     shownRect_ = want;
     shownHolding_ = holding;
-    if (want) draw(*want, holding);
+    shownScale_ = scale;
+    if (want) draw(*want, holding, scale);
     ring_->setVisible(want.has_value());
 }
 
-void TableKeyboard::draw(const LayoutRect& rect, bool holding) {
+void TableKeyboard::draw(const LayoutRect& rect, bool holding, float scale) {
     ring_->clear();
     const float m = kRingMargin;
-    const std::vector<eng::Vec2> points =
-        roundedOutline(rect.x - m, rect.y - m, rect.maxX() + m, rect.maxY() + m, kCornerRadius);
-    // Round joints: each bend gets a dot as wide as the line, so the corners show no notches.
-    const auto stroke = [&](const eng::Color4B& color, float width) {
-        for (size_t i = 0; i < points.size(); ++i) {
-            ring_->drawLine(points[i], points[(i + 1) % points.size()], color, width);
-            ring_->drawDot(points[i], width * 0.5f, color);
-        }
-    };
+    // In a small window the line keeps at least three pixels of colour and one of dark edge each side.
+    const float pixel = 1.0f / scale;
+    const float width = std::max(kRingWidth, 3 * pixel);
+    const float edge = std::max(kEdgeExtra, 2 * pixel);
+    // Around the first column and the top row the ring would pass the edge of the screen: there it
+    // runs along the edge instead, so it is always seen whole.
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const float inset = (width + edge) * 0.5f;
+    const float x0 = std::max(rect.x - m, inset), y0 = std::max(rect.y - m, inset);
+    const float x1 = std::min(rect.maxX() + m, visible.width - inset);
+    const float y1 = std::min(rect.maxY() + m, visible.height - inset);
+    const float radius = std::min({kCornerRadius, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f});
+    const Rounded outline{x0, y0, x1, y1, radius};
     // A dark edge keeps the ring readable on the felt and on light cards alike.
-    stroke(kEdgeColor, kRingWidth + 2.5f);
-    stroke(holding ? kHoldingColor : kFocusColor, kRingWidth);
+    fillRing(*ring_, outline, width + edge, pixel, kEdgeColor);
+    fillRing(*ring_, outline, width, pixel, holding ? kHoldingColor : kFocusColor);
 }

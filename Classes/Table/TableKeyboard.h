@@ -17,7 +17,8 @@ class HelloWorld;
 
 class TableKeyboard {
   public:
-    // The ring is drawn this far outside the cards it surrounds, with lines this thick.
+    // The ring is drawn this far outside the cards it surrounds, with lines this thick (thicker in a
+    // window too small for them to show three pixels).
     static constexpr float kRingMargin = 5.0f;
     static constexpr float kRingWidth = 4.0f;
 
@@ -50,7 +51,8 @@ class TableKeyboard {
     void putBack();
     // The outline of what the focus covers: the cards at their places, or the empty slot.
     LayoutRect focusedRect() const;
-    void draw(const LayoutRect& rect, bool holding);
+    // `scale`: window pixels per table unit, so the line stays crisp in a small window.
+    void draw(const LayoutRect& rect, bool holding, float scale);
 
     HelloWorld& table_;
     KeyboardFocus focus_;
@@ -59,4 +61,5 @@ class TableKeyboard {
     eng::Node* pressWatch_ = nullptr;
     std::optional<LayoutRect> shownRect_;
     bool shownHolding_ = false;
+    float shownScale_ = 0;
 };

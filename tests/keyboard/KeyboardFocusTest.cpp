@@ -55,12 +55,12 @@ TEST(KeyboardFocus, StepsWalkRowsAndColumnsAndUpDownChooseTheDepthFirst) {
     EXPECT_EQ(KeyboardFocus::runLength(t, 0), 3);
 
     const Walk walk[] = {
-        {Step::Down, column(0), 1, false},    // already the bottom card
-        {Step::Up, column(0), 2, true},       // 8h and 7c
-        {Step::Up, column(0), 3, true},       // the whole run from 9s
-        {Step::Up, foundation(0), 1, true},   // past the run: the slot above
-        {Step::Up, foundation(0), 1, false},  // nothing above the top row
-        {Step::Left, cell(3), 1, true},       // rows wrap
+        {Step::Down, column(0), 1, false},   // already the bottom card
+        {Step::Up, column(0), 2, true},      // 8h and 7c
+        {Step::Up, column(0), 3, true},      // the whole run from 9s
+        {Step::Up, foundation(0), 1, true},  // past the run: the slot above
+        {Step::Up, foundation(0), 1, false}, // nothing above the top row
+        {Step::Left, cell(3), 1, true},      // rows wrap
         {Step::Right, foundation(0), 1, true},
         {Step::Right, foundation(1), 1, true},
         {Step::Down, column(1), 1, true},     // the column below
@@ -94,13 +94,10 @@ TEST(KeyboardFocus, PressPicksWhatTheFocusCoversAndPutsWhatIsHeld) {
         int count;
     };
     const Case cases[] = {
-        {column(0), 1, Press::Pick, card("7c"), 1},
-        {column(0), 3, Press::Pick, card("9s"), 3},
+        {column(0), 1, Press::Pick, card("7c"), 1},     {column(0), 3, Press::Pick, card("9s"), 3},
         {column(0), 9, Press::Pick, card("9s"), 3}, // held within the run
-        {column(1), 1, Press::Nothing, kNoCard, 0},
-        {column(2), 1, Press::Pick, card("5h"), 1},
-        {cell(1), 1, Press::Pick, card("Qs"), 1},
-        {cell(0), 1, Press::Nothing, kNoCard, 0},
+        {column(1), 1, Press::Nothing, kNoCard, 0},     {column(2), 1, Press::Pick, card("5h"), 1},
+        {cell(1), 1, Press::Pick, card("Qs"), 1},       {cell(0), 1, Press::Nothing, kNoCard, 0},
         {foundation(0), 1, Press::Nothing, kNoCard, 0}, // a card home stays home, as for a finger
     };
     for (const Case& c : cases) {

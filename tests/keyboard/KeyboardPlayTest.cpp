@@ -11,8 +11,11 @@
 
 #include "DrawNode.h"
 #include "Label.h"
+#include "View.h"
 
+#include <algorithm>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -76,8 +79,8 @@ TEST_F(KeyboardTest, WholeDealIsWonByKeysAlone) {
     for (size_t i = 0; i < moves->size(); ++i) {
         const SolverMove& move = (*moves)[i];
         const size_t before = t->state.history.size();
-        const PileRef from = move.source == SolverMove::FromCell ? PileRef{PileRef::Cell, move.index}
-                                                                  : column(move.index);
+        const PileRef from =
+            move.source == SolverMove::FromCell ? PileRef{PileRef::Cell, move.index} : column(move.index);
         keyMove(from, move.count, move.to);
         ASSERT_EQ(t->state.history.size(), before + 1) << "move " << i << ": " << move.describe();
     }
@@ -322,8 +325,8 @@ TEST_F(KeyboardTest, ShortcutsOpenTheGameSheetAndTheHelpAndUndo) {
         press(K::Right);
         EXPECT_FALSE(keys().ringShown());
         press(K::F2);
-        EXPECT_EQ(driver->findAll([](eng::Node* n) { return dynamic_cast<BottomMenu*>(n) != nullptr; }).size(),
-                  1u);
+        EXPECT_EQ(
+            driver->findAll([](eng::Node* n) { return dynamic_cast<BottomMenu*>(n) != nullptr; }).size(), 1u);
         run->choose(run->cancelRow());
         ASSERT_EQ(run->sheet(), nullptr);
     }
@@ -355,7 +358,8 @@ TEST_F(KeyboardTest, ShortcutsOpenTheGameSheetAndTheHelpAndUndo) {
     EXPECT_TRUE(t->state.history.empty());
     EXPECT_EQ(t->state.columns[0].back(), tops[0]);
     EXPECT_EQ(t->state.columns[1].back(), tops[1]);
-    EXPECT_EQ(sprite(tops[0])->getPosition(), t->laidPosition(0, static_cast<int>(t->state.columns[0].size()) - 1));
+    EXPECT_EQ(sprite(tops[0])->getPosition(),
+              t->laidPosition(0, static_cast<int>(t->state.columns[0].size()) - 1));
     EXPECT_EQ(sounds("undo.wav"), 1);
 }
 
@@ -397,6 +401,155 @@ TEST_F(KeyboardPicture, RingOverTheDestinationWithARunPickedUp) {
     ASSERT_TRUE(focus().holding());
     ASSERT_TRUE(keys().ringShown());
     EXPECT_TRUE(screenshot("keyboard-play.png"));
+}
+
+// ---- frames on demand and window sizes ----
+
+class KeyboardFramesTest : public KeyboardTest {
+  protected:
+    void SetUp() override {}
+    // The app in a picture of w x h pixels, dealt, laid as the sample table and at rest.
+    void start(int w, int h) {
+        stopApp();
+        eng::TestDriver::Options o;
+        o.rendering = true;
+        o.pixelWidth = w;
+        o.pixelHeight = h;
+        run = std::make_unique<fctest::AppRun>(o);
+        driver = &run->driver();
+        launch();
+        setTable(sampleTable());
+        table()->timerRunning = false;
+        driver->stepSeconds(0.5f);
+    }
+    unsigned long long drawn() const { return driver->view()->getDrawnFrames(); }
+    // The ring's box on the picture, in pixels from the top left, its line included.
+    eng::PixelRect ringPixels(const LayoutRect& r) const {
+        const eng::View* view = driver->view();
+        const float scale = view->getScale();
+        const eng::Rect window = view->getWindowRect();
+        const float out = TableKeyboard::kRingMargin + TableKeyboard::kRingWidth;
+        const auto px = [scale](float v) { return static_cast<int>(std::floor(v * scale)); };
+        const int x0 = px(r.x - out - window.getMinX()), y0 = px(window.getMaxY() - r.maxY() - out);
+        const int x1 = px(r.maxX() + out - window.getMinX()) + 1, y1 = px(window.getMaxY() - r.y + out) + 1;
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    // The key's frame redrew only where the ring was and is now, and equals a whole frame.
+    void pressAndExpectOnlyTheRingRedrawn(K key, const char* what) {
+        const std::optional<LayoutRect> before = keys().ringRect();
+        const unsigned long long frames = drawn();
+        press(key);
+        EXPECT_EQ(drawn() - frames, 1u) << what;
+        std::vector<eng::PixelRect> boxes;
+        for (const auto& r : {before, keys().ringRect()})
+            if (r) boxes.push_back(ringPixels(*r));
+        ASSERT_FALSE(driver->view()->getLastDamage().empty()) << what;
+        for (const eng::PixelRect& d : driver->view()->getLastDamage()) {
+            const bool inside = std::any_of(boxes.begin(), boxes.end(), [&](const eng::PixelRect& b) {
+                constexpr int kSlack = 3;
+                return d.x >= b.x - kSlack && d.y >= b.y - kSlack && d.x + d.w <= b.x + b.w + kSlack &&
+                       d.y + d.h <= b.y + b.h + kSlack;
+            });
+            // Merged boxes may join both places: then within their bounds.
+            int bx0 = boxes[0].x, by0 = boxes[0].y, bx1 = boxes[0].x + boxes[0].w,
+                by1 = boxes[0].y + boxes[0].h;
+            for (const eng::PixelRect& b : boxes) {
+                bx0 = std::min(bx0, b.x);
+                by0 = std::min(by0, b.y);
+                bx1 = std::max(bx1, b.x + b.w);
+                by1 = std::max(by1, b.y + b.h);
+            }
+            const bool withinBounds =
+                d.x >= bx0 - 3 && d.y >= by0 - 3 && d.x + d.w <= bx1 + 3 && d.y + d.h <= by1 + 3;
+            EXPECT_TRUE(inside || withinBounds)
+                << what << ": redrew " << d.x << "," << d.y << " " << d.w << "x" << d.h;
+        }
+        int w = 0, h = 0;
+        std::vector<uint32_t> partial, whole;
+        ASSERT_TRUE(driver->capture(partial, w, h));
+        driver->view()->invalidate();
+        ASSERT_TRUE(driver->capture(whole, w, h));
+        EXPECT_TRUE(partial == whole) << what << ": the parts drawn differ from a whole frame";
+        const unsigned long long settled = drawn();
+        driver->step(3);
+        EXPECT_EQ(drawn(), settled) << what << ": drawn in one frame";
+    }
+};
+
+TEST_F(KeyboardFramesTest, RingRedrawsOnlyWhereItChangesAndIsLeftAloneAtRest) {
+    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}, {1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        start(w, h);
+        const unsigned long long still = drawn();
+        driver->stepSeconds(1.0f);
+        ASSERT_EQ(drawn(), still) << "a still table draws nothing";
+
+        pressAndExpectOnlyTheRingRedrawn(K::Down, "the ring shown");
+        pressAndExpectOnlyTheRingRedrawn(K::Right, "the ring moved");
+        pressAndExpectOnlyTheRingRedrawn(K::Left, "the ring moved back");
+        pressAndExpectOnlyTheRingRedrawn(K::Up, "the ring deeper");
+        pressAndExpectOnlyTheRingRedrawn(K::Up, "the ring deeper still");
+        pressAndExpectOnlyTheRingRedrawn(K::Up, "the ring on a foundation");
+
+        const unsigned long long shown = drawn();
+        driver->stepSeconds(1.0f);
+        EXPECT_EQ(drawn(), shown) << "the ring at rest draws nothing";
+
+        run->tapEmptyTable();
+        driver->step();
+        EXPECT_FALSE(keys().ringShown());
+    }
+}
+
+// The ring on a run and on a run picked up, at a phone's size, a small window and a wide one. Saved as
+// keyboard-ring-WxH.png and keyboard-held-WxH.png in the test's folder.
+TEST_F(KeyboardFramesTest, RingPicturesAtEverySize) {
+    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}, {1280, 720}, {1920, 1080}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        start(w, h);
+        walkTo(column(0), 3);
+        driver->stepSeconds(0.3f);
+        EXPECT_TRUE(screenshot("keyboard-ring-" + size + ".png"));
+        press(K::Space);
+        walkTo(column(2));
+        driver->stepSeconds(0.3f);
+        ASSERT_TRUE(focus().holding());
+        EXPECT_TRUE(screenshot("keyboard-held-" + size + ".png"));
+    }
+}
+
+// The first column and the top row lie close to the screen's edges: the ring runs along the edge there,
+// its whole line seen, dark edge included, instead of passing out of sight.
+TEST_F(KeyboardFramesTest, RingBesideTheScreenEdgeIsSeenWhole) {
+    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        start(w, h);
+        const float scale = driver->view()->getScale();
+        const auto gold = [](uint32_t p) {
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            return r > 220 && g > 170 && g < 230 && b < 120;
+        };
+        // From the edge inwards along one line of pixels: the edge pixel is not gold, and the gold
+        // that follows is as wide as the ring's line.
+        const auto expectWholeLine = [&](const fctest::Frame& f, bool fromLeft, int at, const char* what) {
+            const auto px = [&](int i) { return fromLeft ? f.at(i, at) : f.at(at, f.height - 1 - i); };
+            EXPECT_FALSE(gold(px(0))) << what << ": the dark edge is outside the gold";
+            int width = 0;
+            for (int i = 0; i < 16; ++i)
+                width += gold(px(i)) ? 1 : 0;
+            EXPECT_GE(width, static_cast<int>(TableKeyboard::kRingWidth * scale) - 1) << what;
+        };
+        walkTo(column(0));
+        ASSERT_TRUE(keys().ringRect().has_value());
+        const LayoutRect run = *keys().ringRect();
+        expectWholeLine(fctest::capture(*driver), true, static_cast<int>((run.y + run.height / 2) * scale),
+                        "beside the first column");
+        walkTo({PileRef::Foundation, 0});
+        const LayoutRect slot = *keys().ringRect();
+        expectWholeLine(fctest::capture(*driver), false, static_cast<int>((slot.x + slot.width / 2) * scale),
+                        "above the first foundation");
+    }
 }
 
 } // namespace
