@@ -547,6 +547,13 @@ bool View::pollEvents() {
                 const KeyCode k = keyFor(e.key, state_->ctrlDown, state_->shiftDown);
                 state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES] = k;
                 if (k != KeyCode::None) events->dispatchKeyPressed(k);
+            } else {
+                // A held arrow or Tab goes on moving, as in any list; other keys act once per press.
+                const KeyCode k =
+                    state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES];
+                if (k == KeyCode::Left || k == KeyCode::Right || k == KeyCode::Up || k == KeyCode::Down ||
+                    k == KeyCode::Tab || k == KeyCode::BackTab)
+                    events->dispatchKeyPressed(k);
             }
             break;
         case SDL_KEYUP: {

@@ -27,6 +27,7 @@ class ProbeApp : public eng::Application {
     int backgrounds = 0, foregrounds = 0;
     std::vector<std::pair<char, eng::Vec2>> touches;
     std::vector<eng::KeyCode> keys;
+    std::vector<eng::KeyCode> pressed;
     eng::Layer* layer = nullptr;
 
     bool applicationDidFinishLaunching() override {
@@ -57,6 +58,7 @@ class ProbeApp : public eng::Application {
         d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, layer);
         auto* key = eng::KeyListener::create();
         key->onKeyReleased = [this](eng::KeyCode k) { keys.push_back(k); };
+        key->onKeyPressed = [this](eng::KeyCode k) { pressed.push_back(k); };
         d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(key, layer);
         d->runWithScene(scene);
         return true;
@@ -239,6 +241,26 @@ TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
     using K = eng::KeyCode;
     EXPECT_EQ(app.keys, (std::vector<K>{K::Back, K::Back, K::Undo, K::Left, K::Right, K::Up, K::Down, K::Tab,
                                         K::BackTab, K::Space, K::F1, K::F2, K::New}));
+
+    // A held arrow or Tab repeats its press; other held keys press once.
+    for (SDL_Scancode code : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_TAB, SDL_SCANCODE_SPACE, SDL_SCANCODE_Z}) {
+        for (int repeat : {0, 1, 1}) {
+            e = SDL_Event{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = code;
+            e.key.keysym.mod = code == SDL_SCANCODE_Z ? KMOD_LCTRL : 0;
+            e.key.repeat = static_cast<Uint8>(repeat);
+            push(e);
+        }
+        e.type = SDL_KEYUP;
+        e.key.repeat = 0;
+        push(e);
+    }
+    app.keys.clear();
+    EXPECT_TRUE(view->pollEvents());
+    EXPECT_EQ(app.pressed,
+              (std::vector<K>{K::Right, K::Right, K::Right, K::Tab, K::Tab, K::Tab, K::Space, K::Undo}));
+    EXPECT_EQ(app.keys, (std::vector<K>{K::Right, K::Tab, K::Space, K::Undo}));
 
     e = SDL_Event{};
     e.type = SDL_WINDOWEVENT;
