@@ -157,7 +157,7 @@ TEST(TestDriver, EachRunHasItsOwnDataDirLanguageAndSeedAndLeavesNothingBehind) {
         o.language = run == 0 ? "zh_CN" : "fr";
         o.seed = 42;
         eng::TestDriver driver(o);
-        const std::string dir = driver.dataDir();
+        const std::string& dir = driver.dataDir();
         EXPECT_EQ(eng::FileUtils::getInstance()->getWritablePath(), dir);
         ASSERT_TRUE(std::filesystem::is_directory(dir));
         EXPECT_TRUE(std::filesystem::is_empty(dir));

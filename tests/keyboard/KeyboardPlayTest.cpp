@@ -70,13 +70,19 @@ class KeyboardTest : public TableTest {
 
 TEST_F(KeyboardTest, WholeDealIsWonByKeysAlone) {
     HelloWorld* t = table();
-    // Every card is played by hand here; the offer to finish by itself is answered elsewhere.
-    t->autoCompleteOffered = true;
     const auto moves = solve(t->state);
     ASSERT_TRUE(moves.has_value());
     ASSERT_FALSE(moves->empty());
 
+    int offers = 0;
     for (size_t i = 0; i < moves->size(); ++i) {
+        // The offer to finish by itself is declined with Escape, and every card is played by keys.
+        if (run->sheet()) {
+            ++offers;
+            press(K::Back);
+            driver->stepSeconds(0.5f);
+            ASSERT_EQ(run->sheet(), nullptr) << "Escape closes the offer";
+        }
         const SolverMove& move = (*moves)[i];
         const size_t before = t->state.history.size();
         const PileRef from =
@@ -86,6 +92,7 @@ TEST_F(KeyboardTest, WholeDealIsWonByKeysAlone) {
     }
 
     EXPECT_EQ(t->state.foundationCardCount(), 52);
+    EXPECT_EQ(offers, 1) << "the offer came once the columns were in order";
     driver->step();
     EXPECT_EQ(t->gameState, HelloWorld::kStateWon);
     EXPECT_EQ(t->scoreText, "520");
