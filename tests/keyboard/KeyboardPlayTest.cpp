@@ -4,6 +4,8 @@
 
 #include "Solver.h"
 
+#include "AppTestOptions.h"
+
 #include "BottomMenu.h"
 #include "TableKeyboard.h"
 #include "TextLayer.h"
@@ -418,7 +420,7 @@ class KeyboardFramesTest : public KeyboardTest {
     // The app in a picture of w x h pixels, dealt, laid as the sample table and at rest.
     void start(int w, int h) {
         stopApp();
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.rendering = true;
         o.pixelWidth = w;
         o.pixelHeight = h;
