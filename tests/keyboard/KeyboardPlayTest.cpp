@@ -486,7 +486,7 @@ class KeyboardFramesTest : public KeyboardTest {
 };
 
 TEST_F(KeyboardFramesTest, RingRedrawsOnlyWhereItChangesAndIsLeftAloneAtRest) {
-    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}, {1280, 720}}) {
+    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}, {1280, 720}, {448, 1000}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         start(w, h);
         const unsigned long long still = drawn();
@@ -513,7 +513,7 @@ TEST_F(KeyboardFramesTest, RingRedrawsOnlyWhereItChangesAndIsLeftAloneAtRest) {
 // The ring on a run and on a run picked up, at a phone's size, a small window and a wide one. Saved as
 // keyboard-ring-WxH.png and keyboard-held-WxH.png in the test's folder.
 TEST_F(KeyboardFramesTest, RingPicturesAtEverySize) {
-    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}, {1280, 720}, {1920, 1080}}) {
+    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}, {1280, 720}, {1920, 1080}, {448, 1000}}) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
         start(w, h);
@@ -531,7 +531,7 @@ TEST_F(KeyboardFramesTest, RingPicturesAtEverySize) {
 // The first column and the top row lie close to the screen's edges: the ring runs along the edge there,
 // its whole line seen, dark edge included, instead of passing out of sight.
 TEST_F(KeyboardFramesTest, RingBesideTheScreenEdgeIsSeenWhole) {
-    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}}) {
+    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}, {448, 1000}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         start(w, h);
         const float scale = driver->view()->getScale();
