@@ -7,6 +7,8 @@
 #include "AppTestOptions.h"
 
 #include "BottomMenu.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "TableKeyboard.h"
 #include "TextLayer.h"
 #include "Toast.h"
@@ -372,6 +374,65 @@ TEST_F(KeyboardTest, ShortcutsOpenTheGameSheetAndTheHelpAndUndo) {
     EXPECT_EQ(sounds("undo.wav"), 1);
 }
 
+// The rows of the open sheet top down, as the keys walk them.
+std::vector<eng::Node*> rowsTopDown(const BottomMenu* sheet) {
+    std::vector<eng::Node*> rows(sheet->getMenu()->getChildren().begin(),
+                                 sheet->getMenu()->getChildren().end());
+    std::sort(rows.begin(), rows.end(),
+              [](eng::Node* a, eng::Node* b) { return a->getPositionY() > b->getPositionY(); });
+    return rows;
+}
+
+// The sheets the shortcuts open are answered by keys too: Up and Down frame a row, Enter chooses it.
+TEST_F(KeyboardTest, SheetRowsAreChosenByKeys) {
+    HelloWorld* t = table();
+    keyMove(column(0), 1, {PileRef::Cell, 0});
+    ASSERT_EQ(t->state.history.size(), 1u);
+    const int game = Global::GetInstance()->curGameCode;
+
+    press(K::F2);
+    BottomMenu* sheet = run->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->keyRow(), -1) << "no frame before a key";
+    std::vector<eng::Node*> rows = rowsTopDown(sheet);
+    const int last = static_cast<int>(rows.size()) - 1;
+    ASSERT_GE(last, 2);
+    EXPECT_EQ(rows.back(), static_cast<eng::Node*>(run->cancelRow()));
+
+    press(K::Down);
+    EXPECT_EQ(sheet->keyRow(), 0) << "Down starts at the top";
+    press(K::Up);
+    EXPECT_EQ(sheet->keyRow(), 0) << "and stops there";
+    for (int i = 0; i < last + 3; ++i)
+        press(K::Down);
+    EXPECT_EQ(sheet->keyRow(), last) << "stops at the cancel row";
+    press(K::Enter);
+    driver->stepSeconds(0.6f);
+    EXPECT_EQ(run->sheet(), nullptr) << "cancelled";
+    EXPECT_EQ(t->state.history.size(), 1u);
+
+    // Up first frames the bottom row; on up to the replay, chosen with Space.
+    press(K::F2);
+    sheet = run->sheet();
+    ASSERT_NE(sheet, nullptr);
+    rows = rowsTopDown(sheet);
+    const eng::Node* replay = run->row(fctest::text("Common_NewReplay"));
+    const int target = static_cast<int>(std::find(rows.begin(), rows.end(), replay) - rows.begin());
+    ASSERT_LT(target, last);
+    press(K::Up);
+    EXPECT_EQ(sheet->keyRow(), last);
+    while (sheet->keyRow() > target)
+        press(K::Up);
+    const int clicks = sounds("btn.mp3");
+    press(K::Space);
+    EXPECT_EQ(sounds("btn.mp3"), clicks + 1) << "the click of a tap";
+    settle();
+    driver->stepSeconds(1.0f);
+    EXPECT_EQ(run->sheet(), nullptr);
+    EXPECT_EQ(Global::GetInstance()->curGameCode, game);
+    EXPECT_TRUE(t->state.history.empty()) << "the same game dealt again";
+}
+
 // ---- the picture ----
 
 class KeyboardPicture : public KeyboardTest {
@@ -410,6 +471,17 @@ TEST_F(KeyboardPicture, RingOverTheDestinationWithARunPickedUp) {
     ASSERT_TRUE(focus().holding());
     ASSERT_TRUE(keys().ringShown());
     EXPECT_TRUE(screenshot("keyboard-play.png"));
+}
+
+// The game sheet opened by F2 with its second row framed by the keys. Saved as keyboard-sheet.png.
+TEST_F(KeyboardPicture, GameSheetWithARowFramed) {
+    press(K::F2);
+    ASSERT_NE(run->sheet(), nullptr);
+    press(K::Down);
+    press(K::Down);
+    driver->stepSeconds(0.6f);
+    EXPECT_EQ(run->sheet()->keyRow(), 1);
+    EXPECT_TRUE(screenshot("keyboard-sheet.png"));
 }
 
 // ---- frames on demand and window sizes ----
