@@ -46,6 +46,7 @@ struct View::State {
     SDL_Rect place{0, 0, 0, 0};
     bool maximized = false;
     bool ctrlDown = false; // from the Ctrl keys' own events, not a per-frame state read
+    bool shiftDown = false;
     // What each held key was pressed as, so its release is the same key (Ctrl may be up by then).
     std::array<KeyCode, SDL_NUM_SCANCODES> pressedAs{};
 };
@@ -347,13 +348,33 @@ bool View::saveScreenshot(const std::string& path) const {
 
 namespace {
 
-KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown) {
+KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown, bool shiftDown) {
+    const bool ctrl = ctrlDown || (key.keysym.mod & KMOD_CTRL);
+    const bool shift = shiftDown || (key.keysym.mod & KMOD_SHIFT);
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_AC_BACK:
         return KeyCode::Back;
     case SDL_SCANCODE_Z:
-        return (ctrlDown || (key.keysym.mod & KMOD_CTRL)) ? KeyCode::Undo : KeyCode::None;
+        return ctrl ? KeyCode::Undo : KeyCode::None;
+    case SDL_SCANCODE_N:
+        return ctrl ? KeyCode::New : KeyCode::None;
+    case SDL_SCANCODE_LEFT:
+        return KeyCode::Left;
+    case SDL_SCANCODE_RIGHT:
+        return KeyCode::Right;
+    case SDL_SCANCODE_UP:
+        return KeyCode::Up;
+    case SDL_SCANCODE_DOWN:
+        return KeyCode::Down;
+    case SDL_SCANCODE_TAB:
+        return shift ? KeyCode::BackTab : KeyCode::Tab;
+    case SDL_SCANCODE_SPACE:
+        return KeyCode::Space;
+    case SDL_SCANCODE_F1:
+        return KeyCode::F1;
+    case SDL_SCANCODE_F2:
+        return KeyCode::F2;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
         return KeyCode::Enter;
@@ -466,6 +487,7 @@ bool View::pollEvents() {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 state_->ctrlDown = false;
+                state_->shiftDown = false;
                 if (state_->mouseDown) {
                     state_->mouseDown = false;
                     int x = 0, y = 0;
@@ -512,6 +534,8 @@ bool View::pollEvents() {
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode == SDL_SCANCODE_LCTRL || e.key.keysym.scancode == SDL_SCANCODE_RCTRL)
                 state_->ctrlDown = true;
+            if (e.key.keysym.scancode == SDL_SCANCODE_LSHIFT || e.key.keysym.scancode == SDL_SCANCODE_RSHIFT)
+                state_->shiftDown = true;
             // A text box with the keyboard takes Backspace (repeating) and Return first.
             if (EditBox::getFocused()) {
                 if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) EditBox::deleteBackward();
@@ -525,16 +549,26 @@ bool View::pollEvents() {
                 break;
             }
             if (!e.key.repeat) {
-                const KeyCode k = keyFor(e.key, state_->ctrlDown);
+                const KeyCode k = keyFor(e.key, state_->ctrlDown, state_->shiftDown);
                 state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES] = k;
                 if (k != KeyCode::None) events->dispatchKeyPressed(k);
+            } else {
+                // A held arrow or Tab goes on moving, as in any list; other keys act once per press.
+                const KeyCode k =
+                    state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES];
+                if (k == KeyCode::Left || k == KeyCode::Right || k == KeyCode::Up || k == KeyCode::Down ||
+                    k == KeyCode::Tab || k == KeyCode::BackTab)
+                    events->dispatchKeyPressed(k);
             }
             break;
         case SDL_KEYUP: {
             if (e.key.keysym.scancode == SDL_SCANCODE_LCTRL || e.key.keysym.scancode == SDL_SCANCODE_RCTRL)
                 state_->ctrlDown = false;
+            if (e.key.keysym.scancode == SDL_SCANCODE_LSHIFT || e.key.keysym.scancode == SDL_SCANCODE_RSHIFT)
+                state_->shiftDown = false;
             KeyCode& held = state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES];
-            const KeyCode k = held != KeyCode::None ? held : keyFor(e.key, state_->ctrlDown);
+            const KeyCode k =
+                held != KeyCode::None ? held : keyFor(e.key, state_->ctrlDown, state_->shiftDown);
             held = KeyCode::None;
             if (k != KeyCode::None) events->dispatchKeyReleased(k);
             break;
