@@ -11,13 +11,15 @@
 #include "Renderer.h"
 #include "Settings.h"
 #include "Texture.h"
+#include "WindowPlace.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace eng {
 
@@ -58,43 +60,32 @@ int toPixels(float v) {
     return static_cast<int>(std::lround(v));
 }
 
-// Where the window opened last ("x,y,width,height,maximised"), if it still lands on a screen.
+// Where the window was left last time, if that still lies on a screen.
 bool rememberedPlace(Backend::WindowPlace& place) {
-    const std::string text = Settings::getInstance()->getStringForKey(kPlaceKey, "");
-    int x = 0, y = 0, w = 0, h = 0, m = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%d%c", &x, &y, &w, &h, &m, &tail) != 5) return false;
-    if (w < 100 || h < 100 || w > kMaxSide || h > kMaxSide) return false;
-    const SDL_Rect want{x, y, w, h};
+    const std::optional<WindowPlace> kept =
+        WindowPlace::parse(Settings::getInstance()->getStringForKey(kPlaceKey, ""));
+    if (!kept) return false;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect usable, common;
-        // At least a good part of the title bar must be on a screen, or the player can't move it back.
-        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 && SDL_IntersectRect(&want, &usable, &common) &&
-            common.w >= std::min(w, 100) && common.h >= std::min(h, 100)) {
-            place = Backend::WindowPlace{x, y, w, h, m != 0};
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 &&
+            kept->reachableOn(usable.x, usable.y, usable.w, usable.h)) {
+            place = *kept;
             return true;
         }
     }
     return false;
 }
 
-// The largest window of the frame's aspect that fits the usable screen, at most 90 % of its height.
+// The largest window of the frame's aspect that fits the usable screen, centred on it.
 Backend::WindowPlace fittedPlace(const Size& frame) {
-    Backend::WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                               toPixels(frame.width), toPixels(frame.height), false};
+    Backend::WindowPlace place = WindowPlace::fitted(frame.width, frame.height, 0, 0);
     SDL_Rect usable;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return place;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        float h = std::floor(static_cast<float>(usable.h) * 0.9f);
-        float w = h * frame.width / frame.height;
-        if (w > static_cast<float>(usable.w) * 0.95f) {
-            w = std::floor(static_cast<float>(usable.w) * 0.95f);
-            h = w * frame.height / frame.width;
-        }
-        place.width = std::max(1, toPixels(w));
-        place.height = std::max(1, toPixels(h));
-    }
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        place = WindowPlace::fitted(frame.width, frame.height, usable.w, usable.h);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    place.x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
     return place;
 }
 } // namespace
@@ -109,10 +100,9 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
     if (!usable(size)) return nullptr;
     Backend::WindowPlace place;
     if (zoom != 1) {
-        place = Backend::WindowPlace{static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                                     static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                                     std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)),
-                                     false};
+        place = Backend::WindowPlace{
+            static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+            std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)), false};
     } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         if (!rememberedPlace(place)) place = fittedPlace(size);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -272,6 +262,12 @@ void View::setShowRedraws(bool show) {
     state_->fullRedraw = true;
 }
 
+void View::resizeWindow(int width, int height) {
+    backend_->resizeWindow(width, height);
+    backend_->updateSize();
+    fit();
+}
+
 int View::getPixelWidth() const {
     return backend_->pixelWidth();
 }
@@ -426,15 +422,23 @@ bool View::pollEvents() {
         if (state_->maximized) return;
         SDL_GetWindowPosition(window, &state_->place.x, &state_->place.y);
         SDL_GetWindowSize(window, &state_->place.w, &state_->place.h);
+        // An X window manager puts a new window's frame, not its inside, where it is asked to: keep
+        // the frame's corner, or the window opens a title bar lower each time.
+        int top = 0, left = 0;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0 &&
+            SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+            state_->place.x -= left;
+            state_->place.y -= top;
+        }
     };
     auto close = [&] {
         enterBackground(state_->background);
         state_->closeRequested = true;
         const SDL_Rect& r = state_->place;
         if (r.w > 0 && r.h > 0) {
-            char text[80];
-            std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", r.x, r.y, r.w, r.h, state_->maximized ? 1 : 0);
-            Settings::getInstance()->setStringForKey(kPlaceKey, text);
+            Settings::getInstance()->setStringForKey(
+                kPlaceKey, WindowPlace{r.x, r.y, r.w, r.h, state_->maximized}.format());
             Settings::getInstance()->flush();
         }
     };
