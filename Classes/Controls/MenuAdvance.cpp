@@ -48,13 +48,7 @@ MenuAdvance* MenuAdvance::createWithItems(eng::MenuItem* first, va_list rest) {
 }
 
 MenuAdvance* MenuAdvance::createWithArray(const std::vector<eng::MenuItem*>& items) {
-    auto* menu = new MenuAdvance();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createInitialised<MenuAdvance>(&MenuAdvance::initWithArray, items);
 }
 
 bool MenuAdvance::initWithArray(const std::vector<eng::MenuItem*>& items) {
@@ -201,6 +195,12 @@ void MenuAdvance::setEnabled(bool enabled, bool recolour) {
 
 void MenuAdvance::playClick() const {
     Utility::playSFX(clickSound.c_str(), false, 0.5f, 1.0f);
+}
+
+void MenuAdvance::activateAsTap(eng::MenuItem* item) {
+    if (!item || !item->isEnabled() || !isEnabled()) return;
+    activateItem(item);
+    playClick();
 }
 
 void MenuAdvance::activateItem(eng::MenuItem* item) {

@@ -6,6 +6,7 @@
 #include "GameSession.h"
 #include "TableHint.h"
 #include "TableInput.h"
+#include "TableKeyboard.h"
 #include "TableLayout.h"
 #include "TableLink.h"
 #include "TableState.h"
@@ -193,6 +194,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     CardView cards{*this};
     TableStatusBar status{*this};
     TableInput input{*this};
+    TableKeyboard keyboard{*this};
     WinCelebration celebration{*this};
     TableHint hint{*this};
 
@@ -229,6 +231,7 @@ class HelloWorld : public eng::Layer, public TableLink {
 
   protected:
     HelloWorld();
+    friend class eng::Node; // for createInitialised
     bool init() override;
 
   private:

@@ -52,10 +52,11 @@ bool TableHint::playing() const {
 }
 
 bool TableHint::covered() const {
-    // The sheets, the number entry and the text panels sit on the table above the cards; the records
-    // and the promotion are screens of their own over it.
+    // The sheets, the number entry and the text panels sit on the table above the cards (an empty
+    // node up there, such as the keyboard's watch on presses, covers nothing); the records and the
+    // promotion are screens of their own over it.
     for (eng::Node* child : table_.getChildren())
-        if (child->getLocalZOrder() >= BottomMenu::kZOrder) return true;
+        if (child->getLocalZOrder() >= BottomMenu::kZOrder && !child->getChildren().empty()) return true;
     if (eng::Scene* scene = table_.getScene())
         for (eng::Node* child : scene->getChildren())
             if (dynamic_cast<RecordLayer*>(child) || dynamic_cast<PromoteLayer*>(child)) return true;

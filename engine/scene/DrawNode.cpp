@@ -14,7 +14,7 @@ bool finite(const Vec2& v) {
 } // namespace
 
 DrawNode* DrawNode::create() {
-    return createInitialised(new DrawNode());
+    return createInitialised<DrawNode>();
 }
 
 void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4B& color, float width) {

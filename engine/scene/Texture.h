@@ -4,6 +4,7 @@
 #include "Ref.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -34,7 +35,7 @@ private:
     uint64_t serial_ = 0;
     void* handle_ = nullptr;
     Backend* owner_ = nullptr; // the backend that made handle_
-    Pending* pending_ = nullptr;
+    std::unique_ptr<Pending> pending_;
     friend class TextureCache;
 };
 
@@ -42,6 +43,8 @@ private:
 class TextureCache {
 public:
     static TextureCache* getInstance();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
     Texture* addImage(const std::string& name); // null when missing or undecodable
     Texture* getTextureForKey(const std::string& name) const;
     void removeAllTextures();
@@ -49,8 +52,9 @@ public:
 
 private:
     TextureCache();
+    ~TextureCache();
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

@@ -5,6 +5,7 @@
 #include "Ref.h"
 #include "Types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ class Texture;
 enum class ResolutionPolicy { FixedWidth };
 
 class View : public Ref {
-public:
+  public:
     // A resizable window titled `title` with the frame's aspect ratio: where the player left it last
     // time, else the largest that fits the usable screen (at most 90 % of its height). With a zoom
     // other than 1, the frame size times the zoom.
@@ -28,16 +29,16 @@ public:
 
     void setFrameZoomFactor(float zoom);
     float getFrameZoomFactor() const;
-    Size getFrameSize() const; // design frame before zoom, e.g. 640 x 1136
+    Size getFrameSize() const; // design frame before zoom
     // FixedWidth: in a screen taller than the design, one scale, screen width / design width, serves
     // both axes and the visible height follows the screen's aspect ratio. In a wider screen the design
     // is scaled to the full height and centred (see setBackdrop for the sides). The visible size is
     // decided here; a window resized later shows the same visible area, scaled to fit and centred.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const;
-    Size getVisibleSize() const;  // design units
+    Size getVisibleSize() const; // design units
     Vec2 getVisibleOrigin() const { return {0, 0}; }
-    float getScale() const;       // framebuffer pixels per design unit
+    float getScale() const; // framebuffer pixels per design unit
     // The whole window in design units (wider or taller than the visible area when it letterboxes).
     Rect getWindowRect() const;
     // What fills the window outside the visible area: the texture's `source` pixels as tiles of
@@ -46,6 +47,9 @@ public:
     void setBackdrop(Texture* texture, const Rect& source, const Size& tile);
     // Frames each redrawn rectangle, kept until the next redraw (a debugging aid).
     void setShowRedraws(bool show);
+    // Resizes the window (re-centred on its screen), or a headless image to that many pixels: the
+    // same visible area, fitted to the new size, as when the player resizes the window.
+    void resizeWindow(int width, int height);
     int getPixelWidth() const;
     int getPixelHeight() const;
 
@@ -67,17 +71,17 @@ public:
     // The window's title (kept, but shown nowhere, when headless).
     void setTitle(const std::string& title);
     const std::string& getTitle() const;
-    Backend* getBackend() const { return backend_; }
+    Backend* getBackend() const { return backend_.get(); }
     bool isHeadless() const;
 
-private:
+  private:
     View() = default;
     void fit();
     void addBackdrop(Renderer& renderer) const;
     friend class Director;
     struct State;
-    State* state_ = nullptr;
-    Backend* backend_ = nullptr;
+    std::unique_ptr<State> state_;
+    std::unique_ptr<Backend> backend_;
 };
 
 } // namespace eng

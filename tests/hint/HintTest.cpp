@@ -1,6 +1,7 @@
 // The solver's help at the desktop table as a player meets it: a deal won by following hints alone,
 // the winnable line of the title, the toast of a lost win, the rewind, and a table left idle.
 #include "AppRun.h"
+#include "AppTestOptions.h"
 
 #include "Global.h"
 #include "TableHint.h"
@@ -282,7 +283,7 @@ TEST_F(Hint, AnAnsweredTableIdlesDrawingNothing) {
 }
 
 TEST_F(Hint, SpeaksChineseInTheTitleAndTheToasts) {
-    eng::TestDriver::Options o;
+    eng::TestDriver::Options o = appTestOptions();
     o.language = "zh";
     run = std::make_unique<AppRun>(o);
     run->putSave(blackEndgameLayout());
