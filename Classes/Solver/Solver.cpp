@@ -151,6 +151,14 @@ struct Pos {
         if (r <= 1) return true;
         return isRed(code) ? home[0] >= r && home[3] >= r : home[1] >= r && home[2] >= r;
     }
+    // autoPlay() after the step from a position where it had nothing left to play: only a card the
+    // step uncovered, or a card going home, can start a new round.
+    int autoPlayAfter(const Step& s) {
+        if (s.to == kFoundations) return autoPlay();
+        if (s.from >= kFirstCell || len(s.from) == 0) return 0;
+        const int exposed = top(s.from);
+        return playable(exposed) && safeHome(exposed) ? autoPlay() : 0;
+    }
     // Plays safe cards home until none is left; the number of moves made.
     int autoPlay() {
         int moves = 0;
@@ -373,8 +381,12 @@ void generate(const Pos& p, std::vector<Step>& out) {
         const int code = p.cells[i];
         if (code < 0) continue;
         if (p.playable(code)) add(kFirstCell + i, kFoundations, 1);
-        for (int d = 0; d < 8; ++d)
-            if (runs[d] > 0 && stacksOn(code, p.top(d))) add(kFirstCell + i, d, 1);
+        if (rankOf(code) < 12) {
+            const int upper = rankOf(code) + 1;
+            const int suitA = isRed(code) ? 0 : 1, suitB = isRed(code) ? 3 : 2;
+            for (const int top : {suitA * 16 + upper, suitB * 16 + upper})
+                if (runColumn[top] >= 0 && runCount[top] == 1) add(kFirstCell + i, runColumn[top], 1);
+        }
         if (firstEmpty >= 0) add(kFirstCell + i, firstEmpty, 1);
     }
     for (int c = 0; c < 8; ++c) {
@@ -456,18 +468,22 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
         if (!s) return line;
         Pos next = path.back();
         next.apply(*s);
-        next.autoPlay();
+        next.autoPlayAfter(*s);
         path.push_back(next);
     }
     const std::size_t n = path.size(); // path[n - 1] plays out; index n is the won table
-    std::vector<std::pair<Key, std::uint32_t>> keys;
-    keys.reserve(n);
+    // Found by hash, then made sure of by the exact key.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> hashes;
+    hashes.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        keys.push_back({encode(path[i]), static_cast<std::uint32_t>(i)});
-    std::sort(keys.begin(), keys.end());
-    auto indexOf = [&keys](const Key& k) -> std::int64_t {
-        const auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<Key, std::uint32_t>{k, 0});
-        return it != keys.end() && it->first == k ? static_cast<std::int64_t>(it->second) : -1;
+        hashes.push_back({path[i].hash, static_cast<std::uint32_t>(i)});
+    std::sort(hashes.begin(), hashes.end());
+    auto indexOf = [&](const Pos& q) -> std::int64_t {
+        auto it = std::lower_bound(hashes.begin(), hashes.end(),
+                                   std::pair<std::uint64_t, std::uint32_t>{q.hash, 0});
+        for (; it != hashes.end() && it->first == q.hash; ++it)
+            if (encode(path[it->second]) == encode(q)) return static_cast<std::int64_t>(it->second);
+        return -1;
     };
     constexpr int kFar = std::numeric_limits<int>::max() / 2;
     std::vector<int> best(n + 1, kFar);
@@ -487,8 +503,8 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
             const int c = best[i] + (s.to == kFoundations ? 0 : 1);
             Pos q = path[i];
             q.apply(s);
-            q.autoPlay();
-            const std::int64_t j = playsOut(q) ? static_cast<std::int64_t>(n) : indexOf(encode(q));
+            q.autoPlayAfter(s);
+            const std::int64_t j = playsOut(q) ? static_cast<std::int64_t>(n) : indexOf(q);
             if (j > static_cast<std::int64_t>(i) && c < best[j]) {
                 best[j] = c;
                 via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};
@@ -768,7 +784,7 @@ struct Search {
         for (const Step& s : steps) {
             Pos q = p;
             q.apply(s);
-            const int cost = 1 + q.autoPlay();
+            const int cost = 1 + q.autoPlayAfter(s);
             const Estimate e = estimate(q, profile.weights);
             if (e.playsOut) {
                 goalParent = at;
@@ -799,7 +815,7 @@ struct Search {
         const Pos& p = framePos.back();
         Pos q = p;
         q.apply(s);
-        const int cost = trail[f.node].cost + 1 + q.autoPlay();
+        const int cost = trail[f.node].cost + 1 + q.autoPlayAfter(s);
         if (!see(q.hash)) return SolverStatus::Running;
         const auto move = describeStep(p, s);
         const auto added = static_cast<std::uint32_t>(trail.size());
@@ -822,7 +838,7 @@ struct Search {
         for (const Step& s : steps) {
             Pos q = p;
             q.apply(s);
-            const int cost = baseCost + 1 + q.autoPlay();
+            const int cost = baseCost + 1 + q.autoPlayAfter(s);
             const auto move = describeStep(p, s);
             const std::int64_t added = insert(encode(q), current, move, cost);
             if (added < 0) continue;
