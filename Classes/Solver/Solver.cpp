@@ -1,5 +1,5 @@
-// Weighted best-first search over exact, order-free position keys, with safe plays to the foundations
-// folded into each move; an exhausted search is a proof that the table cannot be won.
+// Narrow depth-first dives, then a weighted best-first search over exact, order-free position keys,
+// with safe plays to the foundations folded into each move; an exhausted search proves there is no win.
 #include "Solver.h"
 
 #include "FreeCellDealer.h"
@@ -606,6 +606,7 @@ struct Profile {
     bool dive = false;
     Weights weights{};
     std::size_t limit = 0;
+    int width = 0; // a dive tries only this many best moves of each position (0: all of them)
 };
 
 namespace {
@@ -641,8 +642,8 @@ struct Search {
     std::pair<std::uint8_t, std::uint8_t> goalStep{0, 0};
     bool goalIsStart = false;
 
-    // The first phase dives depth first, best move first; when it has seen too many positions
-    // without a win, the search starts again best first, which copes better with hard tables.
+    // A dive goes depth first, best move first; when it has seen too many positions without a win,
+    // the next search starts again from the beginning.
     struct Frame {
         std::uint32_t node;
         std::uint32_t begin; // its untried moves are diveSteps[begin, end), best last
@@ -699,7 +700,7 @@ struct Search {
             std::vector<std::uint64_t> bigger(seen.size() * 2, 0);
             for (std::uint64_t h : seen) {
                 if (h == 0) continue;
-                std::size_t i = h & (bigger.size() - 1);
+                std::size_t i = (h >> 20) & (bigger.size() - 1);
                 while (bigger[i] != 0)
                     i = (i + 1) & (bigger.size() - 1);
                 bigger[i] = h;
@@ -794,6 +795,10 @@ struct Search {
             ranked.push_back({e.value * 4 + cost, s});
         }
         sortRanked(ranked, [](int a, int b) { return a > b; });
+        // The few best moves of each position: a dive that went wrong early gives up soon and the next
+        // one, judging otherwise, starts afresh, instead of searching the hopeless end of a line.
+        if (profile.width > 0 && ranked.size() > static_cast<std::size_t>(profile.width))
+            ranked.erase(ranked.begin(), ranked.end() - profile.width);
         const auto first = static_cast<std::uint32_t>(diveSteps.size());
         for (const auto& r : ranked)
             diveSteps.push_back(r.second);
@@ -874,35 +879,45 @@ struct Search {
 
 constexpr Weights kThoroughWeights{1, 3, 1, 3, 4, 0};
 
+// Dives one after another, each with its own judgement and how many moves it tries from a position,
+// until one wins; the last ones are wider and go further. Found by measuring deals 1..1000.
+struct DivePlan {
+    Weights weights;
+    int width;
+    std::size_t limit;
+};
+constexpr DivePlan kDives[] = {
+    {{3, 1, 1, 5, 5, 2}, 3, 600}, {{1, 2, 0, 3, 4, 2}, 3, 600},  {{1, 1, 1, 5, 3, 1}, 3, 600},
+    {{1, 1, 1, 2, 2, 1}, 3, 600}, {{3, 1, 1, 5, 5, 2}, 4, 3000}, {{1, 2, 0, 3, 4, 2}, 4, 3000},
+};
+constexpr std::size_t kDiveCount = sizeof kDives / sizeof kDives[0];
+
 } // namespace
 
 struct Solver::Impl {
-    std::vector<std::unique_ptr<Search>> searches, spare;
+    std::unique_ptr<Search> search, spare;
     Pos origin;
     SolverLimits limits;
     SolverStatus status = SolverStatus::GaveUp;
     std::vector<SolverMove> moves;
     TableState start;
-    std::size_t turn = 0, slice = 0, retired = 0, diveLimit = 0;
-    bool thorough = false;
+    std::size_t dive = 0, retired = 0;
 
     void begin(const TableState& table);
-    bool addSearch(bool dive, const Weights& weights, std::size_t limit);
-    SolverStatus expandOnce();
+    void next();
+    void expandOnce();
     void finish(SolverStatus result);
 };
 
-// Quick dives with different judgements take turns; when all of them have gone too far without a
-// win, one thorough best-first search takes over.
+// When every dive has gone its length without a win, one thorough best-first search takes over; it
+// keeps every position exactly, so running out of them proves there is no win.
 void Solver::Impl::begin(const TableState& table) {
-    for (auto& search : searches) {
+    if (search) {
         search->trim();
-        spare.push_back(std::move(search));
+        spare = std::move(search);
     }
-    searches.clear();
     moves.clear();
-    turn = slice = retired = 0;
-    thorough = false;
+    dive = retired = 0;
     status = SolverStatus::Running;
     start = table;
     start.history.clear();
@@ -912,52 +927,40 @@ void Solver::Impl::begin(const TableState& table) {
         return;
     }
     origin = *p;
-    diveLimit = std::min<std::size_t>(std::max<std::size_t>(limits.maxPositions / 8, 1), 2000);
-    static const Weights dives[] = {{1, 3, 1, 3, 4, 0}, {1, 1, 1, 2, 2, 1}, {1, 2, 0, 3, 4, 2}};
-    for (const Weights& w : dives)
-        if (!addSearch(true, w, diveLimit)) return;
+    next();
 }
 
-bool Solver::Impl::addSearch(bool dive, const Weights& weights, std::size_t limit) {
-    std::unique_ptr<Search> search;
-    if (spare.empty()) {
-        search = std::make_unique<Search>();
+// Starts the next search of the plan, or gives up when the thorough one is over too.
+void Solver::Impl::next() {
+    if (search) {
+        retired += search->count;
+        search->trim();
+        spare = std::move(search);
+    }
+    if (dive > kDiveCount) {
+        finish(SolverStatus::GaveUp);
+        return;
+    }
+    search = spare ? std::move(spare) : std::make_unique<Search>();
+    const std::size_t most = std::max<std::size_t>(limits.maxPositions, 1);
+    if (dive < kDiveCount) {
+        const DivePlan& plan = kDives[dive];
+        search->reset(
+            {true, plan.weights, std::min(plan.limit, std::max<std::size_t>(most / 8, 1)), plan.width});
     } else {
-        search = std::move(spare.back());
-        spare.pop_back();
+        search->reset({false, kThoroughWeights, most, 0});
     }
-    search->reset({dive, weights, limit});
+    ++dive;
     const SolverStatus s = search->begin(origin);
-    searches.push_back(std::move(search));
-    if (s == SolverStatus::Running) return true;
-    turn = searches.size() - 1;
-    finish(s);
-    return false;
+    if (s != SolverStatus::Running) finish(s);
 }
 
-SolverStatus Solver::Impl::expandOnce() {
-    if (turn >= searches.size()) turn = 0;
-    Search& search = *searches[turn];
-    const SolverStatus s = search.expand();
-    if (s == SolverStatus::Solved || s == SolverStatus::Unsolvable) {
+void Solver::Impl::expandOnce() {
+    const SolverStatus s = search->expand();
+    if (s == SolverStatus::Solved || s == SolverStatus::Unsolvable)
         finish(s);
-    } else if (s == SolverStatus::GaveUp) {
-        retired += search.count;
-        search.trim();
-        spare.push_back(std::move(searches[turn]));
-        searches.erase(searches.begin() + static_cast<std::ptrdiff_t>(turn));
-        if (searches.empty()) {
-            if (thorough) {
-                finish(SolverStatus::GaveUp);
-            } else {
-                thorough = true;
-                addSearch(false, kThoroughWeights, std::max<std::size_t>(limits.maxPositions, 1));
-            }
-        }
-    } else if (++slice % 64 == 0) {
-        ++turn;
-    }
-    return status;
+    else if (s == SolverStatus::GaveUp)
+        next();
 }
 
 Solver::Solver(const SolverLimits& limits) : impl_(std::make_unique<Impl>()) {
@@ -983,10 +986,7 @@ const std::vector<SolverMove>& Solver::solution() const {
 }
 
 std::size_t Solver::positionsSeen() const {
-    std::size_t n = impl_->retired;
-    for (const auto& search : impl_->searches)
-        n += search->count;
-    return n;
+    return impl_->retired + (impl_->search ? impl_->search->count : 0);
 }
 
 SolverStatus Solver::step(std::chrono::nanoseconds budget) {
@@ -1017,7 +1017,7 @@ void Solver::Impl::finish(SolverStatus result) {
     if (result == SolverStatus::Solved) {
         TableState t = start;
         bool ok = autoPlayTable(t, moves, false);
-        for (const auto& [code, to] : shortenLine(origin, searches[turn]->line())) {
+        for (const auto& [code, to] : shortenLine(origin, search->line())) {
             if (!ok) break;
             PileRef dest;
             if (to == kToFoundation) {
@@ -1041,12 +1041,10 @@ void Solver::Impl::finish(SolverStatus result) {
         }
     }
     // The positions are no longer needed once the answer is known.
-    for (auto& search : searches) {
-        retired += search->count;
-        search->trim();
-        spare.push_back(std::move(search));
-    }
-    searches.clear();
+    if (!search) return;
+    retired += search->count;
+    search->trim();
+    spare = std::move(search);
 }
 
 std::string SolverMove::describe() const {
