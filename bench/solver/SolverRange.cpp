@@ -22,7 +22,8 @@ struct Result {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: solver_range FIRST LAST [--threads N] [--lengths-to L] [--check]\n");
+    std::fprintf(stderr,
+                 "usage: solver_range FIRST LAST [--threads N] [--lengths-to L] [--check] [--each]\n");
     return 2;
 }
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const int first = std::atoi(argv[1]), last = std::atoi(argv[2]);
     int threads = 1, lengthLast = last;
-    bool check = false;
+    bool check = false, each = false;
     for (int i = 3; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
             threads = std::max(1, std::atoi(argv[++i]));
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
             lengthLast = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--check"))
             check = true;
+        else if (!std::strcmp(argv[i], "--each"))
+            each = true;
         else
             return usage();
     }
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
         const Result& r = results[i];
         const int game = first + static_cast<int>(i);
         positions += static_cast<long long>(r.positions);
+        if (each) std::printf("game %d: %d moves, %zu positions\n", game, r.moves, r.positions);
         if (r.status == SolverStatus::Solved) {
             ++solved;
             moves += r.moves;
