@@ -23,10 +23,9 @@ if ! command -v fc-solve >/dev/null || ! command -v freecell-solver-range-parall
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFREECELL_TESTS=OFF >/dev/null
-cmake --build "$build" -j"${JOBS:-6}" --target solver_range freecell >/dev/null
+cmake --build "$build" -j"${JOBS:-6}" --target solver_range >/dev/null
 range="$build/bench/solver/solver_range"
-game="$build/desktop/freecell"
-export FREECELL_SOLVER_QUIET=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export FREECELL_SOLVER_QUIET=1
 
 now() { date +%s.%N; }
 # Wall seconds taken by a command, start-up included, its output kept in $last; a failure stops the script.
@@ -52,18 +51,16 @@ printf 'ours, %d threads:             %.3f s   theirs/ours %s\n' "$threads" "$th
 
 echo "== deal 11982 (no solution), wall time =="
 theirs=$(seconds freecell-solver-range-parallel-solve 11982 11982 1 -l lg)
-start=$(now)
-verdict=$("$game" --solve 11982 || true)
-end=$(now)
-single=$(echo "$end - $start" | bc -l)
-printf 'fc-solve -l lg: %.3f s   ours (freecell --solve 11982): %.3f s, "%s"   theirs/ours %s\n' "$theirs" "$single" \
-    "$verdict" "$(ratio "$theirs" "$single")"
+single=$(seconds "$range" 11982 11982)
+verdict=$(grep -q '^unsolvable 11982$' "$last" && echo "proved unsolvable" || echo "NOT PROVED UNSOLVABLE")
+printf 'fc-solve -l lg: %.3f s   ours: %.3f s, %s   theirs/ours %s\n' "$theirs" "$single" "$verdict" \
+    "$(ratio "$theirs" "$single")"
 
 echo "== solution length, moves a deal =="
 # fc-solve one deal at a time on the same boards, counting its "Move ..." lines.
 theirMoves=0 theirMoves40=0
 for n in $(seq 1 1000); do
-    moves=$("$game" --print-deal "$n" | fc-solve -l lg -sam - | grep -c '^Move')
+    moves=$("$range" --print-deals "$n" "$n" | fc-solve -l lg -sam - | grep -c '^Move')
     theirMoves=$((theirMoves + moves))
     [ "$n" -le 40 ] && theirMoves40=$((theirMoves40 + moves))
 done

@@ -84,15 +84,31 @@ bool jniClearException(JNIEnv* env) {
 }
 
 JniStaticMethod jniFindStaticMethod(const char* name, const char* signature) {
+    return jniFindStaticMethodIn(g_class.load(), name, signature);
+}
+
+JniStaticMethod jniFindStaticMethodIn(jclass cls, const char* name, const char* signature) {
     JniStaticMethod m;
     m.env = jniEnv();
-    m.cls = g_class.load();
+    m.cls = cls;
     if (!m.env || !m.cls) return m;
     // A leftover exception would make the lookup itself illegal.
     jniClearException(m.env);
     m.id = m.env->GetStaticMethodID(m.cls, name, signature);
     if (!m.id) jniClearException(m.env);
     return m;
+}
+
+jclass jniFindGlobalClass(JNIEnv* env, const char* name) {
+    if (!env) return nullptr;
+    jclass local = env->FindClass(name);
+    if (!local) {
+        jniClearException(env);
+        return nullptr;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    return global;
 }
 
 jstring jniNewString(JNIEnv* env, std::string_view utf8) {

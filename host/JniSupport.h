@@ -37,6 +37,11 @@ struct JniStaticMethod {
     explicit operator bool() const { return id != nullptr; }
 };
 JniStaticMethod jniFindStaticMethod(const char* name, const char* signature);
+// The same on another class (a null class finds nothing).
+JniStaticMethod jniFindStaticMethodIn(jclass cls, const char* name, const char* signature);
+
+// A global reference to a class by JNI name, or null (with the lookup's exception cleared).
+jclass jniFindGlobalClass(JNIEnv* env, const char* name);
 
 // A new local Java string of UTF-8 text; null (with OutOfMemoryError pending) if the VM is out of memory.
 jstring jniNewString(JNIEnv* env, std::string_view utf8);

@@ -3,8 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh
-# Tests stay on: some benchmarks use the solver that lives with them.
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFREECELL_TESTS=ON -DFREECELL_BENCH=ON >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFREECELL_TESTS=OFF -DFREECELL_BENCH=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" --target all
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 for bench in build-bench/bench/*/*_bench; do

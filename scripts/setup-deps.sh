@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need (only those that are missing).
+# Installs the Debian packages the build, the game, the tests, the checks and the asset generators need
+# (only those that are missing).
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,9 @@ packages=(
   fonts-liberation fonts-wqy-microhei fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy clang-format
+  python3 python3-pil lame
+  appstream desktop-file-utils
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "NimboRate.h"
 #include "RecordLayer.h"
 #include "Utility.h"
+#include "WindowTitle.h"
 
 #include "Audio.h"
 #include "Director.h"
@@ -13,12 +14,23 @@
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Settings.h"
+#include "SpriteFrame.h"
+#include "SpriteFrameCache.h"
 #include "View.h"
 
 #include <memory>
 
 namespace {
 std::unique_ptr<AppDelegate> g_delegate;
+constexpr float kDesignWidth = 640, kDesignHeight = 1136;
+} // namespace
+
+AppDelegate::AppDelegate() {
+    nameDataFolder();
+}
+
+void AppDelegate::nameDataFolder() {
+    eng::FileUtils::getInstance()->setDataFolderName("freecell");
 }
 
 AppDelegate* AppDelegate::nativeStart() {
@@ -31,22 +43,28 @@ AppDelegate* AppDelegate::nativeStart() {
 
 AppDelegate::~AppDelegate() = default;
 
-eng::ContextAttributes AppDelegate::getContextAttributes() const { return {8, 8, 8, 8, 24, 8}; }
+eng::ContextAttributes AppDelegate::getContextAttributes() const {
+    return {8, 8, 8, 8, 24, 8};
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
     eng::View* view = director->getView();
     if (!view) {
         // Only a build without the host gets here: the phone's host has made the view already.
-        view = eng::View::createWithRect("Kelvo", eng::Rect(0, 0, 640, 1136), 1.0f);
-        view->setFrameZoomFactor(0.7f);
+        view =
+            eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f);
         director->setView(view);
     }
-    view->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::FixedWidth);
+    director->setDesignSize(eng::Size(kDesignWidth, kDesignHeight));
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FixedWidth);
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
     director->setAnimationInterval(1.0 / 60);
 
     Global::GetInstance()->preLoadRes();
+    // The felt goes on past the table in a window wider or taller than the design.
+    if (eng::SpriteFrame* felt = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("bg.png"))
+        view->setBackdrop(felt->getTexture(), felt->getPixelRect(), felt->getOriginalSize());
     Global::GetInstance()->setRecordOpener([] {
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
         if (!scene) return;
@@ -59,6 +77,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Utility::thirdSDKInit();
     director->runWithScene(IntroScene::scene());
+    WindowTitle::follow();
     return true;
 }
 

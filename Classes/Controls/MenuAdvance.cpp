@@ -34,21 +34,21 @@ MenuAdvance* MenuAdvance::createWithItem(eng::MenuItem* item) {
     return createWithArray(items);
 }
 
-MenuAdvance* MenuAdvance::createWithItems(eng::MenuItem* first, va_list rest) {
+std::vector<eng::MenuItem*> collectMenuItems(eng::MenuItem* first, va_list rest) {
     std::vector<eng::MenuItem*> items;
-    for (eng::MenuItem* item = first; item != nullptr; item = va_arg(rest, eng::MenuItem*))
+    // The caller's va_start set rest up; the analyzer cannot see that through the parameter.
+    for (eng::MenuItem* item = first; item != nullptr;
+         item = va_arg(rest, eng::MenuItem*)) // NOLINT(clang-analyzer-valist.Uninitialized)
         items.push_back(item);
-    return createWithArray(items);
+    return items;
+}
+
+MenuAdvance* MenuAdvance::createWithItems(eng::MenuItem* first, va_list rest) {
+    return createWithArray(collectMenuItems(first, rest));
 }
 
 MenuAdvance* MenuAdvance::createWithArray(const std::vector<eng::MenuItem*>& items) {
-    auto* menu = new MenuAdvance();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createInitialised<MenuAdvance>(&MenuAdvance::initWithArray, items);
 }
 
 bool MenuAdvance::initWithArray(const std::vector<eng::MenuItem*>& items) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The items of a null-ended argument list (first included, the null left out).
+std::vector<eng::MenuItem*> collectMenuItems(eng::MenuItem* first, va_list rest);
+
 class MenuAdvance : public eng::Menu {
   public:
     // touchMode values.
@@ -44,6 +47,7 @@ class MenuAdvance : public eng::Menu {
 
   protected:
     MenuAdvance();
+    friend class eng::Node; // for createInitialised
 
   private:
     void playClick() const;

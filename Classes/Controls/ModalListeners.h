@@ -1,4 +1,5 @@
-// The input of a modal overlay: touches that reach it stop there, and keys are its alone.
+// The input of a modal overlay: touches and wheel turns that reach it stop there; keys go on to the
+// screens behind.
 #pragma once
 
 #include "EventListener.h"
@@ -11,6 +12,9 @@ class Touch;
 } // namespace eng
 
 // Registers, at the overlay's place in the scene graph, a touch listener that swallows what it
-// claims and a key listener that keeps every key from the screens behind.
+// claims, a key listener that hears keys first but passes them on (so the table below still arms
+// its exit and undoes on its keys), and a wheel listener that keeps the wheel from the screens
+// behind (handing it to `onWheel` first, when given).
 void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchBegan,
-                   std::function<void(eng::KeyCode)> onKeyReleased);
+                   std::function<void(eng::KeyCode)> onKeyReleased,
+                   std::function<bool(const eng::Vec2&, float)> onWheel = {});

@@ -6,21 +6,14 @@
 #include "Actions.h"
 #include "Director.h"
 #include "Easing.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
 #include "Log.h"
 #include "Touch.h"
+#include "TouchHandlers.h"
 
 #include <algorithm>
 
 ScreenLayer* ScreenLayer::create(const std::vector<eng::Node*>* pageList, const eng::Size& size) {
-    auto* layer = new ScreenLayer();
-    if (layer->initWithNodes(pageList, size)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised<ScreenLayer>(&ScreenLayer::initWithNodes, pageList, size);
 }
 
 ScreenLayer::ScreenLayer() {
@@ -42,13 +35,10 @@ bool ScreenLayer::initWithNodes(const std::vector<eng::Node*>* pageList, const e
     for (eng::Node* page : pages)
         page->retain();
 
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    touches->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    touches->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    touches->onTouchCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    eng::listenToTouches(this);
+    eng::WheelListener* wheel = eng::WheelListener::create();
+    wheel->onWheel = [this](const eng::Vec2& p, float steps) { return onWheel(p, steps); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
     return true;
 }
 
@@ -90,17 +80,28 @@ float ScreenLayer::axis() const {
     return vertical ? container->getPositionY() : container->getPositionX();
 }
 
-bool ScreenLayer::onTouchBegan(eng::Touch* touch) {
-    if (touchLocked || trackedTouch || !container) return false;
+bool ScreenLayer::shownAt(const eng::Vec2& p) const {
     for (const eng::Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
     const eng::Vec2 o = convertToWorldSpace(eng::Vec2());
-    const eng::Vec2 p = touch->getLocation();
+    return p.x >= o.x - viewSize.width / 2 && p.x <= o.x + viewSize.width / 2 &&
+           p.y >= o.y - viewSize.height / 2 && p.y <= o.y + viewSize.height / 2;
+}
+
+bool ScreenLayer::onTouchBegan(eng::Touch* touch) {
+    if (touchLocked || trackedTouch || !container) return false;
     dragged = false;
-    const bool inside = p.x >= o.x - viewSize.width / 2 && p.x <= o.x + viewSize.width / 2 &&
-                        p.y >= o.y - viewSize.height / 2 && p.y <= o.y + viewSize.height / 2;
-    if (!inside) return false;
+    if (!shownAt(touch->getLocation())) return false;
     trackedTouch = touch;
+    return true;
+}
+
+bool ScreenLayer::onWheel(const eng::Vec2& location, float steps) {
+    if (touchLocked || trackedTouch || !container || !shownAt(location)) return false;
+    if (steps < 0 && (loop || curPage < pageCount - 1))
+        gotoNextPage();
+    else if (steps > 0 && (loop || curPage > 0))
+        gotoPreviousPage();
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The paged view: a strip of pages clipped to a window, swiped one or two pages at a time and snapped
-// to whole pages; optionally vertical, endless, locked against swiping, or driven by code.
+// to whole pages; optionally vertical, endless, locked against swiping, or driven by code. The mouse
+// wheel turns a page per notch.
 #pragma once
 
 #include "Layer.h"
@@ -31,6 +32,9 @@ class ScreenLayer : public eng::Layer {
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
     void onTouchCancelled(eng::Touch* touch);
+    // Over the view and not locked: towards the player the next page, away the previous one (held
+    // at the ends unless looping). True when the turn was over the view.
+    bool onWheel(const eng::Vec2& location, float steps);
 
     // Jumps to the page at once (clamped above to the last page only).
     void setPage(int page);
@@ -59,10 +63,12 @@ class ScreenLayer : public eng::Layer {
 
   protected:
     ScreenLayer();
+    friend class eng::Node; // for createInitialised
 
   private:
-    float axis() const;             // the container's coordinate along the strip
-    eng::Vec2 along(float v) const; // a point on the strip's axis
+    bool shownAt(const eng::Vec2& p) const; // visible, and p inside the view
+    float axis() const;                     // the container's coordinate along the strip
+    eng::Vec2 along(float v) const;         // a point on the strip's axis
     void snapTo(float target);
     void logPages() const;
 };

@@ -4,22 +4,15 @@
 #include "Actions.h"
 #include "Director.h"
 #include "Easing.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
 #include "Renderer.h"
 #include "Touch.h"
+#include "TouchHandlers.h"
 
 #include <algorithm>
 #include <cmath>
 
 ScrollContentLayer* ScrollContentLayer::create(const eng::Rect& viewport) {
-    auto* layer = new ScrollContentLayer();
-    if (layer->initWithRect(viewport)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised<ScrollContentLayer>(&ScrollContentLayer::initWithRect, viewport);
 }
 
 ScrollContentLayer::~ScrollContentLayer() = default;
@@ -30,23 +23,22 @@ bool ScrollContentLayer::initWithRect(const eng::Rect& rect) {
     startPos = eng::Vec2(rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height);
     setPosition(startPos);
 
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    touches->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    touches->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    touches->onTouchCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    eng::listenToTouches(this);
+    eng::WheelListener* wheel = eng::WheelListener::create();
+    wheel->onWheel = [this](const eng::Vec2& p, float steps) { return onWheel(p, steps); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
     return true;
 }
 
-bool ScrollContentLayer::onTouchBegan(eng::Touch* touch) {
+bool ScrollContentLayer::accepts(const eng::Vec2& p) const {
     for (const eng::Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
-    const eng::Vec2 p = touch->getLocation();
-    const bool inside = p.x >= viewport.getMinX() && p.x <= viewport.getMaxX() && p.y >= viewport.getMinY() &&
-                        p.y <= viewport.getMaxY();
-    if (!inside) return false;
+    return p.x >= viewport.getMinX() && p.x <= viewport.getMaxX() && p.y >= viewport.getMinY() &&
+           p.y <= viewport.getMaxY();
+}
+
+bool ScrollContentLayer::onTouchBegan(eng::Touch* touch) {
+    if (!accepts(touch->getLocation())) return false;
     stopAllActions(); // a new touch catches a glide where it is
     velocity = 0;
     return true;
@@ -83,6 +75,20 @@ void ScrollContentLayer::onTouchEnded(eng::Touch*) {
 }
 
 void ScrollContentLayer::onTouchCancelled(eng::Touch*) {}
+
+bool ScrollContentLayer::onWheel(const eng::Vec2& location, float steps) {
+    if (!accepts(location)) return false;
+    turn(steps);
+    return true;
+}
+
+void ScrollContentLayer::turn(float steps) {
+    stopAllActions(); // a turn during a glide takes over from where the glide is
+    velocity = 0;
+    // Turning towards the player shows what lies further down, as dragging the text up does.
+    const float top = startPos.y + std::max(0.0f, contentHeight - viewport.size.height);
+    setPositionY(std::clamp(getPositionY() - steps * kWheelStep, startPos.y, top));
+}
 
 void ScrollContentLayer::beforeChildren(eng::Renderer& renderer, const eng::Affine&) {
     renderer.pushScissor(viewport);

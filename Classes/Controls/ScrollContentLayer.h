@@ -1,5 +1,5 @@
 // A layer that clips its children to a viewport and scrolls them vertically: drag, rubber band beyond
-// the ends, an inertial glide and a snap back into range.
+// the ends, an inertial glide and a snap back into range; the mouse wheel moves it as a short drag.
 #pragma once
 
 #include "Layer.h"
@@ -13,6 +13,7 @@ class ScrollContentLayer : public eng::Layer {
     static constexpr float kVelocityFactor = 24.0f; // glide distance per point of the last drag step
     static constexpr float kGlideSeconds = 1.2f;
     static constexpr int kGlideActionTag = 0x5C01;
+    static constexpr float kWheelStep = 90.0f; // design units per wheel notch
 
     // viewport is in world coordinates; null when initialisation fails.
     static ScrollContentLayer* create(const eng::Rect& viewport);
@@ -26,6 +27,10 @@ class ScrollContentLayer : public eng::Layer {
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
     void onTouchCancelled(eng::Touch* touch);
+    // A wheel turn over the viewport: turn(steps), and true; elsewhere false.
+    bool onWheel(const eng::Vec2& location, float steps);
+    // Moves the content kWheelStep per notch, held inside its range; stops a glide.
+    void turn(float steps);
 
     // Scissor on around everything the layer and its children draw.
     void beforeChildren(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override;
@@ -38,4 +43,8 @@ class ScrollContentLayer : public eng::Layer {
 
   protected:
     ScrollContentLayer() = default;
+    friend class eng::Node; // for createInitialised
+
+  private:
+    bool accepts(const eng::Vec2& p) const; // shown and over the viewport
 };

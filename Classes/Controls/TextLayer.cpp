@@ -24,10 +24,15 @@ TextLayer::TextLayer(const std::string& content, const std::string& title) {
     eng::Director* director = eng::Director::getInstance();
     const eng::Size win = director->getVisibleSize();
 
-    // Modal: whatever the buttons and the text do not take stops here.
+    // Modal: whatever the buttons and the text do not take stops here; the wheel scrolls the text
+    // wherever the pointer is on the panel.
     listenAsModal(
         this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
-        [this](eng::KeyCode key) { onKeyReleased(key); });
+        [this](eng::KeyCode key) { onKeyReleased(key); },
+        [this](const eng::Vec2&, float steps) {
+            if (scroll_) scroll_->turn(steps);
+            return true;
+        });
 
     addChild(eng::LayerColor::create(kBackground, win.width, win.height), -1);
 

@@ -6,6 +6,7 @@
 #include "Log.h"
 
 #include <cstdint>
+#include <cstdio>
 
 void BufferNimbo::Clear() {
     content_.clear();
@@ -195,6 +196,23 @@ bool BufferNimbo::SetFromFileBytes(std::string_view fileBytes, bool encode) {
 void BufferNimbo::ReadFile(const std::string& name, bool encode) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     std::string bytes;
-    if (!files->getContents(files->getWritablePath() + name, bytes)) return;
+    if (!files->getContents(files->getWritablePath() + name, bytes, kMaxFileBytes)) return;
     SetFromFileBytes(bytes, encode);
+}
+
+void BufferNimbo::KeepDamaged(const std::string& name, bool encode, ContentCheck check) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + name;
+    // Only a regular file can hold what the player had; anything else is simply replaced.
+    if (!files->isFileExist(path)) return;
+    std::string bytes;
+    bool sound = files->getContents(path, bytes, kMaxFileBytes);
+    if (sound && !bytes.empty()) {
+        BufferNimbo content;
+        sound = content.SetFromFileBytes(bytes, encode) && (check == nullptr || check(content));
+    }
+    if (sound) return;
+    const std::string aside = path + ".damaged";
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        eng::log("kept damaged %s as %s", name.c_str(), aside.c_str());
 }

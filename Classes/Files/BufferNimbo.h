@@ -2,6 +2,7 @@
 // file form in which every ".adv" file of the game is kept.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ class BufferNimbo {
     // Replaces the content; the cursor stays where it was.
     void SetData(const char* data, int size);
     int GetReadPos() const { return cursor_; }
+    bool HasSameContent(const BufferNimbo& other) const { return content_ == other.content_; }
 
     // Readers start at the cursor; every byte beyond the end reads as 0 and the cursor stops there.
     signed char ReadByte();
@@ -51,9 +53,19 @@ class BufferNimbo {
     // Stores the content (Base64 text when encode) as the file name in the writable directory,
     // atomically: a failed write leaves the old file as it was. An empty buffer leaves an empty file.
     bool SaveFile(const std::string& name, bool encode);
-    // Loads the file of that name from the writable directory. A missing or empty file, or one that
-    // does not decode, leaves the content unchanged. The cursor is not moved.
+    // Loads the file of that name from the writable directory. A missing or empty file, one that
+    // does not decode, one that is not a regular file or one larger than kMaxFileBytes leaves the
+    // content unchanged. The cursor is not moved.
     void ReadFile(const std::string& name, bool encode);
+    // Far above any file of the game (a won list of every code is about 5.3 MB of text).
+    static constexpr size_t kMaxFileBytes = size_t{16} << 20;
+
+    // Whether decoded content is exactly what its writer makes; given the whole content.
+    using ContentCheck = bool (*)(BufferNimbo& content);
+    // Before a file of that name is replaced: when a regular file is there that is unreadable, too
+    // large, not Base64 (when encode) or fails the check, it is moved aside to "<name>.damaged"
+    // (replacing an older one), so what the player had is not overwritten. An empty file passes.
+    static void KeepDamaged(const std::string& name, bool encode, ContentCheck check);
     // The decoding half of ReadFile, over bytes as read from a file. True when the content was set.
     bool SetFromFileBytes(std::string_view fileBytes, bool encode);
     // The file bytes SaveFile would write.

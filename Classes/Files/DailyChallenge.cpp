@@ -3,7 +3,7 @@
 
 #include "BufferNimbo.h"
 #include "GameCodes.h"
-#include "Utility.h"
+#include "FileUtility.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -48,6 +48,15 @@ void DailyChallenge::writeState(BufferNimbo& buffer, int stamp, const std::vecto
     buffer.WriteIntVector(done);
 }
 
+bool DailyChallenge::isSoundState(BufferNimbo& content) {
+    int stamp = 0;
+    std::vector<int> done;
+    if (!readState(content, stamp, done)) return false;
+    BufferNimbo again;
+    writeState(again, stamp, done);
+    return again.HasSameContent(content);
+}
+
 bool DailyChallenge::load(int& stamp, std::vector<int>& done) {
     BufferNimbo buffer;
     buffer.ReadFile(kFileName, true);
@@ -57,13 +66,14 @@ bool DailyChallenge::load(int& stamp, std::vector<int>& done) {
 bool DailyChallenge::save(int stamp, const std::vector<int>& done) {
     BufferNimbo buffer;
     writeState(buffer, stamp, done);
+    BufferNimbo::KeepDamaged(kFileName, true, &isSoundState);
     return buffer.SaveFile(kFileName, true);
 }
 
 void DailyChallenge::checkDaily(const std::string& timeText, int& dailyStamp, std::vector<int>& dailyCodes,
                                 std::vector<int>& dailyDone) {
     load(dailyStamp, dailyDone);
-    tTimeSeperatePara now = Utility::genTimeSeperateParaByString(timeText);
+    tTimeSeperatePara now = FileUtility::genTimeSeperateParaByString(timeText);
     int today = dayStamp(now.year, now.month, now.day);
     if (today != dailyStamp) {
         dailyStamp = today;

@@ -28,6 +28,9 @@ class DailyChallenge {
     // File content: the stamp (int), then the done codes (int vector). False for an empty buffer.
     static bool readState(BufferNimbo& buffer, int& stamp, std::vector<int>& done);
     static void writeState(BufferNimbo& buffer, int stamp, const std::vector<int>& done);
+    // True when the content is exactly a daily state as written (see BufferNimbo::KeepDamaged).
+    static bool isSoundState(BufferNimbo& content);
     static bool load(int& stamp, std::vector<int>& done);
+    // Rewrites "daily.adv"; a damaged file there is first kept as "daily.adv.damaged".
     static bool save(int stamp, const std::vector<int>& done);
 };

@@ -2,7 +2,7 @@
 #include "GameCodes.h"
 
 #include "BufferNimbo.h"
-#include "Utility.h"
+#include "FileUtility.h"
 
 #include <algorithm>
 
@@ -84,7 +84,7 @@ bool GameCodes::isExcluded(int code) {
 
 int GameCodes::genGameCode(int type, const std::vector<int>& playedCodes, const std::vector<int>& dailyCodes,
                            const std::vector<int>& dailyDone, int curGameCode, const RandomSource& random) {
-    RandomSource draw = random ? random : RandomSource(&Utility::randomInt);
+    RandomSource draw = random ? random : RandomSource(&FileUtility::randomInt);
     int candidate = 0;
     int draws = 0;
     for (;;) {
@@ -136,6 +136,12 @@ void GameCodes::writePlayedCodes(BufferNimbo& buffer, const std::vector<int>& pl
     buffer.WriteIntVector(playedCodes);
 }
 
+bool GameCodes::isSoundPlayedCodes(BufferNimbo& content) {
+    BufferNimbo again;
+    writePlayedCodes(again, readPlayedCodes(content));
+    return again.HasSameContent(content);
+}
+
 std::vector<int> GameCodes::loadPlayedCodes() {
     BufferNimbo buffer;
     buffer.ReadFile(kPlayedFile, true);
@@ -145,5 +151,6 @@ std::vector<int> GameCodes::loadPlayedCodes() {
 bool GameCodes::savePlayedCodes(const std::vector<int>& playedCodes) {
     BufferNimbo buffer;
     writePlayedCodes(buffer, playedCodes);
+    BufferNimbo::KeepDamaged(kPlayedFile, true, &isSoundPlayedCodes);
     return buffer.SaveFile(kPlayedFile, true);
 }

@@ -26,7 +26,7 @@ class GameCodes {
     static const std::array<int, 8>& excludedCodes();
     static bool isExcluded(int code);
 
-    // Draws low..high inclusive; Utility::randomInt unless a test supplies another.
+    // Draws low..high inclusive; FileUtility::randomInt unless a test supplies another.
     using RandomSource = std::function<int(int low, int high)>;
 
     // The code to store in curGameCode after a choice of the given type: a code already won is drawn
@@ -43,6 +43,9 @@ class GameCodes {
     // The won list as stored: one int vector. Empty for a missing, empty or undecodable file.
     static std::vector<int> readPlayedCodes(BufferNimbo& buffer);
     static void writePlayedCodes(BufferNimbo& buffer, const std::vector<int>& playedCodes);
+    // True when the content is exactly a won list as written (see BufferNimbo::KeepDamaged).
+    static bool isSoundPlayedCodes(BufferNimbo& content);
     static std::vector<int> loadPlayedCodes();
+    // Rewrites "record.adv"; a damaged file there is first kept as "record.adv.damaged".
     static bool savePlayedCodes(const std::vector<int>& playedCodes);
 };

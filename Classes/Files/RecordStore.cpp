@@ -40,6 +40,19 @@ void RecordStore::writeEntries(BufferNimbo& buffer, const std::vector<Entry>& en
         buffer.WriteIntVector(e);
 }
 
+bool RecordStore::isSoundContent(BufferNimbo& content) {
+    BufferNimbo again;
+    writeEntries(again, readEntries(content));
+    return again.HasSameContent(content);
+}
+
+bool RecordStore::saveEntries(const std::string& name, const std::vector<Entry>& entries) {
+    BufferNimbo buffer;
+    writeEntries(buffer, entries);
+    BufferNimbo::KeepDamaged(name, true, &isSoundContent);
+    return buffer.SaveFile(name, true);
+}
+
 RecordStore::Entry RecordStore::applyWin(std::vector<Entry>& entries, int code, int score, int seconds,
                                          int moves) {
     Entry* match = nullptr;
@@ -65,9 +78,7 @@ RecordStore::Entry RecordStore::updateRecord(int code, int score, int seconds, i
     buffer.ReadFile(name, true);
     std::vector<Entry> entries = readEntries(buffer);
     Entry previous = applyWin(entries, code, score, seconds, moves);
-    buffer.Clear();
-    writeEntries(buffer, entries);
-    buffer.SaveFile(name, true);
+    saveEntries(name, entries);
     return previous;
 }
 

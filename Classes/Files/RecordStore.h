@@ -27,6 +27,11 @@ class RecordStore {
     // than five values (damage) are dropped.
     static std::vector<Entry> readEntries(BufferNimbo& buffer);
     static void writeEntries(BufferNimbo& buffer, const std::vector<Entry>& entries);
+    // True when the content is exactly a record file as written (see BufferNimbo::KeepDamaged).
+    static bool isSoundContent(BufferNimbo& content);
+    // Rewrites a record file with these entries; a damaged file there is first kept as
+    // "<name>.damaged".
+    static bool saveEntries(const std::string& name, const std::vector<Entry>& entries);
     // The in-memory update rule over a list of entries; returns the previous record.
     static Entry applyWin(std::vector<Entry>& entries, int code, int score, int seconds, int moves);
     static std::optional<Entry> findEntry(BufferNimbo& buffer, int code);

@@ -68,7 +68,23 @@ bool SavedGame::save(const std::string& name) const {
     write(buffer);
     std::string text = buffer.ToFileBytes(true);
     eng::log("savefile save %d, %s", buffer.GetDataLen(), text.c_str());
+    BufferNimbo::KeepDamaged(name, true, &isSoundContent);
     return buffer.SaveFile(name, true);
+}
+
+bool SavedGame::saveEmpty(const std::string& name) {
+    BufferNimbo empty;
+    BufferNimbo::KeepDamaged(name, true, &isSoundContent);
+    return empty.SaveFile(name, true);
+}
+
+bool SavedGame::isSoundContent(BufferNimbo& content) {
+    if (content.Empty()) return true;
+    SavedGame game;
+    if (!game.read(content)) return false;
+    BufferNimbo again;
+    game.write(again);
+    return again.HasSameContent(content);
 }
 
 bool SavedGame::load(const std::string& name) {

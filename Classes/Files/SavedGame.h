@@ -29,8 +29,13 @@ struct SavedGame {
     // no saved game. A truncated file reads as zeros and empties for the missing part.
     bool read(BufferNimbo& buffer);
 
-    // Writes the file (logging "savefile save %d, %s" with the length and the file text).
+    // Writes the file (logging "savefile save %d, %s" with the length and the file text); a damaged
+    // file there is first kept as "<name>.damaged".
     bool save(const std::string& name = kFileName) const;
+    // Leaves an empty file: no game to resume.
+    static bool saveEmpty(const std::string& name = kFileName);
+    // True for empty content or exactly a saved game as written (see BufferNimbo::KeepDamaged).
+    static bool isSoundContent(BufferNimbo& content);
     // Loads the file (logging "daddad %d" with the data length); false when there is no saved game.
     bool load(const std::string& name = kFileName);
 

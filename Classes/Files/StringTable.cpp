@@ -1,7 +1,7 @@
 // Strings file parsing: one "key = text" entry per line with the <br> and <indent> markers.
 #include "StringTable.h"
 
-#include "Utility.h"
+#include "FileUtility.h"
 #include "FileUtils.h"
 
 #include <algorithm>
@@ -26,8 +26,8 @@ std::string StringTable::fileNameForLanguage(bool chinese) {
 
 bool StringTable::load(const std::string& sourcePath, const std::string& destPath) {
     entries_.clear();
-    if (Utility::isFileExist(sourcePath.c_str()))
-        Utility::copyFileFromPathToPath(sourcePath.c_str(), destPath.c_str());
+    if (FileUtility::isFileExist(sourcePath.c_str()))
+        FileUtility::copyFileFromPathToPath(sourcePath.c_str(), destPath.c_str());
     std::string text;
     if (!eng::FileUtils::getInstance()->getContents(destPath, text)) return false;
     parseText(text);
@@ -36,7 +36,7 @@ bool StringTable::load(const std::string& sourcePath, const std::string& destPat
 
 bool StringTable::loadForCurrentLanguage() {
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    std::string name = fileNameForLanguage(Utility::isChinese());
+    std::string name = fileNameForLanguage(FileUtility::isChinese());
     return load(files->fullPathForFilename(name), files->getWritablePath() + name);
 }
 
@@ -53,7 +53,7 @@ void StringTable::parseText(std::string_view text) {
 }
 
 void StringTable::parsePiece(std::string piece) {
-    Utility::trim(piece, "\n");
+    FileUtility::trim(piece, "\n");
     trimSpaces(piece);
     size_t eq = piece.find('=');
     if (eq == std::string::npos) return;
@@ -61,8 +61,8 @@ void StringTable::parsePiece(std::string piece) {
     std::string text = piece.substr(eq + 1);
     trimSpaces(key);
     trimSpaces(text);
-    Utility::replaceStr(text, "<br>", "\n");
-    Utility::replaceStr(text, "<indent>", "        ");
+    FileUtility::replaceStr(text, "<br>", "\n");
+    FileUtility::replaceStr(text, "<indent>", "        ");
     if (key.empty() || text.empty()) return;
     entries_[key] = text;
 }

@@ -3,21 +3,11 @@
 
 #include "CardCodes.h"
 
-#include <cstdint>
 #include <utility>
 
-namespace {
-// Kept unsigned so the wrap of the multiply-add is defined; the mask keeps it within int range.
-std::uint32_t generatorState = 0;
-} // namespace
-
-void srnd(int seed) {
-    generatorState = static_cast<std::uint32_t>(seed);
-}
-
-int rnd() {
-    generatorState = (generatorState * 214013u + 2531011u) & 0x7fffffffu;
-    return static_cast<int>(generatorState >> 16);
+int DealRandom::next() {
+    state_ = (state_ * 214013u + 2531011u) & 0x7fffffffu;
+    return static_cast<int>(state_ >> 16);
 }
 
 FreeCellDealer::FreeCellDealer(int dealSeed) : seed(dealSeed) {
@@ -32,9 +22,9 @@ void FreeCellDealer::fillDeck() {
 }
 
 void FreeCellDealer::shuffle() {
-    srnd(seed);
+    DealRandom random(seed);
     for (int n = 52; n >= 1; --n) {
-        const int j = rnd() % n;
+        const int j = random.next() % n;
         std::swap(deck[j], deck[n - 1]);
     }
 }

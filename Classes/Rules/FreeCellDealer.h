@@ -2,12 +2,21 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// The process-wide generator of the deal. srnd sets its state; rnd returns 0..32767.
-void srnd(int seed);
-int rnd();
+// The deal's random generator, a value: each deal draws from its own, so nothing else can disturb it.
+class DealRandom {
+  public:
+    explicit DealRandom(int seed) : state_(static_cast<std::uint32_t>(seed)) {}
+    // The next value, 0..32767.
+    int next();
+
+  private:
+    // Kept unsigned so the wrap of the multiply-add is defined; the mask keeps it within int range.
+    std::uint32_t state_;
+};
 
 // One deal: a full deck shuffled by the game number.
 class FreeCellDealer {

@@ -47,7 +47,6 @@ MoveOutcome TableState::applyMove(int code, PileRef to, bool record) {
     switch (to.kind) {
     case PileRef::Foundation:
         foundations[to.index].push_back(code);
-        outcome.scoreDelta = 10;
         break;
     case PileRef::Cell:
         freeCells[to.index] = code;
@@ -123,12 +122,11 @@ UndoPlan TableState::planUndo() const {
     }
 
     plan.moveDelta = notCounted ? 0 : 1;
-    plan.scoreCost = notCounted ? 0 : (plan.fromFoundation ? 15 : 5);
     return plan;
 }
 
 UndoPlan TableState::undoLastMove() {
-    const UndoPlan plan = planUndo();
+    UndoPlan plan = planUndo(); // not const: returned by move
     if (!plan.hasRecord) return plan;
     if (!plan.cards.empty()) {
         switch (plan.from.kind) {

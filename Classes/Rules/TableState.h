@@ -27,7 +27,6 @@ using TapChoice = PileRef;
 struct MoveOutcome {
     bool moved = false;   // false: the move was refused and nothing changed
     bool counted = false; // the move counter goes up (false only for free cell to free cell)
-    int scoreDelta = 0;   // 10 for a card put on a foundation
     std::string record;   // the history record (appended to history when recording)
 };
 
@@ -39,16 +38,15 @@ struct AutoMove {
 };
 
 // What undoing the last history record does. cards may be empty (malformed record, card not found);
-// the record is still removed and charged whenever hasRecord is set.
+// the record is still removed (and the undo counted) whenever hasRecord is set.
 struct UndoPlan {
     bool hasRecord = false;
     std::vector<int> cards;      // cards going back, in their order
     PileRef from;                // where they lie before the undo
     PileRef to;                  // the free cell or column the record names
     int firstRow = 0;            // column destination: row of the first card once back
-    bool fromFoundation = false; // taken off a foundation: the undo costs 15, not 5
+    bool fromFoundation = false; // taken off a foundation (the undo costs more)
     int moveDelta = 0;           // added to the move count: 1, or 0 for a free-cell-to-free-cell move
-    int scoreCost = 0;           // taken off the score (never below 0): 15, 5, or 0 when not counted
 };
 
 struct TableState {

@@ -134,6 +134,7 @@ void InputLayer::backCB(eng::Ref*) {
 
 void InputLayer::openKeyboardSch(float) {
     editBox->openKeyboard(); // what a completed tap on the box does
+    editBox->selectAll();    // the offered number goes as soon as the player types their own
 }
 
 bool InputLayer::onTouchBegan(eng::Touch*) {
@@ -141,5 +142,14 @@ bool InputLayer::onTouchBegan(eng::Touch*) {
 }
 
 void InputLayer::onKeyReleased(eng::KeyCode key) {
-    if (key == eng::KeyCode::Back) backCB(nullptr);
+    if (key == eng::KeyCode::Back) {
+        backCB(nullptr);
+    } else if (key == eng::KeyCode::Enter) {
+        eng::RefPtr<InputLayer> keep(this);
+        confirmCB(nullptr);
+        if (getParent()) { // refused: the entry stays, ready for another number
+            unschedule("openKeyboardSch");
+            openKeyboardSch(0);
+        }
+    }
 }

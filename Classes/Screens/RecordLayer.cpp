@@ -3,11 +3,11 @@
 #include "ModalListeners.h"
 
 #include "BottomMenu.h"
+#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
-#include "Global.h"
-#include "TableLink.h"
 #include "RecordStore.h"
+#include "TableLink.h"
 #include "Utility.h"
 #include "WinningLayer.h"
 
@@ -42,19 +42,17 @@ std::string intText(const char* format, int a, int b = 0) {
 } // namespace
 
 RecordLayer* RecordLayer::create() {
-    auto* layer = new RecordLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised<RecordLayer>();
 }
 
 RecordLayer::RecordLayer() {
     listenAsModal(
         this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
-        [this](eng::KeyCode key) { onKeyReleased(key); });
+        [this](eng::KeyCode key) { onKeyReleased(key); },
+        [this](const eng::Vec2&, float steps) {
+            onWheel(steps);
+            return true;
+        });
     Global::GetInstance()->showHideBanner(true, false);
 }
 
@@ -160,6 +158,14 @@ void RecordLayer::prePage() {
     checkButtonsAndRecordNode();
 }
 
+void RecordLayer::onWheel(float steps) {
+    // Towards the player: older games, as the next-page button; away: newer ones. A page per turn.
+    if (steps < 0 && nextItem->isVisible())
+        nextPage();
+    else if (steps > 0 && preItem->isVisible())
+        prePage();
+}
+
 void RecordLayer::checkButtonsAndRecordNode() {
     const int count = static_cast<int>(Global::GetInstance()->playedCodes.size());
     nextItem->setVisible(pageLow >= 0);
@@ -207,12 +213,12 @@ void RecordLayer::codeCB(eng::Ref* sender) {
     auto* sheet =
         new BottomMenu({global->getString("Common_NewReplay")}, global->getString("Common_Cancel"),
                        WinningLayer::formatWithInt(global->getString("Common_LevelCode"), selectedCode),
-                       [this](std::string choice) { bottomMenuCB(std::move(choice)); });
+                       [this](const std::string& choice) { bottomMenuCB(choice); });
     addChild(sheet, BottomMenu::kZOrder);
     sheet->release();
 }
 
-void RecordLayer::bottomMenuCB(std::string choice) {
+void RecordLayer::bottomMenuCB(const std::string& choice) {
     Global* global = Global::GetInstance();
     if (choice != global->getString("Common_NewReplay")) return;
     eng::RefPtr<RecordLayer> keep(this);

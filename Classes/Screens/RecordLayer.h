@@ -24,9 +24,11 @@ class RecordLayer : public eng::Layer {
     bool init() override;
     void nextPage();
     void prePage();
+    // The mouse wheel turns the pages the way the buttons do, and only where a button is shown.
+    void onWheel(float steps);
     void checkButtonsAndRecordNode();
     void codeCB(eng::Ref* sender);
-    void bottomMenuCB(std::string choice);
+    void bottomMenuCB(const std::string& choice);
     void backCB(eng::Ref* sender);
     bool onTouchBegan(eng::Touch* touch);
     void onKeyReleased(eng::KeyCode key);
@@ -42,6 +44,7 @@ class RecordLayer : public eng::Layer {
 
   protected:
     RecordLayer();
+    friend class eng::Node; // for createInitialised
 
   private:
     void fillPageCodes();

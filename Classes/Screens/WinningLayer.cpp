@@ -10,6 +10,7 @@
 #include "NimboRate.h"
 #include "PromoteLayer.h"
 #include "SavedGame.h"
+#include "Scoring.h"
 #include "Utility.h"
 
 #include "Actions.h"
@@ -95,9 +96,7 @@ std::string bestText(int value, bool isTime) {
 } // namespace
 
 int WinningLayer::computeFinalScore(int score, int secs, int movesMade) {
-    const int64_t divisor = std::max<int64_t>(int64_t{secs} + 1, 1);
-    const int64_t total = int64_t{score} + 1000000 / divisor + (200 - int64_t{movesMade}) * 10;
-    return static_cast<int>(std::clamp<int64_t>(total, INT_MIN, INT_MAX));
+    return Scoring::finalScore(score, secs, movesMade);
 }
 
 std::string WinningLayer::formatWithInt(const std::string& format, int value) {
@@ -181,8 +180,7 @@ void WinningLayer::animOver() {
     booked = true;
 
     // No game in progress to resume: the won game is over.
-    BufferNimbo empty;
-    empty.SaveFile(SavedGame::kFileName, true);
+    SavedGame::saveEmpty();
 
     Global* global = Global::GetInstance();
     const int code = global->curGameCode;
@@ -197,9 +195,7 @@ void WinningLayer::animOver() {
     global->addToGameCodePlayed(code);
     NimboRate::getInstance()->addEvent();
 
-    BufferNimbo updated;
-    RecordStore::writeEntries(updated, entries);
-    updated.SaveFile(recordFile, true);
+    RecordStore::saveEntries(recordFile, entries);
 
     wonCount = static_cast<int>(global->playedCodes.size());
     buildPanel();

@@ -87,7 +87,7 @@ struct Pos {
         for (int s = 0; s < 4; ++s)
             for (int r = 0; r < home[s]; ++r)
                 hash ^= kZobrist[s * 16 + r][kBelowHome];
-        for (int cell : cells)
+        for (const auto cell : cells)
             if (cell >= 0) hash ^= kZobrist[cell][kBelowCell];
         for (int c = 0; c < 8; ++c)
             for (int r = start[c]; r < start[c + 1]; ++r)
@@ -201,7 +201,7 @@ Key encode(const Pos& p) {
     std::array<std::uint8_t, 60> below{};
     for (int s = 0; s < 4; ++s)
         std::memset(&below[s * 13], kHome, p.home[s]);
-    for (int cell : p.cells)
+    for (const auto cell : p.cells)
         if (cell >= 0) below[cardIndex(cell)] = kInCell;
     for (int c = 0; c < 8; ++c) {
         int under = kOnFloor;
@@ -228,10 +228,10 @@ Pos decode(const Key& key) {
         for (int k = 0; k < 10; ++k, v >>= 6)
             below[w * 10 + k] = static_cast<std::uint8_t>(v & 63);
     }
-    std::array<std::int8_t, kCardCount> above{};
+    std::array<int, kCardCount> above{};
     above.fill(-1);
     for (int i = 0; i < kCardCount; ++i)
-        if (below[i] < kOnFloor) above[below[i]] = static_cast<std::int8_t>(i);
+        if (below[i] < kOnFloor) above[below[i]] = i;
     Pos p;
     int column = 0, cell = 0, n = 0;
     for (int i = 0; i < kCardCount; ++i) {
@@ -287,7 +287,7 @@ void measure(Pos& p) {
             int lowest = rankOf(p.cards[first]);
             if ((wanted >> p.cards[first]) & 1) buried += end - 1 - first;
             for (int r = first + 1; r < end; ++r) {
-                const int code = p.cards[r];
+                const int code = static_cast<std::uint8_t>(p.cards[r]);
                 const int rank = rankOf(code);
                 blockers += rank > lowest;
                 lowest = std::min(lowest, rank);
@@ -313,7 +313,7 @@ Estimate estimate(Pos& p, const Weights& wt) {
         emptyColumns += p.start[c] == p.start[c + 1];
     }
     int occupied = 0;
-    for (int cell : p.cells)
+    for (const auto cell : p.cells)
         occupied += cell >= 0;
     return {wt[0] * (kCardCount - p.homeTotal()) + wt[1] * blockers + wt[2] * buried + wt[3] * occupied -
                 wt[4] * emptyColumns + wt[5] * breaks,
@@ -337,8 +337,8 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (p.cells[i] < 0 && freeCells++ == 0) firstCell = i;
     std::array<int, 8> runs{};
     // Where each card of a movable run lies: its column, and how many cards it heads.
-    std::array<std::int8_t, 64> runColumn;
-    std::array<std::int8_t, 64> runCount;
+    std::array<int, 64> runColumn;
+    std::array<int, 64> runCount;
     runColumn.fill(-1);
     for (int c = 0; c < 8; ++c) {
         const int first = p.start[c], end = p.start[c + 1];
@@ -347,12 +347,12 @@ void generate(const Pos& p, std::vector<Step>& out) {
             continue;
         }
         int k = 1;
-        runColumn[p.cards[end - 1]] = static_cast<std::int8_t>(c);
+        runColumn[p.cards[end - 1]] = c;
         runCount[p.cards[end - 1]] = 1;
         while (end - k > first && stacksOn(p.cards[end - k], p.cards[end - k - 1])) {
             ++k;
-            runColumn[p.cards[end - k]] = static_cast<std::int8_t>(c);
-            runCount[p.cards[end - k]] = static_cast<std::int8_t>(k);
+            runColumn[p.cards[end - k]] = c;
+            runCount[p.cards[end - k]] = k;
         }
         runs[c] = k;
     }
@@ -378,8 +378,8 @@ void generate(const Pos& p, std::vector<Step>& out) {
         }
     }
     for (int i = 0; i < 4; ++i) {
-        const int code = p.cells[i];
-        if (code < 0) continue;
+        if (p.cells[i] < 0) continue;
+        const int code = static_cast<std::uint8_t>(p.cells[i]);
         if (p.playable(code)) add(kFirstCell + i, kFoundations, 1);
         if (rankOf(code) < 12) {
             const int upper = rankOf(code) + 1;
@@ -436,7 +436,8 @@ using CardMove = std::pair<std::uint8_t, std::uint8_t>; // card, and what it goe
 std::optional<Step> findStep(const Pos& p, CardMove m) {
     Step s{-1, -1, 1};
     for (int i = 0; i < 4; ++i)
-        if (p.cells[i] == m.first) s.from = static_cast<std::int8_t>(kFirstCell + i);
+        if (p.cells[i] >= 0 && static_cast<std::uint8_t>(p.cells[i]) == m.first)
+            s.from = static_cast<std::int8_t>(kFirstCell + i);
     for (int c = 0; c < 8 && s.from < 0; ++c)
         for (int r = 0; r < p.len(c); ++r)
             if (p.at(c, r) == m.first) {

@@ -1,22 +1,18 @@
-// The card table: construction, scene build, layout values, the deal and its animation, position helpers.
+// The card table: construction, scene build, layout values, the deal, position helpers.
 #include "HelloWorld.h"
 
-#include "CardCodes.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
 #include "Utility.h"
 
-#include "Actions.h"
 #include "Director.h"
-#include "Easing.h"
 #include "EventDispatcher.h"
-#include "Label.h"
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Sprite.h"
+#include "TouchHandlers.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 constexpr const char* kShuffleKey = "shuffleSch";
@@ -53,13 +49,7 @@ HelloWorld* HelloWorld::getClassInstance() {
 }
 
 HelloWorld* HelloWorld::create() {
-    auto* table = new HelloWorld();
-    if (table->init()) {
-        table->autorelease();
-        return table;
-    }
-    delete table;
-    return nullptr;
+    return createInitialised<HelloWorld>();
 }
 
 eng::Scene* HelloWorld::createScene() {
@@ -73,22 +63,17 @@ eng::Scene* HelloWorld::createScene() {
 bool HelloWorld::init() {
     if (!eng::Layer::init()) return false;
 
-    touchListener_ = eng::TouchListener::create();
-    touchListener_->setSwallowTouches(true);
-    touchListener_->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    touchListener_->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    touchListener_->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    touchListener_->onTouchCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_,
-                                                                                               this);
+    touchListener_ = eng::listenToTouches(this);
 
     winSize = eng::Director::getInstance()->getVisibleSize();
-    tableTop = winSize.height;
-    columnsTop = tableTop - kColumnsBelowTop;
+    if (!effectRandom) effectRandom = &Utility::randomInt;
 
     // The card size is measured first: the column bases are laid out with it.
     eng::Sprite* probe = eng::Sprite::createWithSpriteFrameName("1c.png");
     cardSize = probe ? probe->getContentSize() : eng::Size(kSlotRectWidth, kSlotRectHeight);
+    layout = TableLayout(winSize.width, winSize.height, cardSize.width, cardSize.height);
+    tableTop = layout.tableTop();
+    columnsTop = layout.columnsTop();
 
     if (eng::Sprite* bg = eng::Sprite::createWithSpriteFrameName("bg.png")) {
         bg->setAnchorPoint({0.5f, 1.0f});
@@ -96,8 +81,8 @@ bool HelloWorld::init() {
         addChild(bg);
     }
 
-    foundationOrigin = {14.0f, tableTop - 6.0f};
-    cellOrigin = {330.0f, tableTop - 6.0f};
+    foundationOrigin = toVec(layout.foundationOrigin());
+    cellOrigin = toVec(layout.cellOrigin());
     for (int i = 0; i < 4; ++i) {
         if (eng::Sprite* slot = eng::Sprite::createWithSpriteFrameName("foundation.png")) {
             slot->setAnchorPoint({0, 1});
@@ -136,7 +121,7 @@ bool HelloWorld::init() {
         }
     }
 
-    buildStatusBar();
+    status.build();
     refreshStatusMenu();
 
     if (!restore()) {
@@ -164,13 +149,16 @@ void HelloWorld::reset() {
     FreeCellDealer dealer(Global::GetInstance()->curGameCode);
     state.columns = layDeckIntoColumns(dealer);
 
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", Global::GetInstance()->curGameCode);
-    if (gameNumberLabel) gameNumberLabel->setString(text);
+    status.showGameNumber(Global::GetInstance()->curGameCode);
 
     scheduleOnce([this](float dt) { shuffleSch(dt); }, 0.3f, kShuffleKey);
-    gameState = kStatePlaying;
+    session.startDeal();
     save();
+}
+
+void HelloWorld::dealSch(float) {
+    Utility::playSFX("deal.wav", false, 0.8f, 1.0f);
+    cards.dealColumns();
 }
 
 void HelloWorld::shuffleSch(float) {
@@ -178,105 +166,36 @@ void HelloWorld::shuffleSch(float) {
     scheduleOnce([this](float dt) { dealSch(dt); }, 0.8f, kDealKey);
 }
 
-void HelloWorld::dealSch(float) {
-    Utility::playSFX("deal.wav", false, 0.8f, 1.0f);
-    for (int c = 0; c < 8; ++c) {
-        const auto& column = state.columns[c];
-        for (int r = 0; r < static_cast<int>(column.size()); ++r) {
-            eng::Sprite* card = createCardSprite(column[r]);
-            if (!card) continue;
-            card->setPosition(winSize.width * 0.5f, -card->getContentSize().height * 0.5f);
-            const eng::Vec2 target = laidPosition(c, r);
-            setNodeItsTarPos(card, target);
-            card->stopActionByTag(kFlightActionTag);
-            eng::Action* flight =
-                eng::Sequence::create({eng::DelayTime::create(static_cast<float>(c * 8 + r) * 0.02f),
-                                       eng::EaseAction::sineInOut(eng::MoveTo::create(0.4f, target))});
-            flight->setTag(kFlightActionTag);
-            card->runAction(flight);
-            cardLayer->addChild(card);
-        }
-    }
-}
-
-void HelloWorld::layOutCards() {
-    for (int i = 0; i < 4; ++i)
-        for (int code : state.foundations[i])
-            if (eng::Sprite* card = createCardSprite(code)) {
-                card->setPosition(foundationSlotPosition(i));
-                cardLayer->addChild(card);
-            }
-    for (int j = 0; j < 4; ++j)
-        if (state.freeCells[j] >= 0)
-            if (eng::Sprite* card = createCardSprite(state.freeCells[j])) {
-                card->setPosition(cellSlotPosition(j));
-                cardLayer->addChild(card);
-            }
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < static_cast<int>(state.columns[c].size()); ++r)
-            if (eng::Sprite* card = createCardSprite(state.columns[c][r])) {
-                card->setPosition(laidPosition(c, r));
-                cardLayer->addChild(card);
-            }
-}
-
-void HelloWorld::setNodeItsTarPos(eng::Node* node, const eng::Vec2& point) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f,%.2f", point.x, point.y);
-    node->setName(text);
-}
-
-eng::Vec2 HelloWorld::getNodeItsTarPos(eng::Node* node) {
-    const std::string& name = node->getName();
-    if (name.empty()) return node->getPosition();
-    const size_t comma = name.find(',');
-    if (comma == std::string::npos) return node->getPosition();
-    return {std::strtof(name.c_str(), nullptr), std::strtof(name.c_str() + comma + 1, nullptr)};
-}
-
-eng::Sprite* HelloWorld::findCardSp(int code) const {
-    if (!cardLayer) return nullptr;
-    for (eng::Node* child : cardLayer->getChildren())
-        if (child->getTag() == code) return static_cast<eng::Sprite*>(child);
-    return nullptr;
-}
-
-std::vector<eng::Sprite*> HelloWorld::getAvailEffectSp(const std::string& name, int n) const {
-    std::vector<eng::Sprite*> found;
-    if (!effectLayer) return found;
-    for (eng::Node* child : effectLayer->getChildren()) {
-        if (static_cast<int>(found.size()) >= n) break;
-        if (!child->isVisible() && child->getName() == name)
-            found.push_back(static_cast<eng::Sprite*>(child));
-    }
-    return found;
-}
-
 float HelloWorld::columnCentreX(int column) const {
-    return (static_cast<float>(column) + 0.5f) * winSize.width * 0.125f;
+    return layout.columnCentreX(column);
 }
 
 eng::Vec2 HelloWorld::laidPosition(int column, int row) const {
-    return laidPosition(column, row, cardSize);
+    return toVec(layout.laidPosition(column, row));
 }
 
 eng::Vec2 HelloWorld::laidPosition(int column, int row, const eng::Size& size) const {
-    return {columnCentreX(column) - size.width * 0.5f,
-            columnsTop - kRowStep * static_cast<float>(row) + size.height * 0.5f};
+    return toVec(layout.laidPosition(column, row, size.width, size.height));
 }
 
 eng::Vec2 HelloWorld::foundationSlotPosition(int index) const {
-    return foundationOrigin + eng::Vec2(static_cast<float>(index) * kSlotStep, 0);
+    return toVec(layout.foundationSlotPosition(index));
 }
 
 eng::Vec2 HelloWorld::cellSlotPosition(int index) const {
-    return cellOrigin + eng::Vec2(static_cast<float>(index) * kSlotStep, 0);
+    return toVec(layout.cellSlotPosition(index));
 }
 
-eng::Sprite* HelloWorld::createCardSprite(int code) {
-    eng::Sprite* card = eng::Sprite::createWithSpriteFrameName(getCardName(code) + ".png");
-    if (!card) return nullptr;
-    card->setAnchorPoint({0, 1});
-    card->setTag(code);
-    return card;
+void HelloWorld::setScoreText(const std::string& text) {
+    scoreText = text;
+    status.showScore(text);
+}
+
+void HelloWorld::setMovesText(const std::string& text) {
+    movesText = text;
+    status.showMoves(text);
+}
+
+int HelloWorld::effectInt(int low, int high) const {
+    return effectRandom ? effectRandom(low, high) : Utility::randomInt(low, high);
 }

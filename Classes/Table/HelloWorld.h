@@ -1,8 +1,15 @@
-// The card table scene: piles, card sprites and their flights, touch play, undo and the status bar.
+// The card table scene: owns the piles, the game session and the parts that show and drive them.
 #pragma once
 
+#include "CardView.h"
+#include "GameCodes.h"
+#include "GameSession.h"
+#include "TableInput.h"
+#include "TableLayout.h"
 #include "TableLink.h"
 #include "TableState.h"
+#include "TableStatusBar.h"
+#include "WinCelebration.h"
 
 #include "EventListener.h"
 #include "Layer.h"
@@ -23,12 +30,12 @@ class MenuAdvance;
 class HelloWorld : public eng::Layer, public TableLink {
   public:
     // ---- layout constants ----
-    static constexpr float kSlotStep = 73.6f;        // between slots of the foundation and free-cell rows
-    static constexpr float kRowStep = 50.0f;         // between cards of a column
-    static constexpr float kSqueezedRowStep = 22.0f; // covered cards of a squeezed column
-    static constexpr float kColumnsBelowTop = 196.0f;
-    static constexpr float kSlotRectWidth = 72.0f; // drop-target size of an empty slot
-    static constexpr float kSlotRectHeight = 100.0f;
+    static constexpr float kSlotStep = TableLayout::kSlotStep;
+    static constexpr float kRowStep = TableLayout::kRowStep;
+    static constexpr float kSqueezedRowStep = TableLayout::kSqueezedRowStep;
+    static constexpr float kColumnsBelowTop = TableLayout::kColumnsBelowTop;
+    static constexpr float kSlotRectWidth = TableLayout::kSlotRectWidth;
+    static constexpr float kSlotRectHeight = TableLayout::kSlotRectHeight;
     static constexpr float kDragThresholdSquared = 81.0f;
     static constexpr int kFlightActionTag = 1001;
     static constexpr int kWinScreenTag = 2003;
@@ -42,7 +49,12 @@ class HelloWorld : public eng::Layer, public TableLink {
     enum StatusButton { kButtonSettings = 1, kButtonGame = 2, kButtonUndo = 3, kButtonComplete = 4 };
 
     // gameState values.
-    enum { kStateNoGame = 0, kStatePlaying = 1, kStateAutoCompleting = 2, kStateWon = 3 };
+    enum {
+        kStateNoGame = GameSession::kStateNoGame,
+        kStatePlaying = GameSession::kStatePlaying,
+        kStateAutoCompleting = GameSession::kStateAutoCompleting,
+        kStateWon = GameSession::kStateWon
+    };
 
     // A scene holding a new table, or null when the table cannot be built.
     static eng::Scene* createScene();
@@ -57,10 +69,14 @@ class HelloWorld : public eng::Layer, public TableLink {
     void shuffleSch(float dt);
     void dealSch(float dt);
     // A card sprite's name holds the place it is flying to, so it is known before it lands.
-    static void setNodeItsTarPos(eng::Node* node, const eng::Vec2& point);
-    static eng::Vec2 getNodeItsTarPos(eng::Node* node);
-    eng::Sprite* findCardSp(int code) const;
-    std::vector<eng::Sprite*> getAvailEffectSp(const std::string& name, int n) const;
+    static void setNodeItsTarPos(eng::Node* node, const eng::Vec2& point) {
+        CardView::setNodeItsTarPos(node, point);
+    }
+    static eng::Vec2 getNodeItsTarPos(eng::Node* node) { return CardView::getNodeItsTarPos(node); }
+    eng::Sprite* findCardSp(int code) const { return cards.findCardSp(code); }
+    std::vector<eng::Sprite*> getAvailEffectSp(const std::string& name, int n) const {
+        return cards.getAvailEffectSp(name, n);
+    }
     // Top-left corner of row `row` of column `column` for cards of the measured card size.
     eng::Vec2 laidPosition(int column, int row) const;
     eng::Vec2 laidPosition(int column, int row, const eng::Size& size) const;
@@ -68,10 +84,12 @@ class HelloWorld : public eng::Layer, public TableLink {
     eng::Vec2 cellSlotPosition(int index) const;
     float columnCentreX(int column) const;
     // A card sprite as every pile shows it: its picture, anchor top-left, tag = code.
-    static eng::Sprite* createCardSprite(int code);
+    static eng::Sprite* createCardSprite(int code) { return CardView::createCardSprite(code); }
     // Creates the sprites of every card of the piles at their places, without animation (a restored
     // game); foundations bottom card first, then free cells, then columns row by row.
-    void layOutCards();
+    void layOutCards() { cards.layOutCards(); }
+    // A draw of effectRandom, low..high inclusive.
+    int effectInt(int low, int high) const;
 
     // ---- queries (forwarded to the piles) ----
     int cardInFoundationIndex(int code) const { return state.cardInFoundationIndex(code); }
@@ -90,39 +108,41 @@ class HelloWorld : public eng::Layer, public TableLink {
     bool moveSelCardToCell(int index, bool record = true);
     bool moveSelCardToFoundation(int index, bool record = true);
     bool moveSelCardsToTableau(int index, bool record = true);
+    // The one of the three above that the pile's kind names; false for no pile.
+    bool moveSelection(const PileRef& to);
     // Flies every carried card to landingPosition (50 lower for each next card) and empties selection.
-    void moveAndFreeSelCards();
+    void moveAndFreeSelCards() { cards.moveAndFreeSelCards(); }
     // End of every card flight: drawing order back, and for a foundation landing the chime and sparkles.
-    void zOrderZeroCB(eng::Node* card);
-    void effecOverCB(eng::Node* sprite);
-    void sparkleBurst(eng::Node* card);
+    void zOrderZeroCB(eng::Node* card) { cards.zOrderZeroCB(card); }
+    void effecOverCB(eng::Node* sprite) { cards.effecOverCB(sprite); }
+    void sparkleBurst(eng::Node* card) { cards.sparkleBurst(card); }
 
-    // ---- touch (HelloWorldTouch.cpp) ----
-    bool onTouchBegan(eng::Touch* touch);
-    void onTouchMoved(eng::Touch* touch);
-    void onTouchEnded(eng::Touch* touch);
-    void onTouchCancelled(eng::Touch* touch);
+    // ---- touch (TableInput) ----
+    bool onTouchBegan(eng::Touch* touch) { return input.onTouchBegan(touch); }
+    void onTouchMoved(eng::Touch* touch) { input.onTouchMoved(touch); }
+    void onTouchEnded(eng::Touch* touch) { input.onTouchEnded(touch); }
+    void onTouchCancelled(eng::Touch* touch) { input.onTouchCancelled(touch); }
     // Lets go of the followed touch; carried cards fly back to where they were picked up.
-    void releaseTrackedTouch();
+    void releaseTrackedTouch() { input.releaseTrackedTouch(); }
     // The card lying on top under a point (cards with a running action are skipped), or null.
-    eng::Sprite* cardUnderPoint(const eng::Vec2& point) const;
+    eng::Sprite* cardUnderPoint(const eng::Vec2& point) const { return cards.cardUnderPoint(point); }
     // Squeezes a column's covered cards together, or spreads them again.
-    void squeezeOrSpreadColumn(int column, int row);
+    void squeezeOrSpreadColumn(int column, int row) { cards.squeezeOrSpreadColumn(column, row); }
 
     // ---- undo (HelloWorldUndo.cpp) ----
     void rollBack();
 
-    // ---- status bar, clock and frame step (HelloWorldStatus.cpp) ----
-    void refreshStatusMenu();
-    void moveStatus(bool show) override;
+    // ---- status bar (TableStatusBar), clock and frame step (HelloWorldStatus.cpp) ----
+    void refreshStatusMenu() { status.refresh(); }
+    void moveStatus(bool show) override { status.move(show); }
     void clearCardAndStatus() override;
     void update(float dt) override;
     void setScoreText(const std::string& text);
     void setMovesText(const std::string& text);
-    void showElapsedTime();
+    void showElapsedTime() { status.showClock(elapsedSeconds); }
 
     // ---- automatic play (HelloWorldAuto.cpp), menus and keys (HelloWorldMenus.cpp), saving
-    // (HelloWorldSave.cpp) and the win (HelloWorldWin.cpp) ----
+    // (HelloWorldSave.cpp) and the win (WinCelebration) ----
     void checkAutoCom();
     void autoComBottomMenuCB(std::string text);
     void autoCom();
@@ -138,41 +158,54 @@ class HelloWorld : public eng::Layer, public TableLink {
     void save();
     // Lays out the game of "save.adv"; false when there is none.
     bool restore();
-    void goDesktopEffect();
-    void cardsRotationEt();
-    void winJumpOverCB();
+    void goDesktopEffect() { celebration.goDesktopEffect(); }
+    void cardsRotationEt() { celebration.cardsRotationEt(); }
+    void winJumpOverCB() { celebration.winJumpOverCB(); }
     // One frame of the win celebration (gameState 3).
-    void winSequenceStep(float dt);
+    void winSequenceStep(float dt) { celebration.step(dt); }
     // The tap of gameState 3: opens the win screen once the tap-to-continue text is up.
-    void winTap();
+    void winTap() { celebration.tap(); }
 
     // ---- game state ----
     TableState state; // foundations, freeCells, columns, history
+    // Score, moves, clock, combo, the game's state and the offer; the names below are its fields.
+    GameSession session;
+    TableLayout layout;
+    // Draws of the card effects (sparkles, celebration); a test may supply a fixed one.
+    GameCodes::RandomSource effectRandom;
+    int& gameState = session.gameState;
+    bool& autoCompleteOffered = session.autoCompleteOffered;
+    bool& undoGuard = session.undoGuard;
+    bool& moveNotCounted = session.moveNotCounted;
+    bool& timerRunning = session.timerRunning;
+    float& elapsedSeconds = session.elapsedSeconds;
+    std::string& scoreText = session.scoreText;
+    std::string& movesText = session.movesText;
+    int& comboCount = session.comboCount;
+    float& comboTimer = session.comboTimer;
+    int& harpCount = session.harpCount;
+    // The carried cards, top to bottom.
     std::vector<eng::Sprite*> selection;
-    int gameState = kStateNoGame;
-    bool autoCompleteOffered = false;
-    bool undoGuard = false;
-    bool moveNotCounted = false;
-    eng::RefPtr<eng::Touch> trackedTouch;
-    eng::Vec2 touchStart;
-    bool dragged = false;
-    eng::Vec2 landingPosition;
-    bool timerRunning = false;
-    float elapsedSeconds = 0;
-    std::string scoreText;
-    std::string movesText;
-    int comboCount = 0;
-    float comboTimer = 0;
-    int harpCount = 0;
-    int celebrationSuit = 0;
-    float winElapsed = 0;
-    eng::Vec2 winCentre;
-    bool winPhaseFlag = false;
-    bool jumpDirection = false;
-    bool winLayerShown = false;
-    std::vector<eng::Sprite*> rotatingCards;
-    float rotationStep = 0;
     bool exitArmed = false;
+
+    // ---- the parts of the scene ----
+    CardView cards{*this};
+    TableStatusBar status{*this};
+    TableInput input{*this};
+    WinCelebration celebration{*this};
+
+    eng::RefPtr<eng::Touch>& trackedTouch = input.trackedTouch;
+    eng::Vec2& touchStart = input.touchStart;
+    bool& dragged = input.dragged;
+    eng::Vec2& landingPosition = cards.landingPosition;
+    int& celebrationSuit = celebration.celebrationSuit;
+    float& winElapsed = celebration.winElapsed;
+    eng::Vec2& winCentre = celebration.winCentre;
+    bool& winPhaseFlag = celebration.winPhaseFlag;
+    bool& jumpDirection = celebration.jumpDirection;
+    bool& winLayerShown = celebration.winLayerShown;
+    std::vector<eng::Sprite*>& rotatingCards = celebration.rotatingCards;
+    float& rotationStep = celebration.rotationStep;
 
     // ---- layout ----
     float tableTop = 0;
@@ -185,25 +218,23 @@ class HelloWorld : public eng::Layer, public TableLink {
     // ---- nodes ----
     eng::Node* cardLayer = nullptr;
     eng::Node* effectLayer = nullptr;
-    eng::Node* statusBar = nullptr;
-    MenuAdvance* statusMenu = nullptr;
-    eng::Label* gameNumberLabel = nullptr;
-    eng::Label* scoreLabel = nullptr;
-    eng::Label* timeLabel = nullptr;
-    eng::Label* movesLabel = nullptr;
+    eng::Node*& statusBar = status.statusBar;
+    MenuAdvance*& statusMenu = status.statusMenu;
+    eng::Label*& gameNumberLabel = status.gameNumberLabel;
+    eng::Label*& scoreLabel = status.scoreLabel;
+    eng::Label*& timeLabel = status.timeLabel;
+    eng::Label*& movesLabel = status.movesLabel;
 
   protected:
     HelloWorld();
+    friend class eng::Node; // for createInitialised
     bool init() override;
 
   private:
-    eng::Vec2 landingPositionFor(const PileRef& to) const;
+    static eng::Vec2 toVec(const LayoutPoint& point) { return {point.x, point.y}; }
     bool placeSelection(const PileRef& to, bool record);
-    void buildStatusBar();
-    void flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack);
     void cancelPendingDeal();
     static HelloWorld* s_instance;
-    int shownSeconds_ = -1;
     eng::TouchListener* touchListener_ = nullptr;
     eng::KeyListener* keyListener_ = nullptr;
 };

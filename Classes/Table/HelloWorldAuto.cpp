@@ -3,7 +3,6 @@
 
 #include "BottomMenu.h"
 #include "Global.h"
-#include "MoveRecord.h"
 
 #include "Sprite.h"
 
@@ -13,8 +12,7 @@ constexpr float kAutoComInterval = 0.2f;
 } // namespace
 
 void HelloWorld::checkAutoCom() {
-    if (autoCompleteOffered || !state.isOrdered()) return;
-    autoCompleteOffered = true;
+    if (!session.offerAutoComplete(state)) return;
     Global* global = Global::GetInstance();
     auto* sheet = new BottomMenu({global->getString("Common_AutoCom")}, global->getString("Common_Cancel"),
                                  global->getString("Common_AutoComTitle"),
@@ -31,7 +29,7 @@ void HelloWorld::autoCom() {
     if (gameState != kStatePlaying) return;
     // A second finger may still carry cards; they go back first, so the timer owns the selection.
     if (!selection.empty()) releaseTrackedTouch();
-    gameState = kStateAutoCompleting;
+    session.startAutoComplete();
     refreshStatusMenu();
     schedule([this](float dt) { autoComSch(dt); }, kAutoComInterval, kAutoComKey);
 }
@@ -51,7 +49,8 @@ void HelloWorld::autoComSch(float) {
         played = moveSelCardToFoundation(pick->foundation, false);
         if (played) {
             moveAndFreeSelCards();
-            setMovesText(addToDecimalText(movesText, 1));
+            session.countAutoMove();
+            setMovesText(movesText);
         } else {
             card->setLocalZOrder(0);
             selection.clear();
@@ -62,8 +61,7 @@ void HelloWorld::autoComSch(float) {
     unschedule(kAutoComKey);
     // Cards left that cannot go up (an undo broke a run): the player carries on by hand. With all 52
     // home the frame step declares the win.
-    if (state.foundationCardCount() < kCardCount) {
-        gameState = kStatePlaying;
-        refreshStatusMenu();
-    }
+    const bool cardsLeft = state.foundationCardCount() < kCardCount;
+    session.stopAutoComplete(cardsLeft);
+    if (cardsLeft) refreshStatusMenu();
 }

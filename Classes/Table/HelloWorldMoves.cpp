@@ -1,56 +1,18 @@
-// The card table's move operations: destinations of the carried cards, their flights and the landing.
+// The card table's moves of the carried cards: the rules carry them out, the session counts and scores
+// them, and the cards and the status bar show the outcome.
 #include "HelloWorld.h"
 
-#include "CardCodes.h"
-#include "MoveRecord.h"
-#include "Utility.h"
-
-#include "Actions.h"
-#include "Easing.h"
 #include "Sprite.h"
-
-#include <cstdio>
-
-namespace {
-// Any non-null pointer marks a card put onto a foundation until its flight ends.
-char g_foundationMarker;
-
-int randomInt(int low, int high) {
-    return Utility::randomInt(low, high);
-}
-} // namespace
-
-eng::Vec2 HelloWorld::landingPositionFor(const PileRef& to) const {
-    switch (to.kind) {
-    case PileRef::Cell:
-        return cellSlotPosition(to.index);
-    case PileRef::Foundation:
-        return foundationSlotPosition(to.index);
-    case PileRef::Column: {
-        if (to.index < 0 || to.index > 7) break; // refused by the rules anyway
-        const auto& column = state.columns[to.index];
-        if (column.empty()) return laidPosition(to.index, 0, selection.front()->getContentSize());
-        eng::Sprite* top = findCardSp(column.back());
-        const eng::Vec2 topPos =
-            top ? getNodeItsTarPos(top) : laidPosition(to.index, static_cast<int>(column.size()) - 1);
-        return topPos - eng::Vec2(0, kRowStep);
-    }
-    case PileRef::None:
-        break;
-    }
-    return landingPosition;
-}
 
 bool HelloWorld::placeSelection(const PileRef& to, bool record) {
     if (selection.empty()) return false;
     const int code = selection.front()->getTag();
-    const eng::Vec2 landing = landingPositionFor(to);
+    const eng::Vec2 landing = cards.landingPositionFor(to);
     const MoveOutcome outcome = state.applyMove(code, to, record);
     if (!outcome.moved) return false;
-    landingPosition = landing;
-    if (!outcome.counted) moveNotCounted = true; // free cell to free cell
-    if (to.kind == PileRef::Foundation) selection.front()->setUserData(&g_foundationMarker);
-    if (outcome.scoreDelta != 0) setScoreText(addToDecimalText(scoreText, outcome.scoreDelta));
+    session.recordMove(to, outcome);
+    cards.onMove(to, landing);
+    setScoreText(scoreText);
     return true;
 }
 
@@ -68,127 +30,16 @@ bool HelloWorld::moveSelCardsToTableau(int index, bool record) {
     return placeSelection({PileRef::Column, index}, record);
 }
 
-void HelloWorld::flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack) {
-    setNodeItsTarPos(card, to);
-    card->stopActionByTag(kFlightActionTag);
-    eng::ActionInterval* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, to));
-    eng::ActionInterval* travel = move;
-    if (scaleBack)
-        travel = eng::Spawn::create({move, eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.0f))});
-    eng::Action* flight =
-        eng::Sequence::create({travel, eng::CallFunc::create([this](eng::Node* n) { zOrderZeroCB(n); })});
-    flight->setTag(kFlightActionTag);
-    card->runAction(flight);
-}
-
-void HelloWorld::moveAndFreeSelCards() {
-    for (eng::Sprite* card : selection) {
-        flyCard(card, landingPosition, true);
-        landingPosition.y -= kRowStep;
+bool HelloWorld::moveSelection(const PileRef& to) {
+    switch (to.kind) {
+    case PileRef::Foundation:
+        return moveSelCardToFoundation(to.index);
+    case PileRef::Column:
+        return moveSelCardsToTableau(to.index);
+    case PileRef::Cell:
+        return moveSelCardToCell(to.index);
+    case PileRef::None:
+        break;
     }
-    selection.clear();
-}
-
-void HelloWorld::zOrderZeroCB(eng::Node* card) {
-    card->setLocalZOrder(0);
-    if (!card->getUserData()) return;
-    card->setUserData(nullptr);
-
-    comboCount += 1;
-    comboTimer = 0;
-    if (comboCount <= 10) {
-        harpCount = 0;
-        char sound[24];
-        std::snprintf(sound, sizeof sound, "score%d.wav", comboCount);
-        Utility::playSFX(sound, false, 0.8f, 1.0f);
-    } else {
-        comboCount = 10;
-        harpCount += 1;
-        if (harpCount <= 5) {
-            Utility::playSFX("score10.wav", false, 0.8f, 1.0f);
-        } else {
-            Utility::playSFX("harp.mp3", false, 0.8f, 1.0f);
-            harpCount = 0;
-        }
-    }
-    sparkleBurst(card);
-}
-
-void HelloWorld::effecOverCB(eng::Node* sprite) {
-    sprite->setVisible(false);
-}
-
-void HelloWorld::sparkleBurst(eng::Node* card) {
-    const eng::Size size = card->getContentSize();
-    const eng::Vec2 p = card->getPosition();
-    const float cx = p.x + size.width * 0.5f;
-    const float cy = p.y - size.height * 0.5f;
-    const std::string letter(1, getSuit(card->getTag()));
-
-    enum Edge { kLeft, kRight, kTop, kBottom };
-    struct Group {
-        Edge edge;
-        int count;
-        eng::Vec2 at;
-    };
-    const Group groups[] = {{kLeft, 4, {cx - size.width * 0.5f, cy}},
-                            {kRight, 4, {cx + size.width * 0.5f, cy}},
-                            {kTop, 2, {cx, cy + size.height * 0.5f}},
-                            {kBottom, 2, {cx, cy - size.height * 0.5f}}};
-
-    for (const Group& group : groups) {
-        // Each request takes its sprites out of the pool at once (visible), so the next one cannot.
-        std::vector<eng::Sprite*> taken = getAvailEffectSp(letter, group.count);
-        for (eng::Sprite* sparkle : taken) {
-            sparkle->setPosition(group.at);
-            sparkle->setVisible(true);
-        }
-        for (eng::Sprite* sparkle : taken) {
-            const eng::Vec2 q = group.at;
-            sparkle->setOpacity(255);
-            sparkle->setVisible(true);
-            sparkle->setScale(0.01f);
-            sparkle->setRotation(0);
-            const float finalScale = static_cast<float>(randomInt(8, 16)) / 100.0f;
-            eng::Vec2 start = q, end = q;
-            switch (group.edge) {
-            case kLeft:
-                end.x -= static_cast<float>(randomInt(10, 30));
-                end.y += static_cast<float>(randomInt(-40, 40));
-                start.x -= static_cast<float>(randomInt(4, 12));
-                start.y += static_cast<float>(randomInt(-50, 50));
-                break;
-            case kRight:
-                end.x += static_cast<float>(randomInt(10, 30));
-                end.y += static_cast<float>(randomInt(-40, 40));
-                start.x += static_cast<float>(randomInt(4, 12));
-                start.y += static_cast<float>(randomInt(-50, 50));
-                break;
-            case kBottom:
-                end.y -= static_cast<float>(randomInt(10, 30));
-                end.x += static_cast<float>(randomInt(-40, 40));
-                start.y -= static_cast<float>(randomInt(4, 12));
-                start.x += static_cast<float>(randomInt(-50, 50));
-                break;
-            case kTop:
-                end.y += static_cast<float>(randomInt(0, 10));
-                end.x += static_cast<float>(randomInt(-30, 30));
-                start.y -= static_cast<float>(randomInt(4, 12));
-                start.x += static_cast<float>(randomInt(-40, 40));
-                break;
-            }
-            sparkle->setPosition(start);
-            // Drawn one by one: the order of the random draws is fixed.
-            eng::Vec2 c1 = start, c2 = end;
-            c1.x += static_cast<float>(randomInt(-20, 20));
-            c1.y += static_cast<float>(randomInt(-20, 20));
-            c2.x += static_cast<float>(randomInt(-20, 20));
-            c2.y += static_cast<float>(randomInt(-20, 20));
-            sparkle->runAction(eng::Sequence::create(
-                {eng::Spawn::create({eng::BezierTo::create(1.2f, c1, c2, end),
-                                     eng::EaseAction::sineIn(eng::FadeTo::create(1.2f, 40)),
-                                     eng::ScaleTo::create(0.1f, finalScale)}),
-                 eng::CallFunc::create([this](eng::Node* n) { effecOverCB(n); })}));
-        }
-    }
+    return false;
 }

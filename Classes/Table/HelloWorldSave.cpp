@@ -4,13 +4,9 @@
 #include "Global.h"
 #include "SavedGame.h"
 
-#include "Label.h"
-
-#include <cstdio>
-
 void HelloWorld::save() {
     // A table without a game, or one already won, keeps the file as it was.
-    if (gameState != kStatePlaying && gameState != kStateAutoCompleting) return;
+    if (!session.inPlay()) return;
     SavedGame game;
     game.foundations = state.foundations;
     game.freeCells = state.freeCells;
@@ -34,17 +30,13 @@ bool HelloWorld::restore() {
     layOutCards();
 
     Global::GetInstance()->curGameCode = game.gameCode;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", game.gameCode);
-    if (gameNumberLabel) gameNumberLabel->setString(text);
+    status.showGameNumber(game.gameCode);
 
-    setScoreText(game.scoreText);
     // A damaged file may hold a negative time; the clock then starts from zero.
-    elapsedSeconds = static_cast<float>(game.elapsedSeconds > 0 ? game.elapsedSeconds : 0);
+    session.restore(game.scoreText, game.elapsedSeconds, game.movesText);
+    setScoreText(scoreText);
     showElapsedTime();
-    setMovesText(game.movesText);
-
-    gameState = kStatePlaying;
+    setMovesText(movesText);
     refreshStatusMenu();
     return true;
 }

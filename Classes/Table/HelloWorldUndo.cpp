@@ -1,12 +1,8 @@
-// The card table's undo: takes the last recorded move back, flies the cards home and charges the score.
+// The card table's undo: the rules take the last recorded move back, the session charges it, the cards fly
+// home.
 #include "HelloWorld.h"
 
-#include "MoveRecord.h"
 #include "Utility.h"
-
-#include "Actions.h"
-#include "Easing.h"
-#include "Sprite.h"
 
 void HelloWorld::rollBack() {
     if (state.history.empty() || gameState != kStatePlaying || undoGuard) return;
@@ -14,35 +10,15 @@ void HelloWorld::rollBack() {
     if (!selection.empty()) return;
 
     undoGuard = true;
-    moveNotCounted = false;
     Utility::playSFX("undo.wav", false, 0.8f, 1.0f);
-    comboCount = 0;
-    comboTimer = 0;
 
     // Where a column destination's first card goes is read before the piles change.
-    const UndoPlan plan = state.planUndo();
-    eng::Vec2 base;
-    if (plan.to.kind == PileRef::Column && plan.to.index >= 0 && plan.to.index < 8) {
-        const auto& column = state.columns[plan.to.index];
-        eng::Sprite* top = column.empty() ? nullptr : findCardSp(column.back());
-        base = top ? getNodeItsTarPos(top) - eng::Vec2(0, kRowStep) : laidPosition(plan.to.index, 0);
-    } else if (plan.to.kind == PileRef::Cell && plan.to.index >= 0 && plan.to.index < 4) {
-        base = cellSlotPosition(plan.to.index);
-    }
-
+    const eng::Vec2 base = cards.undoBase(state.planUndo());
     const UndoPlan done = state.undoLastMove();
-    for (int code : done.cards) {
-        eng::Sprite* card = findCardSp(code);
-        if (!card) continue;
-        card->setLocalZOrder(1);
-        flyCard(card, base, false);
-        base.y -= kRowStep;
-    }
+    cards.onUndo(done, base);
 
-    if (done.moveDelta == 0) moveNotCounted = true;
-    if (!moveNotCounted) {
-        setMovesText(addToDecimalText(movesText, done.moveDelta));
-        setScoreText(chargeDecimalText(scoreText, done.scoreCost));
-    }
+    session.recordUndo(done);
+    setMovesText(movesText);
+    setScoreText(scoreText);
     refreshStatusMenu();
 }

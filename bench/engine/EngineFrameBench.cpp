@@ -1,6 +1,7 @@
 // Frame cost of a table-like scene on the headless view: a full-window background, 16 slots, 52 cards,
 // a gradient band, 10 labels and 256 hidden sparkles, with a few cards in flight.
 #include "Actions.h"
+#include "AppTestOptions.h"
 #include "Backend.h"
 #include "Director.h"
 #include "FileUtils.h"
@@ -28,7 +29,7 @@ struct Table {
     std::unique_ptr<eng::TestDriver> driver;
 
     explicit Table(bool rendering) {
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.rendering = rendering;
         driver = std::make_unique<eng::TestDriver>(o);
         eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
@@ -84,7 +85,8 @@ struct Table {
                                "Time", "17",   "Moves", "New game", "Settings"};
         for (int i = 0; i < 10; ++i) {
             eng::Label* l = eng::Label::createWithSystemFont(texts[i], "Arial", i % 2 ? 28 : 32);
-            l->setPosition(64 + (i / 2) * 128, i % 2 ? 20 : 68);
+            const int column = i / 2;
+            l->setPosition(static_cast<float>(64 + column * 128), i % 2 ? 20 : 68);
             scene->addChild(l);
         }
         d->runWithScene(scene);

@@ -27,7 +27,8 @@ Node* buildTable(int cards, int sparkles) {
     for (int i = 0; i < cards; ++i) {
         Node* card = Node::create();
         card->setContentSize({72, 100});
-        card->setPosition(static_cast<float>(i % 8) * 80, static_cast<float>(i / 8) * 50);
+        const int row = i / 8;
+        card->setPosition(static_cast<float>(i % 8) * 80, static_cast<float>(row) * 50);
         cardLayer->addChild(card, 0, i);
     }
     for (int i = 0; i < sparkles; ++i)

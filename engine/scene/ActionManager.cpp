@@ -57,13 +57,12 @@ struct ActionManager::Impl {
     }
 };
 
-ActionManager::ActionManager() : impl_(new Impl) {}
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 
 ActionManager::~ActionManager() {
     for (auto& t : impl_->targets)
         for (Action*& slot : t->slots)
             if (slot) Impl::clearSlot(slot);
-    delete impl_;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -171,6 +170,14 @@ void ActionManager::update(float dt) {
     }
     --impl_->updating;
     if (!impl_->updating) impl_->compact();
+}
+
+bool ActionManager::hasRunningActions() const {
+    for (auto& t : impl_->targets)
+        if (!t->dead && !t->paused)
+            for (Action* a : t->slots)
+                if (a) return true;
+    return false;
 }
 
 size_t ActionManager::totalActions() const {

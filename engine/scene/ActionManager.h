@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace eng {
 
@@ -9,9 +10,11 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
@@ -23,10 +26,12 @@ public:
     // Steps every unpaused action by dt; finished actions are removed and released.
     void update(float dt);
     size_t totalActions() const;
+    // Whether any action would step on the next update (a paused target's do not).
+    bool hasRunningActions() const;
 
-private:
+  private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

@@ -2,6 +2,8 @@
 // offscreen software image.
 #pragma once
 
+#include "Damage.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,9 +20,13 @@ class Backend {
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
-    // A window of the given size in screen coordinates (hidden until the first frame is shown); null
-    // when no window can be made.
-    static Backend* createWindow(const std::string& title, int width, int height);
+    // Where a window opens, in screen coordinates (SDL_WINDOWPOS_CENTERED allowed).
+    struct WindowPlace {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool maximized = false;
+    };
+    // A resizable window (hidden until the first frame is shown); null when no window can be made.
+    static Backend* createWindow(const std::string& title, const WindowPlace& place);
     // An XRGB8888 image drawn by SDL's software renderer; needs no display.
     static Backend* createHeadless(int pixelWidth, int pixelHeight);
 
@@ -33,10 +39,22 @@ class Backend {
     virtual void* createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) = 0;
     virtual void destroyTexture(void* handle) = 0;
 
-    // Draws the list at `scale` pixels per design unit (design origin bottom-left), then presents.
-    virtual void render(const Renderer& renderer, float scale) = 0;
-    // Draws the list without presenting (for screenshots of a window).
-    virtual void draw(const Renderer& renderer, float scale) = 0;
+    // What to draw of a list and where it lands.
+    struct Frame {
+        Placement placement;
+        const std::vector<PixelRect>* damage = nullptr; // null: the whole image
+        bool clear = true;    // black first (off when the list covers every pixel)
+        bool outline = false; // frame each redrawn rectangle (a debugging aid)
+    };
+    // Draws the list within the damaged rectangles, then presents them.
+    virtual void render(const Renderer& renderer, const Frame& frame) = 0;
+    // Draws without presenting (for screenshots of a window).
+    virtual void draw(const Renderer& renderer, const Frame& frame) = 0;
+    // Shows the last drawn image again (the window was exposed); nothing is drawn.
+    virtual void represent() {}
+    // True when what was drawn stays in the image between frames, so a frame may redraw only its
+    // damaged rectangles; false for a renderer that must redraw the whole window every frame.
+    virtual bool keepsImage() const { return true; }
     // What was drawn last, as packed 0x00RRGGBB pixels, rows top to bottom.
     virtual bool readPixels(std::vector<uint32_t>& xrgb, int& width, int& height) = 0;
     // Saves what was drawn last as a PNG (written atomically).
@@ -44,6 +62,8 @@ class Backend {
 
     // Window only: resize in screen coordinates; the pixel size follows.
     virtual void resizeWindow(int width, int height) {}
+    // Reads the pixel size again (after the window changed size).
+    virtual void updateSize() {}
     virtual SDL_Window* window() const { return nullptr; }
 
     // Counters of the last rendered frame, for tests and benchmarks.

@@ -14,11 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace eng {
 
 namespace {
-constexpr Size kDesignSize(640, 1136);
 constexpr float kTimeEpsilon = 1e-6f;
 } // namespace
 
@@ -27,7 +28,11 @@ Director* Director::getInstance() {
     return instance;
 }
 
-Director::Director() : scheduler_(new Scheduler), actions_(new ActionManager), events_(new EventDispatcher) {}
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
+      events_(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() = default;
 
 void Director::setView(View* view) {
     if (view == view_) return;
@@ -37,7 +42,7 @@ void Director::setView(View* view) {
 }
 
 Size Director::getVisibleSize() const {
-    return view_ ? view_->getVisibleSize() : kDesignSize;
+    return view_ ? view_->getVisibleSize() : designSize_;
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -126,6 +131,11 @@ void Director::resume() {
 }
 
 void Director::mainLoop(float dt) {
+    tick(dt);
+    drawFrame();
+}
+
+void Director::tick(float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     if (!paused_) {
         actions_->update(dt);
@@ -133,10 +143,28 @@ void Director::mainLoop(float dt) {
         if (transitioning_) advanceTransition(dt);
     }
     applyPendingScene();
-    buildDrawList();
-    if (renderingEnabled_ && view_) view_->render(renderer_);
     AutoreleasePool::drain();
     ++frames_;
+}
+
+bool Director::drawFrame() {
+    buildDrawList();
+    const bool drew = renderingEnabled_ && view_ && view_->render(renderer_);
+    AutoreleasePool::drain();
+    return drew;
+}
+
+bool Director::isBusy() const {
+    if (next_ || transitioning_) return true;
+    return !paused_ && actions_->hasRunningActions();
+}
+
+double Director::secondsUntilTimer() const {
+    return paused_ ? std::numeric_limits<double>::infinity() : scheduler_->secondsUntilNextTimer();
+}
+
+bool Director::hasFrameUpdates() const {
+    return !paused_ && scheduler_->hasActiveUpdates();
 }
 
 void Director::drawFade() {
@@ -144,18 +172,32 @@ void Director::drawFade() {
     float darkness = 1;
     if (half > 0) darkness = fadeElapsed_ < half ? fadeElapsed_ / half : 1 - (fadeElapsed_ - half) / half;
     darkness = std::clamp(darkness, 0.0f, 1.0f);
+    // The whole window darkens, letterbox included.
     const Size size = getVisibleSize();
+    const Rect r = view_ ? view_->getWindowRect() : Rect(0, 0, size.width, size.height);
+    const float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
     const Color4B black(0, 0, 0, static_cast<uint8_t>(std::lround(darkness * 255)));
-    const Vertex quad[4] = {{0, size.height, 0, 0, black},
-                            {0, 0, 0, 1, black},
-                            {size.width, size.height, 1, 0, black},
-                            {size.width, 0, 1, 1, black}};
+    const Vertex quad[4] = {
+        {x0, y1, 0, 0, black}, {x0, y0, 0, 1, black}, {x1, y1, 1, 0, black}, {x1, y0, 1, 1, black}};
     renderer_.addQuad(nullptr, quad);
 }
 
 void Director::buildDrawList() {
     renderer_.begin();
-    if (running_) running_->visit(renderer_, Affine::identity(), true);
+    // In a window of another shape the scene shows within the visible area only: what it keeps
+    // just out of sight (a band below the bottom edge) stays hidden, and the felt goes on around it.
+    bool clipped = false;
+    if (view_) {
+        view_->addBackdrop(renderer_);
+        const Rect window = view_->getWindowRect();
+        const Size visible = view_->getVisibleSize();
+        constexpr float kSlack = 0.5f;
+        clipped = window.getMinX() < -kSlack || window.getMinY() < -kSlack ||
+                  window.getMaxX() > visible.width + kSlack || window.getMaxY() > visible.height + kSlack;
+        if (clipped) renderer_.pushScissor(Rect(0, 0, visible.width, visible.height));
+    }
+    if (running_) running_->visit(renderer_, Affine::identity());
+    if (clipped) renderer_.popScissor();
     if (transitioning_) drawFade();
 }
 
@@ -182,15 +224,12 @@ void Director::purge() {
     AutoreleasePool::drain();
 
     // Fresh services first: objects freed while the old ones go still unregister from something valid.
-    Scheduler* oldScheduler = scheduler_;
-    ActionManager* oldActions = actions_;
-    EventDispatcher* oldEvents = events_;
-    scheduler_ = new Scheduler;
-    actions_ = new ActionManager;
-    events_ = new EventDispatcher;
-    delete oldEvents;
-    delete oldActions;
-    delete oldScheduler;
+    std::unique_ptr<Scheduler> oldScheduler = std::exchange(scheduler_, std::make_unique<Scheduler>());
+    std::unique_ptr<ActionManager> oldActions = std::exchange(actions_, std::make_unique<ActionManager>());
+    std::unique_ptr<EventDispatcher> oldEvents = std::exchange(events_, std::make_unique<EventDispatcher>());
+    oldEvents.reset();
+    oldActions.reset();
+    oldScheduler.reset();
     AutoreleasePool::drain();
 
     setView(nullptr);

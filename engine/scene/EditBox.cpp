@@ -42,13 +42,7 @@ void setKeyboardShown(bool shown) {
 } // namespace
 
 EditBox* EditBox::create(const Size& size, Node* background) {
-    auto* box = new EditBox();
-    if (box->initWithSize(size, background)) {
-        box->autorelease();
-        return box;
-    }
-    delete box;
-    return nullptr;
+    return createInitialised<EditBox>(&EditBox::initWithSize, size, background);
 }
 
 EditBox::~EditBox() {
@@ -67,6 +61,9 @@ bool EditBox::initWithSize(const Size& size, Node* background) {
         background->setPosition(size.width / 2, size.height / 2);
         addChild(background, -1);
     }
+    highlight_ = LayerColor::create(Color4B(51, 102, 204, 255), 0, fontSize_ * 1.1f);
+    highlight_->setVisible(false);
+    addChild(highlight_, 0);
     label_ = Label::createWithSystemFont("", fontName_, fontSize_);
     label_->setAnchorPoint(Vec2(0, 0.5f));
     addChild(label_, 1);
@@ -85,6 +82,7 @@ bool EditBox::initWithSize(const Size& size, Node* background) {
 
 void EditBox::setText(const std::string& text) {
     text_ = text;
+    selected_ = false;
     refresh();
 }
 
@@ -132,6 +130,15 @@ void EditBox::refresh() {
     label_->setPosition(showPlaceholder ? kPadding : x, box.height / 2);
     const Size caret = caret_->getContentSize();
     caret_->setPosition(x + width + 1, (box.height - caret.height) / 2);
+    if (text_.empty()) selected_ = false;
+    highlight_->setVisible(selected_);
+    highlight_->setContentSize(Size(width + 2, caret.height));
+    highlight_->setPosition(x - 1, (box.height - caret.height) / 2);
+}
+
+void EditBox::selectAll() {
+    selected_ = !text_.empty();
+    refresh();
 }
 
 size_t EditBox::countChars(const std::string& text) {
@@ -145,7 +152,7 @@ bool EditBox::insertTextIntoFocused(const std::string& text) {
     EditBox* box = focused_;
     if (!box) return false;
     std::string added;
-    size_t count = countChars(box->text_);
+    size_t count = box->selected_ ? 0 : countChars(box->text_);
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         size_t len = sequenceLength(lead);
@@ -163,6 +170,8 @@ bool EditBox::insertTextIntoFocused(const std::string& text) {
         ++count;
     }
     if (added.empty()) return true;
+    if (box->selected_) box->text_.clear(); // what is typed takes the selection's place
+    box->selected_ = false;
     box->text_ += added;
     box->refresh();
     box->caret_->setVisible(true); // typing restarts the blink
@@ -176,7 +185,8 @@ void EditBox::deleteBackward() {
     size_t end = box->text_.size();
     while (end > 0 && isContinuation(static_cast<unsigned char>(box->text_[end - 1])))
         --end;
-    box->text_.erase(end > 0 ? end - 1 : 0);
+    box->text_.erase(box->selected_ || end == 0 ? 0 : end - 1);
+    box->selected_ = false;
     box->refresh();
     box->caret_->setVisible(true);
     if (box->delegate_) box->delegate_->editBoxTextChanged(box, box->text_);
@@ -207,6 +217,8 @@ void EditBox::closeKeyboard() {
 
 void EditBox::dropFocus(bool notify) {
     focused_ = nullptr;
+    selected_ = false;
+    highlight_->setVisible(false);
     setKeyboardShown(false);
     unschedule(kBlinkKey);
     caret_->setVisible(false);
@@ -239,7 +251,12 @@ bool EditBox::onTouchBegan(Touch* touch) {
 }
 
 void EditBox::onTouchEnded(Touch* touch) {
-    if (containsWorldPoint(touch->getLocation())) openKeyboard();
+    if (!containsWorldPoint(touch->getLocation())) return;
+    if (selected_) {
+        selected_ = false; // a tap puts the caret back at the end
+        refresh();
+    }
+    openKeyboard();
 }
 
 void EditBox::beforeChildren(Renderer& renderer, const Affine& nodeToWorld) {

@@ -69,6 +69,10 @@ class EditBox : public Node {
     // Gives the keyboard up; the delegate hears editing ended.
     void closeKeyboard();
     bool isEditing() const { return focused_ == this; }
+    // Marks the whole text as selected (shown highlighted): typing replaces it, Backspace clears it.
+    // A tap on the box, a new text or giving up the keyboard ends the selection.
+    void selectAll();
+    bool isAllSelected() const { return selected_; }
 
     // Entry points of the platform's keyboard, acting on the box that has the keyboard.
     static EditBox* getFocused() { return focused_; }
@@ -85,9 +89,11 @@ class EditBox : public Node {
 
     Label* getTextLabel() const { return label_; }
     LayerColor* getCaret() const { return caret_; }
+    LayerColor* getSelectionHighlight() const { return highlight_; }
 
   protected:
     EditBox() = default;
+    friend class Node; // for createInitialised
     bool initWithSize(const Size& size, Node* background);
 
   private:
@@ -108,8 +114,10 @@ class EditBox : public Node {
     InputMode inputMode_ = InputMode::Any;
     ReturnType returnType_ = ReturnType::Default;
     EditBoxDelegate* delegate_ = nullptr;
-    Label* label_ = nullptr;      // child
-    LayerColor* caret_ = nullptr; // child
+    Label* label_ = nullptr;          // child
+    LayerColor* caret_ = nullptr;     // child
+    LayerColor* highlight_ = nullptr; // child, behind the text
+    bool selected_ = false;
 };
 
 } // namespace eng

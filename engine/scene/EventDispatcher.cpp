@@ -7,6 +7,7 @@
 #include "Touch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -46,11 +47,30 @@ void rankNodes(Node* node, std::unordered_map<const Node*, size_t>& rank, size_t
     for (; i < children.size(); ++i)
         rankNodes(children[i], rank, counter);
 }
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 struct EventDispatcher::Impl {
     std::vector<EventListener*> listeners; // retained, in order of registration
     std::map<int, ActiveTouch> touches;
+    std::function<double()> clock = steadySeconds;
+    float guardSeconds = 0, guardDistance = 0;
+    double lastPressTime = 0;
+    Vec2 lastPressAt;
+    bool guardArmed = false;
+    double guardTime = 0;
+    Vec2 guardAt;
+
+    // True when this press is the second half of a double-click whose first half acted.
+    bool repeatsGuardedPress(double now, const Vec2& at) {
+        if (!guardArmed) return false;
+        guardArmed = false;
+        const float dx = at.x - guardAt.x, dy = at.y - guardAt.y;
+        return now - guardTime <= guardSeconds && dx * dx + dy * dy <= guardDistance * guardDistance;
+    }
 
     // Listeners of type L whose node is on stage in the running scene, front-most first.
     template <class L> std::vector<L*> ordered() {
@@ -113,7 +133,7 @@ struct EventDispatcher::Impl {
     }
 };
 
-EventDispatcher::EventDispatcher() : impl_(new Impl) {}
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 
 EventDispatcher::~EventDispatcher() {
     for (auto& [id, t] : impl_->touches)
@@ -123,7 +143,6 @@ EventDispatcher::~EventDispatcher() {
         l->node_ = nullptr;
         l->release();
     }
-    delete impl_;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -163,6 +182,11 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
     // A repeated down for a finger still down: the old touch is cancelled first.
     if (impl_->touches.count(id)) dispatchTouchCancelled(id, location);
     if (Director::getInstance()->isTransitioning()) return;
+    const double now = impl_->clock ? impl_->clock() : 0;
+    const bool repeat = impl_->repeatsGuardedPress(now, location);
+    impl_->lastPressTime = now;
+    impl_->lastPressAt = location;
+    if (repeat) return;
 
     auto* touch = new Touch(id);
     touch->setTouchInfo(location);
@@ -234,6 +258,42 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
         }
     for (KeyListener* l : order)
         l->release();
+}
+
+bool EventDispatcher::dispatchWheel(const Vec2& location, float steps) {
+    if (Director::getInstance()->isTransitioning() || steps == 0) return false;
+    std::vector<WheelListener*> order = impl_->ordered<WheelListener>();
+    for (WheelListener* l : order)
+        l->retain();
+    bool used = false;
+    for (WheelListener* l : order) {
+        if (!Impl::deliverable(l)) continue;
+        if (l->onWheel) {
+            Hold hold(l);
+            used = l->onWheel(location, steps);
+        }
+        if (used || l->isSwallowWheel()) break;
+    }
+    for (WheelListener* l : order)
+        l->release();
+    return used;
+}
+
+void EventDispatcher::setRepeatPressGuard(float seconds, float distance) {
+    impl_->guardSeconds = std::max(0.0f, seconds);
+    impl_->guardDistance = std::max(0.0f, distance);
+    if (impl_->guardSeconds == 0) impl_->guardArmed = false;
+}
+
+void EventDispatcher::holdOffRepeatPress() {
+    if (impl_->guardSeconds <= 0) return;
+    impl_->guardArmed = true;
+    impl_->guardTime = impl_->lastPressTime;
+    impl_->guardAt = impl_->lastPressAt;
+}
+
+void EventDispatcher::setClock(std::function<double()> clock) {
+    impl_->clock = clock ? std::move(clock) : std::function<double()>(steadySeconds);
 }
 
 size_t EventDispatcher::listenerCount() const {

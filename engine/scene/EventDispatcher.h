@@ -5,15 +5,23 @@
 #include "Types.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 
 namespace eng {
 
 class Node;
 
 class EventDispatcher {
-public:
+  public:
+    // What desktops take for a double-click: presses this close in time (s) and place (design units).
+    static constexpr float kDoubleClickSeconds = 0.4f;
+    static constexpr float kDoubleClickDistance = 10.0f;
+
     EventDispatcher();
     ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
     // The listener takes the node's place in the scene graph: listeners of nodes drawn in front are asked
     // first. Only listeners whose node is running (on stage) receive events. Retains the listener.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
@@ -27,11 +35,22 @@ public:
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
+    // Returns true when a listener used the turn.
+    bool dispatchWheel(const Vec2& location, float steps);
+
+    // Double-click guard of mouse-driven hosts: after holdOffRepeatPress(), a press that begins within
+    // `seconds` of the last press and within `distance` of where it began is dropped whole (its moves
+    // and release too). Off (0 s) by default, as on a touch screen.
+    void setRepeatPressGuard(float seconds, float distance);
+    // Called by a handler whose press did something a second click must not repeat.
+    void holdOffRepeatPress();
+    // Seconds for the guard; the default is a monotonic wall clock.
+    void setClock(std::function<double()> clock);
     size_t listenerCount() const;
 
-private:
+  private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

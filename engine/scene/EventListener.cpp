@@ -15,4 +15,10 @@ KeyListener* KeyListener::create() {
     return l;
 }
 
+WheelListener* WheelListener::create() {
+    auto* l = new WheelListener();
+    l->autorelease();
+    return l;
+}
+
 } // namespace eng

@@ -9,6 +9,7 @@ namespace eng {
 
 class Node;
 class Touch;
+struct Vec2;
 
 // Engine key codes delivered to key listeners.
 enum class KeyCode : int {
@@ -52,7 +53,7 @@ class TouchListener : public EventListener {
 };
 
 // Every running node's key listener hears each key, front-most first, unless a swallowing listener in
-// front of it has handled the key (modal overlays swallow, so the screen below them hears nothing).
+// front of it has handled the key.
 class KeyListener : public EventListener {
   public:
     static KeyListener* create();
@@ -60,6 +61,20 @@ class KeyListener : public EventListener {
     std::function<void(KeyCode)> onKeyReleased;
     void setSwallowKeys(bool s) { swallow_ = s; }
     bool isSwallowKeys() const { return swallow_; }
+
+  private:
+    bool swallow_ = false;
+};
+
+// The mouse wheel over a point (design units). `steps` counts notches: positive away from the player
+// (show what is above), negative towards. Listeners are asked front-most first; one that returns true
+// has used the turn. A swallowing listener stops it reaching listeners below whatever it returned.
+class WheelListener : public EventListener {
+  public:
+    static WheelListener* create();
+    std::function<bool(const Vec2& location, float steps)> onWheel;
+    void setSwallowWheel(bool s) { swallow_ = s; }
+    bool isSwallowWheel() const { return swallow_; }
 
   private:
     bool swallow_ = false;

@@ -1,8 +1,9 @@
-// The desktop run loop and the headless run: SDL set-up, frame pacing, and orderly shutdown.
+// The desktop run loop: SDL set-up, frame pacing, and orderly shutdown.
 #include "Platform.h"
 
 #include "Application.h"
 #include "Audio.h"
+#include "DesktopURL.h"
 #include "Director.h"
 #include "Label.h"
 #include "Log.h"
@@ -19,14 +20,33 @@
 namespace eng {
 
 namespace {
-// A longer frame (a stall, a debugger) counts as this much, so timers never leap ahead.
-constexpr double kMaxFrameSeconds = 0.25;
+// After a stall (a debugger, a suspended laptop) at most this much time is caught up, so timers
+// never leap ahead.
+constexpr double kMaxStallSeconds = 0.25;
+// With nothing moving, per-frame logic (a running clock) is stepped in batches this far apart: its
+// 1/60 s steps stay exact, only their visible result may come this much later.
+constexpr double kIdleBatchSeconds = 0.1;
+// The longest sleep with nothing due at all; the loop then just checks again.
+constexpr double kMaxWaitSeconds = 1.0;
 
 double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+bool g_showRedraws = false;
+
+// Sleeps until an event arrives or the time is up.
+void waitFor(double secondsToWait) {
+    if (secondsToWait <= 0) return;
+    const int ms = static_cast<int>(std::ceil(std::min(secondsToWait, kMaxWaitSeconds) * 1000));
+    SDL_WaitEventTimeout(nullptr, std::max(1, ms));
+}
 } // namespace
+
+void setShowRedraws(bool show) {
+    g_showRedraws = show;
+}
 
 void shutdownEngine() {
     Director::getInstance()->purge();
@@ -44,6 +64,7 @@ int runApplication(Application& app) {
         return 1;
     }
     Audio::getInstance()->open();
+    useDesktopURLOpener();
     Director* director = Director::getInstance();
     if (!app.applicationDidFinishLaunching()) {
         log("platform: launch failed");
@@ -58,60 +79,51 @@ int runApplication(Application& app) {
         SDL_Quit();
         return 1;
     }
-    double last = seconds();
+    view->setShowRedraws(g_showRedraws);
+    // Logic runs in fixed steps of the frame interval up to the wall clock; drawing happens only when
+    // something visible changed, and with nothing due the loop sleeps until an event or a timer.
+    double reached = seconds(); // the time the logic has been stepped to
+    bool first = true;
     while (!director->isEnding()) {
-        if (!view->pollEvents()) break; // closed: the app already went to the background
-        if (director->isEnding()) break;
+        const double interval = std::max(1e-3, director->getAnimationInterval());
         if (!director->isAnimating()) {
-            // In the background: wait for events without spinning.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = seconds();
+            // In the background: nothing steps or draws until the window comes back.
+            if (!view->pollEvents()) break;
+            if (director->isEnding() || director->isAnimating()) {
+                reached = seconds();
+                continue;
+            }
+            waitFor(kMaxWaitSeconds);
+            reached = seconds();
             continue;
         }
-        const double start = seconds();
-        const double dt = std::min(kMaxFrameSeconds, std::max(0.0, start - last));
-        last = start;
-        director->mainLoop(static_cast<float>(dt));
-        // Present may already have waited for vsync; sleep off what is left of the interval.
-        const double interval = director->getAnimationInterval();
-        const double left = interval - (seconds() - start);
-        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+        double now = seconds();
+        if (now - reached > kMaxWaitSeconds + kMaxStallSeconds) reached = now - kMaxStallSeconds;
+        int ticks = 0;
+        while (reached + interval <= now && !director->isEnding()) {
+            director->tick(static_cast<float>(interval));
+            reached += interval;
+            ++ticks;
+        }
+        const unsigned long long events = view->getEventCount();
+        if (!view->pollEvents()) break; // closed: the app already went to the background
+        if (director->isEnding()) break;
+        const bool input = view->getEventCount() != events;
+        const bool drew = (ticks > 0 || first) && director->drawFrame();
+        first = false;
+        // Something moved or a finger is at work: step again at the next frame boundary.
+        double next = reached + interval;
+        if (!drew && !input && !director->isBusy()) {
+            const double timer = director->secondsUntilTimer();
+            double idle = std::min(timer, kMaxWaitSeconds);
+            if (director->hasFrameUpdates()) idle = std::min(idle, kIdleBatchSeconds);
+            next = reached + std::max(interval, idle);
+        }
+        waitFor(next - seconds());
     }
     shutdownEngine();
     SDL_Quit();
     return 0;
-}
-
-int runApplicationHeadless(Application& app, const HeadlessRun& run) {
-    Director* director = Director::getInstance();
-    View* view = View::createHeadless(run.pixelWidth, run.pixelHeight);
-    if (!view) {
-        log("platform: can't make a %dx%d image", run.pixelWidth, run.pixelHeight);
-        return 1;
-    }
-    director->setView(view);
-    // Audio stays on the silent device: a headless run makes no sound.
-    if (!app.applicationDidFinishLaunching()) {
-        log("platform: launch failed");
-        shutdownEngine();
-        return 1;
-    }
-    for (int i = 0; i < run.frames && !director->isEnding(); ++i) {
-        if (director->isAnimating()) director->mainLoop(static_cast<float>(director->getAnimationInterval()));
-    }
-    int rc = 0;
-    if (!run.screenshotPath.empty()) {
-        director->buildDrawList();
-        if (View* v = director->getView()) {
-            v->render(director->getRenderer());
-            if (!v->saveScreenshot(run.screenshotPath)) {
-                log("platform: can't save %s", run.screenshotPath.c_str());
-                rc = 1;
-            }
-        }
-    }
-    shutdownEngine();
-    return rc;
 }
 
 } // namespace eng

@@ -1,8 +1,6 @@
 // The desktop run loop: window events in, frames out at the director's frame interval.
 #pragma once
 
-#include <string>
-
 namespace eng {
 
 class Application;
@@ -12,15 +10,8 @@ class Application;
 // Returns the process exit code: 0, or 1 when there is no display or the launch failed.
 int runApplication(Application& app);
 
-struct HeadlessRun {
-    int frames = 60;
-    std::string screenshotPath; // empty: no screenshot
-    int pixelWidth = 640, pixelHeight = 1136;
-};
-
-// The same without a window or sound: a headless view, `frames` frames of the director's interval,
-// then the last frame saved as PNG. Returns 0 on success.
-int runApplicationHeadless(Application& app, const HeadlessRun& run);
+// Makes runApplication's window frame every redrawn rectangle (a debugging aid).
+void setShowRedraws(bool show);
 
 // Puts back the engine's shared state (scenes, view, caches, fonts, audio) at the end of a run.
 void shutdownEngine();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -61,6 +62,28 @@ int memClose(SDL_RWops* rw) {
     return 0;
 }
 
+// Any 32-bit surface as packed 0x00RRGGBB rows.
+bool readSurface(SDL_Surface* surface, std::vector<uint32_t>& xrgb, int& w, int& h) {
+    if (!surface || surface->format->BytesPerPixel != 4) return false;
+    w = surface->w;
+    h = surface->h;
+    xrgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    SDL_LockSurface(surface);
+    const SDL_PixelFormat* f = surface->format;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            static_cast<size_t>(y) * surface->pitch);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            xrgb[static_cast<size_t>(y) * w + x] = (((p & f->Rmask) >> f->Rshift) << 16) |
+                                                   (((p & f->Gmask) >> f->Gshift) << 8) |
+                                                   ((p & f->Bmask) >> f->Bshift);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return true;
+}
+
 inline float roundf_(float v) {
     return std::floor(v + 0.5f);
 }
@@ -80,7 +103,15 @@ struct TexRec {
         int w = 0, h = 0;
         bool tried = false;
     };
-    Level levels[kMaxLevel + 1]; // index k: 1/k of the size; 0 and 1 unused
+    Level levels[kMaxLevel + 1]; // index k >= 2: 1/k of the size; 0 and 1 unused
+    // The picture resampled once to a ratio a scaled window draws it at (one per pixel density of
+    // the pictures in an atlas), so it is copied 1:1 instead of filtered every frame.
+    struct Fit : Level {
+        float ratio = 0;
+    };
+    static constexpr size_t kMaxFits = 4;
+    std::vector<Fit> fits;
+    float fitsFrameScale = 0; // the window scale the fits were made for
     // The opaque core of a source rectangle at a level, keyed by level and rectangle.
     std::unordered_map<uint64_t, SDL_Rect> cores;
 };
@@ -149,10 +180,12 @@ class SdlBackend : public Backend {
         SDL_DestroyTexture(rec->tex);
         for (auto& l : rec->levels)
             if (l.tex) SDL_DestroyTexture(l.tex);
+        for (auto& f : rec->fits)
+            if (f.tex) SDL_DestroyTexture(f.tex);
         delete rec;
     }
 
-    void draw(const Renderer& renderer, float scale) override;
+    void draw(const Renderer& renderer, const Frame& frame) override;
 
   protected:
     // The XRGB8888 image the renderer draws into, when it can be written directly (headless only).
@@ -204,6 +237,65 @@ class SdlBackend : public Backend {
         return static_cast<const uint32_t*>(px);
     }
 
+    // The picture at `ratio` times its size (bilinear, once), as fit number `index`.
+    bool makeFit(TexRec& rec, TexRec::Fit& l) {
+        l.tried = true;
+        const int w = static_cast<int>(std::lround(static_cast<float>(rec.w) * l.ratio));
+        const int h = static_cast<int>(std::lround(static_cast<float>(rec.h) * l.ratio));
+        int pitch = 0;
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+        const uint32_t* px = readPixels(rec.tex, pitch);
+        if (!px) return false;
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), rec.w, rec.h, 32,
+                                                               pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
+            std::vector<uint32_t> packed(static_cast<size_t>(w) * static_cast<size_t>(h));
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&packed[static_cast<size_t>(y) * w],
+                            static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(y) * to->pitch,
+                            static_cast<size_t>(w) * 4);
+            l.tex = upload(w, h, packed.data(), rec.linear);
+            l.w = w;
+            l.h = h;
+        }
+        if (from) SDL_FreeSurface(from);
+        if (to) SDL_FreeSurface(to);
+        SDL_UnlockTexture(rec.tex);
+        return l.tex != nullptr;
+    }
+
+    // The fit whose ratio draws src at dst's size within two pixels (a quad starting on a fraction
+    // of a pixel varies in its rounded size), made on first use; its index, or -1.
+    int fitFor(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+        if (rec.fitsFrameScale != scale_) {
+            for (auto& f : rec.fits)
+                if (f.tex) SDL_DestroyTexture(f.tex);
+            rec.fits.clear();
+            std::erase_if(rec.cores, [](const auto& kv) { return (kv.first >> 56) >= 8; });
+            rec.fitsFrameScale = scale_;
+        }
+        auto close = [&](float ratio) {
+            return std::fabs(static_cast<float>(dw) - static_cast<float>(src.w) * ratio) <= 2 &&
+                   std::fabs(static_cast<float>(dh) - static_cast<float>(src.h) * ratio) <= 2;
+        };
+        for (size_t i = 0; i < rec.fits.size(); ++i)
+            if (close(rec.fits[i].ratio)) return rec.fits[i].tex ? static_cast<int>(i) : -1;
+        if (rec.fits.size() >= TexRec::kMaxFits || src.w < 8 || src.h < 8) return -1;
+        // Snapped to the window scale over a power of two, where the atlas's densities lie.
+        float ratio = static_cast<float>(dw) / static_cast<float>(src.w);
+        for (float d : {1.0f, 0.5f, 2.0f, 0.25f, 4.0f})
+            if (close(scale_ * d)) {
+                ratio = scale_ * d;
+                break;
+            }
+        TexRec::Fit f;
+        f.ratio = ratio;
+        makeFit(rec, f);
+        rec.fits.push_back(f);
+        return f.tex ? static_cast<int>(rec.fits.size() - 1) : -1;
+    }
+
     TexRec::Level* level(TexRec& rec, int k) {
         TexRec::Level& l = rec.levels[k];
         if (!l.tried) {
@@ -226,7 +318,9 @@ class SdlBackend : public Backend {
                              static_cast<uint64_t>(r.h);
         auto it = rec.cores.find(key);
         if (it != rec.cores.end()) return it->second;
-        SDL_Texture* tex = k == 1 ? rec.tex : rec.levels[k].tex;
+        SDL_Texture* tex = k == 1   ? rec.tex
+                           : k >= 8 ? rec.fits[static_cast<size_t>(k - 8)].tex
+                                    : rec.levels[k].tex;
         int pw = 0;
         const uint32_t* px = readPixels(tex, pw);
         if (!px) return rec.cores[key] = SDL_Rect{0, 0, 0, 0};
@@ -260,7 +354,8 @@ class SdlBackend : public Backend {
     // when the backend owns one: SDL's blended fill is several times slower than this loop.
     void fill(const SDL_Rect& r, const Color4B& c);
     void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip);
-    void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr, float scale, float h);
+    void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr);
+    void drawArea(const Renderer& renderer, const SDL_Rect& area, bool clear);
     void flushGeometry();
     void applyClip();
 
@@ -269,7 +364,11 @@ class SdlBackend : public Backend {
     std::vector<SDL_Vertex> geo_;
     std::vector<int> indices_;
     SDL_Texture* geoTexture_ = nullptr;
-    std::vector<SDL_Rect> clips_;
+    std::vector<SDL_Rect> clips_; // the area being redrawn first, then open scissors
+  protected:
+    std::vector<SDL_Rect> areas_; // what the last frame redrew
+  private:
+    float scale_ = 1, ox_ = 0, hb_ = 0; // design units to pixels for the frame being drawn
 };
 
 void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip) {
@@ -285,6 +384,26 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Col
                     src = SDL_Rect{src.x / f, src.y / f, dw, dh};
                 }
                 break;
+            }
+        }
+        // Drawn at the frame's scale (a sprite at its natural size in a scaled window): copy from
+        // the picture resampled to that scale.
+        if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
+            const int i = fitFor(rec, src, dw, dh);
+            if (i >= 0) {
+                const TexRec::Fit& l = rec.fits[static_cast<size_t>(i)];
+                const float fx = static_cast<float>(l.w) / static_cast<float>(rec.w);
+                const float fy = static_cast<float>(l.h) / static_cast<float>(rec.h);
+                const int sx =
+                    std::clamp(static_cast<int>(std::lround(static_cast<float>(src.x) * fx)), 0, l.w);
+                const int sy =
+                    std::clamp(static_cast<int>(std::lround(static_cast<float>(src.y) * fy)), 0, l.h);
+                // The destination's whole pixels decide the size.
+                if (dw <= l.w - sx && dh <= l.h - sy) {
+                    tex = l.tex;
+                    k = 8 + i;
+                    src = SDL_Rect{sx, sy, dw, dh};
+                }
             }
         }
     }
@@ -335,6 +454,7 @@ void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
     }
     SDL_Rect r = rect;
     const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
+    if (bounds.w <= 0 || bounds.h <= 0) return;
     SDL_Rect clipped;
     if (!SDL_IntersectRect(&r, &bounds, &clipped)) return;
     SDL_Rect image{0, 0, width_, height_};
@@ -376,8 +496,8 @@ void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
 
 // An upright quad shaded from top to bottom or from left to right, as one fill per pixel row or
 // column: the software renderer fills rows many times faster than it rasterises shaded triangles.
-void SdlBackend::fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr, float scale, float h) {
-    float px0 = tl.x * scale, px1 = tr.x * scale, py0 = h - tl.y * scale, py1 = h - bl.y * scale;
+void SdlBackend::fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr) {
+    float px0 = ox_ + tl.x * scale_, px1 = ox_ + tr.x * scale_, py0 = hb_ - tl.y * scale_, py1 = hb_ - bl.y * scale_;
     const bool vertical = tl.color == tr.color;
     // The colours at the first and the last row (or column) on screen, whichever way the quad is mirrored.
     Color4B from = tl.color, to = vertical ? bl.color : tr.color;
@@ -442,39 +562,73 @@ void SdlBackend::applyClip() {
     }
 }
 
-void SdlBackend::draw(const Renderer& renderer, float scale) {
+void SdlBackend::draw(const Renderer& renderer, const Frame& frame) {
     stats_ = Stats{};
-    clips_.clear();
+    scale_ = frame.placement.scale;
+    ox_ = frame.placement.offsetX;
+    hb_ = static_cast<float>(height_) - frame.placement.offsetY;
+    areas_.clear();
+    const SDL_Rect image{0, 0, width_, height_};
+    if (frame.damage) {
+        for (const PixelRect& r : *frame.damage) {
+            const SDL_Rect want{r.x, r.y, r.w, r.h};
+            SDL_Rect clipped;
+            if (SDL_IntersectRect(&want, &image, &clipped)) areas_.push_back(clipped);
+        }
+    } else {
+        areas_.push_back(image);
+    }
+    for (const SDL_Rect& area : areas_)
+        drawArea(renderer, area, frame.clear);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (frame.outline) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
+        for (const SDL_Rect& area : areas_)
+            SDL_RenderDrawRect(renderer_, &area);
+    }
+    SDL_RenderFlush(renderer_);
+}
+
+void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool clear) {
+    clips_.assign(1, area);
     geo_.clear();
     geoTexture_ = nullptr;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    applyClip();
+    if (clear) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &area);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-    const float h = static_cast<float>(height_);
+    const float h = hb_;
+    const float scale = scale_;
     const std::vector<Vertex>& verts = renderer.vertices();
     for (const DrawCommand& cmd : renderer.commands()) {
         if (cmd.kind == DrawCommand::Kind::PushScissor) {
             flushGeometry();
             const Rect& r = cmd.scissor;
-            const int x0 = static_cast<int>(roundf_(r.getMinX() * scale));
-            const int x1 = static_cast<int>(roundf_(r.getMaxX() * scale));
+            const int x0 = static_cast<int>(roundf_(ox_ + r.getMinX() * scale));
+            const int x1 = static_cast<int>(roundf_(ox_ + r.getMaxX() * scale));
             const int y0 = static_cast<int>(roundf_(h - r.getMaxY() * scale));
             const int y1 = static_cast<int>(roundf_(h - r.getMinY() * scale));
-            clips_.push_back(SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+            const SDL_Rect want{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+            SDL_Rect inside{0, 0, 0, 0};
+            if (!SDL_IntersectRect(&want, &area, &inside)) inside = SDL_Rect{0, 0, 0, 0};
+            clips_.push_back(inside);
             applyClip();
             continue;
         }
         if (cmd.kind == DrawCommand::Kind::PopScissor) {
             flushGeometry();
-            if (!clips_.empty()) clips_.pop_back();
+            if (clips_.size() > 1) clips_.pop_back();
             applyClip();
             continue;
         }
         // Some renderers treat an empty clip as no clip at all; draw nothing instead.
-        if (!clips_.empty() && (clips_.back().w == 0 || clips_.back().h == 0)) continue;
+        const SDL_Rect& clip = clips_.back();
+        if (clip.w == 0 || clip.h == 0) continue;
         TexRec* rec = nullptr;
         SDL_Texture* tex = nullptr;
         if (cmd.texture) {
@@ -490,6 +644,14 @@ void SdlBackend::draw(const Renderer& renderer, float scale) {
             const Vertex& bl = verts[i + 1];
             const Vertex& tr = verts[i + 2];
             const Vertex& br = verts[i + 3];
+            // Quads wholly outside the area being redrawn are skipped.
+            const float qx0 = ox_ + std::min(std::min(tl.x, bl.x), std::min(tr.x, br.x)) * scale;
+            const float qx1 = ox_ + std::max(std::max(tl.x, bl.x), std::max(tr.x, br.x)) * scale;
+            const float qy0 = h - std::max(std::max(tl.y, bl.y), std::max(tr.y, br.y)) * scale;
+            const float qy1 = h - std::min(std::min(tl.y, bl.y), std::min(tr.y, br.y)) * scale;
+            if (qx1 < static_cast<float>(clip.x) - 1 || qx0 > static_cast<float>(clip.x + clip.w) + 1 ||
+                qy1 < static_cast<float>(clip.y) - 1 || qy0 > static_cast<float>(clip.y + clip.h) + 1)
+                continue;
             const bool axisAligned = tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y;
             const bool uvAligned = tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v;
             const bool oneColor = tl.color == bl.color && tl.color == tr.color && tl.color == br.color;
@@ -497,14 +659,14 @@ void SdlBackend::draw(const Renderer& renderer, float scale) {
                 ((tl.color == tr.color && bl.color == br.color) ||
                  (tl.color == bl.color && tr.color == br.color))) {
                 flushGeometry();
-                fillGradient(tl, bl, tr, scale, h);
+                fillGradient(tl, bl, tr);
                 continue;
             }
             if (axisAligned && oneColor && (uvAligned || !tex)) {
                 const Color4B& c = tl.color;
                 if (c.a == 0) continue;
                 flushGeometry(); // keep the order with geometry queued before this quad
-                float px0 = tl.x * scale, px1 = tr.x * scale;
+                float px0 = ox_ + tl.x * scale, px1 = ox_ + tr.x * scale;
                 float py0 = h - tl.y * scale, py1 = h - bl.y * scale;
                 int flip = SDL_FLIP_NONE;
                 if (px0 > px1) {
@@ -518,7 +680,8 @@ void SdlBackend::draw(const Renderer& renderer, float scale) {
                 // Whole pixels so that neighbouring quads tile without gaps or overlaps.
                 const float x0 = roundf_(px0), x1 = roundf_(px1), y0 = roundf_(py0), y1 = roundf_(py1);
                 if (x1 <= x0 || y1 <= y0) continue;
-                if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) || y0 >= h) continue;
+                if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) || y0 >= static_cast<float>(height_))
+                    continue;
                 const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
                 if (!tex) {
                     fill(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
@@ -548,7 +711,7 @@ void SdlBackend::draw(const Renderer& renderer, float scale) {
             const size_t first = geo_.size();
             for (const Vertex* v : {&tl, &bl, &tr, &br}) {
                 SDL_Vertex sv;
-                sv.position = SDL_FPoint{v->x * scale, h - v->y * scale};
+                sv.position = SDL_FPoint{ox_ + v->x * scale, h - v->y * scale};
                 sv.color = SDL_Color{v->color.r, v->color.g, v->color.b, v->color.a};
                 sv.tex_coord = SDL_FPoint{v->u, v->v};
                 geo_.push_back(sv);
@@ -568,7 +731,6 @@ void SdlBackend::draw(const Renderer& renderer, float scale) {
         }
     }
     flushGeometry();
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 // ---- headless ----
@@ -591,24 +753,10 @@ class HeadlessBackend : public SdlBackend {
     }
     bool isHeadless() const override { return true; }
     SDL_Surface* directTarget() const override { return surface_; }
-    void render(const Renderer& renderer, float scale) override {
-        draw(renderer, scale);
-        SDL_RenderFlush(renderer_);
-    }
+    void render(const Renderer& renderer, const Frame& frame) override { draw(renderer, frame); }
     bool readPixels(std::vector<uint32_t>& xrgb, int& w, int& h) override {
         SDL_RenderFlush(renderer_);
-        w = surface_->w;
-        h = surface_->h;
-        xrgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        SDL_LockSurface(surface_);
-        for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(
-                static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch);
-            for (int x = 0; x < w; ++x)
-                xrgb[static_cast<size_t>(y) * w + x] = row[x] & 0x00ffffffu;
-        }
-        SDL_UnlockSurface(surface_);
-        return true;
+        return readSurface(surface_, xrgb, w, h);
     }
 
   private:
@@ -617,21 +765,39 @@ class HeadlessBackend : public SdlBackend {
 
 // ---- window ----
 
+// Without a GPU device node, OpenGL would be Mesa's software rasteriser: tens of megabytes of driver
+// and a dozen threads to copy pictures that plain blits to the window draw faster.
+bool softwareWindowWanted() {
+    const char* want = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (want && *want) return SDL_strcasecmp(want, "software") == 0;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    }
+    return true;
+}
+
 class WindowBackend : public SdlBackend {
   public:
-    bool init(const std::string& title, int w, int h) {
+    bool init(const std::string& title, int x, int y, int w, int h, bool maximized) {
+        const bool software = softwareWindowWanted();
+        // Else SDL probes OpenGL for the window surface, loading the very driver avoided here.
+        if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             log("window: no video: %s", SDL_GetError());
             return false;
         }
         videoInited_ = true;
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+        Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+        if (maximized) flags |= SDL_WINDOW_MAXIMIZED;
+        window_ = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
         if (!window_) {
             log("window: can't open: %s", SDL_GetError());
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
@@ -649,22 +815,43 @@ class WindowBackend : public SdlBackend {
     }
     bool isHeadless() const override { return false; }
     SDL_Window* window() const override { return window_; }
+    bool keepsImage() const override { return software_; }
+    SDL_Surface* directTarget() const override { return software_ ? SDL_GetWindowSurface(window_) : nullptr; }
     void resizeWindow(int w, int h) override {
         if (w <= 0 || h <= 0) return;
         SDL_SetWindowSize(window_, w, h);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         updateSize();
     }
-    void render(const Renderer& renderer, float scale) override {
-        updateSize();
-        draw(renderer, scale);
-        SDL_RenderPresent(renderer_);
+    void updateSize() override {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+            width_ = w;
+            height_ = h;
+        }
+    }
+    void render(const Renderer& renderer, const Frame& frame) override {
+        draw(renderer, frame);
+        if (software_) {
+            // The drawing went straight into the window's surface: hand over only what changed.
+            if (!areas_.empty())
+                SDL_UpdateWindowSurfaceRects(window_, areas_.data(), static_cast<int>(areas_.size()));
+        } else {
+            SDL_RenderPresent(renderer_);
+        }
         if (!shown_) {
             SDL_ShowWindow(window_);
             shown_ = true;
         }
     }
+    void represent() override {
+        if (software_ && shown_) SDL_UpdateWindowSurface(window_);
+    }
     bool readPixels(std::vector<uint32_t>& xrgb, int& w, int& h) override {
+        if (software_) {
+            SDL_RenderFlush(renderer_);
+            return readSurface(SDL_GetWindowSurface(window_), xrgb, w, h);
+        }
         w = width_;
         h = height_;
         xrgb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
@@ -676,13 +863,6 @@ class WindowBackend : public SdlBackend {
     }
 
   private:
-    void updateSize() {
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
-            width_ = w;
-            height_ = h;
-        }
-    }
     SDL_Window* window_ = nullptr;
     bool videoInited_ = false, shown_ = false;
 };
@@ -700,10 +880,10 @@ Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {
     return b;
 }
 
-Backend* Backend::createWindow(const std::string& title, int width, int height) {
-    if (width <= 0 || height <= 0) return nullptr;
+Backend* Backend::createWindow(const std::string& title, const WindowPlace& place) {
+    if (place.width <= 0 || place.height <= 0) return nullptr;
     auto* b = new WindowBackend();
-    if (!b->init(title, width, height)) {
+    if (!b->init(title, place.x, place.y, place.width, place.height, place.maximized)) {
         delete b;
         return nullptr;
     }

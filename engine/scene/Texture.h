@@ -4,6 +4,7 @@
 #include "Ref.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -19,6 +20,8 @@ public:
     ~Texture() override;
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
+    // Never the same for two textures of one run, even when one takes the other's address.
+    uint64_t getSerial() const { return serial_; }
     // The backend's handle, uploading pending pixels first. Null when no view exists.
     void* getBackendHandle();
     // Called by a backend that is going away: every texture drops its handle there.
@@ -29,9 +32,10 @@ private:
     struct Pending;
     int width_ = 0, height_ = 0;
     bool linear_ = true;
+    uint64_t serial_ = 0;
     void* handle_ = nullptr;
     Backend* owner_ = nullptr; // the backend that made handle_
-    Pending* pending_ = nullptr;
+    std::unique_ptr<Pending> pending_;
     friend class TextureCache;
 };
 
@@ -39,6 +43,8 @@ private:
 class TextureCache {
 public:
     static TextureCache* getInstance();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
     Texture* addImage(const std::string& name); // null when missing or undecodable
     Texture* getTextureForKey(const std::string& name) const;
     void removeAllTextures();
@@ -46,8 +52,9 @@ public:
 
 private:
     TextureCache();
+    ~TextureCache();
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

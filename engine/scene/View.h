@@ -1,21 +1,27 @@
 // The rendering view: a desktop window or a headless offscreen image, with the design resolution policy.
 #pragma once
 
+#include "Damage.h"
 #include "Ref.h"
 #include "Types.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
 class Backend;
 class Renderer;
+class Texture;
 
 enum class ResolutionPolicy { FixedWidth };
 
 class View : public Ref {
 public:
-    // A window titled `title` whose size is the frame size times the zoom factor.
+    // A resizable window titled `title` with the frame's aspect ratio: where the player left it last
+    // time, else the largest that fits the usable screen (at most 90 % of its height). With a zoom
+    // other than 1, the frame size times the zoom.
     static View* createWithRect(const std::string& title, const Rect& frame, float zoom);
     // No display: renders in software to an offscreen image of the given pixel size.
     static View* createHeadless(int pixelWidth, int pixelHeight);
@@ -23,32 +29,56 @@ public:
 
     void setFrameZoomFactor(float zoom);
     float getFrameZoomFactor() const;
-    Size getFrameSize() const; // design frame before zoom, e.g. 640 x 1136
-    // FixedWidth: one scale, screen width / design width, serves both axes; the visible height follows
-    // the screen's aspect ratio.
+    Size getFrameSize() const; // design frame before zoom
+    // FixedWidth: in a screen taller than the design, one scale, screen width / design width, serves
+    // both axes and the visible height follows the screen's aspect ratio. In a wider screen the design
+    // is scaled to the full height and centred (see setBackdrop for the sides). The visible size is
+    // decided here; a window resized later shows the same visible area, scaled to fit and centred.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const;
     Size getVisibleSize() const;  // design units
     Vec2 getVisibleOrigin() const { return {0, 0}; }
     float getScale() const;       // framebuffer pixels per design unit
+    // The whole window in design units (wider or taller than the visible area when it letterboxes).
+    Rect getWindowRect() const;
+    // What fills the window outside the visible area: the texture's `source` pixels as tiles of
+    // `tile` design units, the first one's top-left at the visible area's top-left, mirrored from one
+    // tile to the next so the seams meet. The tiles cover the window, so nothing is cleared first.
+    void setBackdrop(Texture* texture, const Rect& source, const Size& tile);
+    // Frames each redrawn rectangle, kept until the next redraw (a debugging aid).
+    void setShowRedraws(bool show);
     int getPixelWidth() const;
     int getPixelHeight() const;
 
     // Pumps window events into the director's event dispatcher and the application's lifecycle.
     // Returns false once the window was asked to close.
     bool pollEvents();
-    // Rasterises the draw list and presents it.
-    void render(const Renderer& renderer);
+    // Events taken by pollEvents so far (input wakes the frame loop up).
+    unsigned long long getEventCount() const;
+    // Rasterises what changed in the draw list since the last call and presents it. Returns false,
+    // drawing nothing, when nothing visible changed.
+    bool render(const Renderer& renderer);
+    // The next render draws everything (as after an expose or a resize).
+    void invalidate();
+    // Frames that drew something, and their rectangles.
+    unsigned long long getDrawnFrames() const;
+    const std::vector<PixelRect>& getLastDamage() const;
     // PNG of the last rendered frame.
     bool saveScreenshot(const std::string& path) const;
-    Backend* getBackend() const { return backend_; }
+    // The window's title (kept, but shown nowhere, when headless).
+    void setTitle(const std::string& title);
+    const std::string& getTitle() const;
+    Backend* getBackend() const { return backend_.get(); }
     bool isHeadless() const;
 
 private:
     View() = default;
+    void fit();
+    void addBackdrop(Renderer& renderer) const;
+    friend class Director;
     struct State;
-    State* state_ = nullptr;
-    Backend* backend_ = nullptr;
+    std::unique_ptr<State> state_;
+    std::unique_ptr<Backend> backend_;
 };
 
 } // namespace eng

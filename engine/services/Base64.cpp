@@ -1,4 +1,4 @@
-// Base64 encoding and strict decoding.
+// Base64 encoding and decoding.
 #include "Base64.h"
 
 #include <array>
@@ -53,25 +53,27 @@ std::string Base64::encode(std::string_view bytes) {
 }
 
 bool Base64::decode(std::string_view text, std::string& out) {
-    if (text.size() % 4 != 0) return false;
+    // Hand-edited files gain line breaks and a final newline; they are not part of the data.
+    std::string digits;
+    digits.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') digits += c;
+    if (digits.size() % 4 != 0) return false;
     std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
+    bytes.reserve(digits.size() / 4 * 3);
+    for (size_t i = 0; i < digits.size(); i += 4) {
+        bool last = i + 4 == digits.size();
         int pad = 0;
         if (last) {
-            if (text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
+            if (digits[i + 3] == '=') pad = digits[i + 2] == '=' ? 2 : 1;
         }
         uint32_t v = 0;
         for (int k = 0; k < 4 - pad; ++k) {
-            int8_t d = kReverse[static_cast<unsigned char>(text[i + k])];
+            int8_t d = kReverse[static_cast<unsigned char>(digits[i + k])];
             if (d < 0) return false;
             v = v << 6 | static_cast<uint32_t>(d);
         }
         v <<= 6 * pad;
-        // Canonical form only: the bits dropped by the padding must be zero.
-        if (pad == 1 && (v & 0xFF) != 0) return false;
-        if (pad == 2 && (v & 0xFFFF) != 0) return false;
         bytes += static_cast<char>(v >> 16 & 0xFF);
         if (pad < 2) bytes += static_cast<char>(v >> 8 & 0xFF);
         if (pad < 1) bytes += static_cast<char>(v & 0xFF);

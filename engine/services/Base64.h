@@ -9,9 +9,10 @@ namespace eng {
 class Base64 {
   public:
     static std::string encode(std::string_view bytes);
-    // Strict: false for any character outside the alphabet (whitespace included), a length that is
-    // not a multiple of four, misplaced padding, or padding bits that are not zero. out is replaced
-    // only on success.
+    // Accepts what common decoders accept: whitespace and line breaks anywhere are skipped, and bits
+    // under the padding are ignored. False for any other character outside the alphabet, a length
+    // (without whitespace) that is not a multiple of four, or misplaced padding. out is replaced only
+    // on success.
     static bool decode(std::string_view text, std::string& out);
 };
 

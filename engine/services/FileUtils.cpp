@@ -5,14 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef FREECELL_ASSET_ROOT
-#define FREECELL_ASSET_ROOT ""
-#endif
 
 namespace eng {
 
@@ -33,18 +31,18 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return withSlash(dir) + name;
 }
 
-std::string defaultWritablePath() {
+std::string defaultWritablePath(const std::string& folder) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // Relative values are to be ignored by the XDG rules.
-    if (xdg != nullptr && xdg[0] == '/') return withSlash(xdg) + "freecell/";
+    if (xdg != nullptr && xdg[0] == '/') return withSlash(xdg) + folder + "/";
     const char* home = std::getenv("HOME");
     std::string homeDir = home != nullptr ? home : "";
     if (homeDir.empty()) {
         if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
             homeDir = pw->pw_dir;
     }
-    if (homeDir.empty()) return "/tmp/freecell/";
-    return withSlash(homeDir) + ".local/share/freecell/";
+    if (homeDir.empty()) return "/tmp/" + folder + "/";
+    return withSlash(homeDir) + ".local/share/" + folder + "/";
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -83,11 +81,15 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-FileUtils::FileUtils() : resourceRoot_(FREECELL_ASSET_ROOT) {}
+void FileUtils::setDataFolderName(const std::string& name) {
+    // One plain folder name: no separators, nothing that walks up.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return;
+    dataFolderName_ = name;
+}
 
 const std::string& FileUtils::getWritablePath() {
     if (writablePath_.empty()) {
-        writablePath_ = defaultWritablePath();
+        writablePath_ = defaultWritablePath(dataFolderName_);
         createDirectories(writablePath_);
     }
     return writablePath_;
@@ -127,18 +129,35 @@ std::string FileUtils::resolvedPath(const std::string& nameOrPath) const {
     return fullPathForFilename(nameOrPath);
 }
 
-bool FileUtils::getContents(const std::string& nameOrPath, std::string& out) const {
+bool FileUtils::getContents(const std::string& nameOrPath, std::string& out, size_t maxBytes) const {
     std::string path = resolvedPath(nameOrPath);
-    if (path.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
+    if (!isRegularFile(path)) return false;
+    // Non-blocking, and checked again once open, in case the name was swapped for a FIFO meanwhile.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return false;
+    }
     std::string data;
+    data.reserve(static_cast<size_t>(st.st_size));
     char chunk[16384];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        data.append(chunk, n);
-    bool ok = std::ferror(f) == 0;
-    std::fclose(f);
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        // A file that grows while being read is held to the same bound.
+        if (static_cast<size_t>(n) > maxBytes - data.size()) {
+            ok = false;
+            break;
+        }
+        data.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
     if (!ok) return false;
     out = std::move(data);
     return true;
@@ -151,7 +170,11 @@ std::string FileUtils::getDataFromFile(const std::string& nameOrPath) const {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view bytes) {
-    if (path.empty() || path.back() == '/') return false;
+    auto fail = [&](int error) {
+        if (writeFailed_) writeFailed_(path, std::strerror(error));
+        return false;
+    };
+    if (path.empty() || path.back() == '/') return fail(EISDIR);
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 
@@ -161,16 +184,17 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view by
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return fail(errno);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return fail(EEXIST);
 
-    bool ok = writeAll(fd, bytes) && syncFd(fd);
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
+    int error = 0;
+    if (!writeAll(fd, bytes) || !syncFd(fd)) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
         ::unlink(tmp.c_str());
-        return false;
+        return fail(error);
     }
     syncDirectory(dir);
     return true;
@@ -178,6 +202,30 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view by
 
 bool FileUtils::removeFile(const std::string& path) {
     return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+int FileUtils::removeStaleTempFiles(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return 0;
+    auto isDigits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        // "<name>.tmp.<pid>.<n>" with a non-empty <name>.
+        size_t lastDot = name.rfind('.');
+        if (lastDot == std::string_view::npos || !isDigits(name.substr(lastDot + 1))) continue;
+        size_t pidDot = name.rfind('.', lastDot - 1);
+        if (pidDot == std::string_view::npos || pidDot < 5 ||
+            !isDigits(name.substr(pidDot + 1, lastDot - pidDot - 1)))
+            continue;
+        if (name.substr(pidDot - 4, 4) != ".tmp") continue;
+        std::string path = joinPath(dir, std::string(name));
+        if (isRegularFile(path) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
 }
 
 bool FileUtils::createDirectories(const std::string& dir) {

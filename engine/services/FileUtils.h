@@ -2,8 +2,11 @@
 // whole-file reads and atomic writes.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -12,14 +15,19 @@ class FileUtils {
   public:
     static FileUtils* getInstance();
 
-    // Directory for the app's own files, always ending in '/'. Default: $XDG_DATA_HOME/freecell/ or
-    // ~/.local/share/freecell/, created on first use.
+    // Name of the app's folder under the user's data directory ("app" until the app names it).
+    // Names with a '/' or that are "." or ".." are refused.
+    void setDataFolderName(const std::string& name);
+    const std::string& getDataFolderName() const { return dataFolderName_; }
+
+    // Directory for the app's own files, always ending in '/'. Default: $XDG_DATA_HOME/<folder>/ or
+    // ~/.local/share/<folder>/, created on first use.
     const std::string& getWritablePath();
     // Overrides the writable directory (a '/' is added when missing) and creates it. An empty text
     // goes back to the default.
     void setWritablePath(const std::string& dir);
 
-    // Folder that holds the search paths (the assets folder). Defaults to the build's asset root.
+    // Folder that holds the search paths (the assets folder), set by the app; empty at first.
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return resourceRoot_; }
     // Folders under the resource root (or absolute folders) searched in order; the root itself is
@@ -32,27 +40,42 @@ class FileUtils {
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& nameOrPath) const;
 
+    // Reads larger than this are refused unless a caller asks for another bound.
+    static constexpr size_t kMaxReadBytes = size_t{256} << 20;
+
     // Whole-file reads of a name or a path; empty when missing or unreadable.
     std::string getDataFromFile(const std::string& nameOrPath) const;
     std::string getStringFromFile(const std::string& nameOrPath) const { return getDataFromFile(nameOrPath); }
-    // Same, but tells a missing or unreadable file (false) from an empty one.
-    bool getContents(const std::string& nameOrPath, std::string& out) const;
+    // Same, but tells a missing or unreadable file (false) from an empty one. Only regular files are
+    // read (a FIFO or a device never blocks or floods the caller), and a file of more than maxBytes
+    // counts as unreadable.
+    bool getContents(const std::string& nameOrPath, std::string& out, size_t maxBytes = kMaxReadBytes) const;
 
     // Writes a temporary file in the target's directory, syncs it, renames it over the target and
     // syncs the directory. On any failure the old file is left as it was and the temporary removed.
     bool writeFileAtomically(const std::string& path, std::string_view bytes);
     bool removeFile(const std::string& path);
 
+    // Told of every failed atomic write with the target path and the system's reason; none by default.
+    using WriteFailureHandler = std::function<void(const std::string& path, const std::string& reason)>;
+    void setWriteFailureHandler(WriteFailureHandler handler) { writeFailed_ = std::move(handler); }
+
+    // Removes the temporary files that writes interrupted by a crash left in a directory (names
+    // "<name>.tmp.<pid>.<n>"); only safe while no other process writes there. Returns how many.
+    static int removeStaleTempFiles(const std::string& dir);
+
     // Creates a directory and its missing parents; true when it exists afterwards.
     static bool createDirectories(const std::string& dir);
 
   private:
-    FileUtils();
+    FileUtils() = default;
     std::string resolvedPath(const std::string& nameOrPath) const;
 
+    std::string dataFolderName_ = "app";
     std::string writablePath_;
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
+    WriteFailureHandler writeFailed_;
 };
 
 } // namespace eng

@@ -1,4 +1,4 @@
-// The engine's log: formatting, the optional capture sink and the stderr fallback.
+// The engine's log: formatting, the optional capture sink and the stderr echo.
 #include "Log.h"
 
 #include <cstdarg>
@@ -12,10 +12,23 @@ Log::Sink& sink() {
     static Log::Sink s;
     return s;
 }
+
+bool& echo() {
+    static bool on = false;
+    return on;
+}
 } // namespace
 
 void Log::setSink(Sink s) {
     sink() = std::move(s);
+}
+
+void Log::setEcho(bool on) {
+    echo() = on;
+}
+
+bool Log::isEcho() {
+    return echo();
 }
 
 void Log::write(const std::string& line) {
@@ -23,6 +36,7 @@ void Log::write(const std::string& line) {
         sink()(line);
         return;
     }
+    if (!echo()) return;
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
 }

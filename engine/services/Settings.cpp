@@ -12,7 +12,8 @@ namespace eng {
 namespace {
 
 constexpr const char* kFileName = "settings.kv";
-constexpr const char* kHeader = "# freecell settings\n";
+// Far above any real store; a larger file is not read.
+constexpr size_t kMaxFileBytes = size_t{4} << 20;
 
 bool needsEscape(unsigned char c) {
     return c < 0x20 || c == 0x7f || c == '\\' || c == '=' || c == '#';
@@ -65,7 +66,7 @@ Settings* Settings::getInstance() {
 }
 
 std::string Settings::serialize(const std::map<std::string, std::string>& values) {
-    std::string text = kHeader;
+    std::string text = "# " + FileUtils::getInstance()->getDataFolderName() + " settings\n";
     for (const auto& [key, value] : values) {
         appendEscaped(text, key);
         text += '=';
@@ -104,7 +105,7 @@ void Settings::ensureLoaded() {
     loaded_ = true;
     path_ = FileUtils::getInstance()->getWritablePath() + kFileName;
     std::string text;
-    if (FileUtils::getInstance()->getContents(path_, text)) values_ = parse(text);
+    if (FileUtils::getInstance()->getContents(path_, text, kMaxFileBytes)) values_ = parse(text);
 }
 
 void Settings::reset() {

@@ -20,12 +20,15 @@ class View;
 class TestDriver {
   public:
     struct Options {
-        std::string dataDir;         // empty: a fresh temporary directory, removed at teardown
-        std::string language = "en"; // device language the app sees
-        unsigned seed = 1;           // srand() before launching
-        int pixelWidth = 640, pixelHeight = 1136;
-        std::string resourceRoot = FREECELL_ASSET_ROOT;
-        bool rendering = true; // rasterise every frame (off: build the draw list only)
+        std::string dataDir;                 // empty: a fresh temporary directory, removed at teardown
+        std::string language = "en";         // device language the app sees
+        unsigned seed = 1;                   // srand() before launching
+        Size designSize;                     // the app's design size (the director's size without a view)
+        int pixelWidth = 0, pixelHeight = 0; // headless view size; 0: the design size
+        std::string resourceRoot;            // the app's asset root
+        std::string dataFolderName = "app";  // the app's data folder name
+        std::string tempDirPrefix = "engine-test"; // name of the fresh data directory before the random part
+        bool rendering = true;                     // rasterise every frame (off: build the draw list only)
     };
 
     // Sets up a clean engine: no scene, fresh caches, the data directory as the writable path, SDL
@@ -56,6 +59,10 @@ class TestDriver {
     bool tapNode(Node* node);
     // Down at `from`, `steps` moves each followed by a frame, up at `to`, one frame.
     void drag(const Vec2& from, const Vec2& to, int steps = 8);
+    // The mouse wheel over a point: notches, positive away from the player. True when something used it.
+    bool wheel(float x, float y, float steps);
+    // Seconds of frames stepped so far: the clock the event dispatcher reads (double-click timing).
+    double clock() const { return clock_; }
     void keyPress(KeyCode key);
     void keyRelease(KeyCode key);
     // Typed text into the text box that has the keyboard, as the platform's text input delivers it.
@@ -94,6 +101,7 @@ class TestDriver {
     std::string dataDir_;
     bool ownsDataDir_ = false;
     bool tornDown_ = false;
+    double clock_ = 0;
     Application* app_ = nullptr;
 };
 

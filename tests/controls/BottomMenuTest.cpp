@@ -25,8 +25,8 @@ class BottomMenuTest : public Stage {
     // Opens a sheet the way the screens do: construct, add at 101, drop the constructor's reference.
     BottomMenu* open(const std::vector<std::string>& items, const std::string& cancel = "Cancel",
                      const std::string& title = "") {
-        auto* sheet =
-            new BottomMenu(items, cancel, title, [this](std::string text) { reports.push_back(text); });
+        auto* sheet = new BottomMenu(items, cancel, title,
+                                     [this](const std::string& text) { reports.push_back(text); });
         table->addChild(sheet, BottomMenu::kZOrder);
         sheet->release();
         return sheet;
@@ -263,7 +263,7 @@ TEST_F(BottomMenuTest, MalformedMarkerTextsNeverCrash) {
 }
 
 TEST_F(BottomMenuTest, ReportMayOpenAnotherSheet) {
-    auto* sheet = new BottomMenu({"Again"}, "Cancel", "", [this](std::string) { open({"Second"}); });
+    auto* sheet = new BottomMenu({"Again"}, "Cancel", "", [this](const std::string&) { open({"Second"}); });
     table->addChild(sheet, BottomMenu::kZOrder);
     sheet->release();
     run(0.4f);

@@ -1,17 +1,21 @@
 // Test fixture: a fresh running scene on the headless test driver, fixed 1/60 s frames, injected input.
 #pragma once
 
+#include "AppTestOptions.h"
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Director.h"
 #include "EventDispatcher.h"
 #include "EventListener.h"
 #include "FileUtils.h"
 #include "LayerColor.h"
+#include "Probe.h"
 #include "Scene.h"
 #include "TestDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,13 +28,13 @@ class Stage : public ::testing::Test {
     virtual bool wantsRendering() const { return false; }
 
     void SetUp() override {
-        eng::TestDriver::Options options;
+        eng::TestDriver::Options options = appTestOptions();
         options.rendering = wantsRendering();
         driver = std::make_unique<eng::TestDriver>(options);
         eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
         eng::Audio::getInstance()->open();
         eng::Audio::getInstance()->setEffectsVolume(1.0f);
-        eng::Audio::getInstance()->clearPlayed();
+        eng::AudioRecord::clear();
         scene = eng::Scene::create();
         director()->runWithScene(scene);
         frame();
@@ -44,7 +48,7 @@ class Stage : public ::testing::Test {
 
     void frame() { driver->step(); }
     // Whole frames covering `seconds` (rounded to the nearest frame).
-    void run(float seconds) { driver->step(static_cast<int>(seconds / kFrame + 0.5f)); }
+    void run(float seconds) { driver->step(static_cast<int>(std::lround(seconds / kFrame))); }
 
     // Finger 0 goes through the driver; other fingers straight to the dispatcher.
     void down(const eng::Vec2& p, int id = 0) {
@@ -63,12 +67,7 @@ class Stage : public ::testing::Test {
     }
 
     // Names of the effects started since the test began.
-    static std::vector<std::string> playedNames() {
-        std::vector<std::string> names;
-        for (const auto& p : eng::Audio::getInstance()->played())
-            names.push_back(p.name);
-        return names;
-    }
+    static std::vector<std::string> playedNames() { return fctest::soundNames(); }
 
     // A full-window node at the back of the scene whose listener counts the touches reaching it.
     struct Below {

@@ -280,9 +280,8 @@ TEST_F(BufferFileTest, EmptyBufferLeavesAnEmptyFile) {
 
 TEST_F(BufferFileTest, UnreadableFilesLeaveTheContent) {
     TempDir::writeFile(dir.file("bad.adv"), "not base64!");
-    TempDir::writeFile(dir.file("nl.adv"), eng::Base64::encode("abc") + "\n");
     TempDir::writeFile(dir.file("empty.adv"), "");
-    for (const char* name : {"missing.adv", "bad.adv", "nl.adv", "empty.adv"}) {
+    for (const char* name : {"missing.adv", "bad.adv", "empty.adv"}) {
         BufferNimbo fresh;
         fresh.ReadFile(name, true);
         EXPECT_TRUE(fresh.Empty()) << name;
@@ -292,6 +291,16 @@ TEST_F(BufferFileTest, UnreadableFilesLeaveTheContent) {
         EXPECT_EQ(kept.ReadInt(), 42) << name;
     }
     EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(BufferFileTest, ReadsFilesWithLineBreaksAnEditorAdded) {
+    TempDir::writeFile(dir.file("nl.adv"), eng::Base64::encode("abcdefgh") + "\n");
+    TempDir::writeFile(dir.file("wrapped.adv"), "YWJj\r\nZGVm\r\nZ2g=\r\n");
+    for (const char* name : {"nl.adv", "wrapped.adv"}) {
+        BufferNimbo b;
+        b.ReadFile(name, true);
+        EXPECT_EQ(bytesOf(b), "abcdefgh") << name;
+    }
 }
 
 TEST_F(BufferFileTest, FailedSaveKeepsTheOldFile) {

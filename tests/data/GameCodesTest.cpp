@@ -183,6 +183,24 @@ TEST_F(PlayedCodesTest, AddMovesTheCodeToTheEndAndRewritesTheFile) {
     EXPECT_EQ(GameCodes::loadPlayedCodes(), played);
 }
 
+TEST_F(PlayedCodesTest, HandEditedFileKeepsEveryWonCodeAfterTheNextWin) {
+    BufferNimbo b;
+    b.WriteIntVector({11, 22, 33});
+    const std::string text = b.ToFileBytes(true);
+    for (const std::string& edited :
+         {text + "\n", text + "\r\n", text.substr(0, 8) + "\n" + text.substr(8) + "\n"}) {
+        TempDir::writeFile(dir.file("record.adv"), edited);
+        std::vector<int> played = GameCodes::loadPlayedCodes();
+        EXPECT_EQ(played, (std::vector<int>{11, 22, 33}));
+        GameCodes::addToGameCodePlayed(played, 44);
+        EXPECT_EQ(onDisk(), (std::vector<int>{11, 22, 33, 44}));
+        // Written back in the game's own form: one line, no break.
+        BufferNimbo expected;
+        expected.WriteIntVector({11, 22, 33, 44});
+        EXPECT_EQ(TempDir::readFile(dir.file("record.adv")), expected.ToFileBytes(true));
+    }
+}
+
 TEST_F(PlayedCodesTest, DamagedFilesGiveWhatTheyHold) {
     TempDir::writeFile(dir.file("record.adv"), "%%% not base64");
     EXPECT_TRUE(GameCodes::loadPlayedCodes().empty());

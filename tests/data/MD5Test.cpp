@@ -1,6 +1,6 @@
 // MD5: the RFC 1321 test suite, a long input, and byte runs fed in every split.
 #include "MD5Utility.h"
-#include "Utility.h"
+#include "FileUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(MD5, Rfc1321TestSuite) {
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Utility::calcMD5(c.input, std::strlen(c.input)), c.digest) << c.input;
+        EXPECT_EQ(FileUtility::calcMD5(c.input, std::strlen(c.input)), c.digest) << c.input;
 }
 
 // Runs of 'a' whose padding falls on either side of the block boundaries.
@@ -42,13 +42,13 @@ TEST(MD5, PaddingBoundaries) {
     };
     for (const Case& c : cases) {
         std::string a(c.length, 'a');
-        EXPECT_EQ(Utility::calcMD5(a.data(), a.size()), c.digest) << c.length;
+        EXPECT_EQ(FileUtility::calcMD5(a.data(), a.size()), c.digest) << c.length;
     }
 }
 
 TEST(MD5, MillionAs) {
     std::string a(1000000, 'a');
-    EXPECT_EQ(Utility::calcMD5(a.data(), a.size()), "7707d6ae4e027c70eea2a935c2296f21");
+    EXPECT_EQ(FileUtility::calcMD5(a.data(), a.size()), "7707d6ae4e027c70eea2a935c2296f21");
 }
 
 // Every length around the block and padding boundaries, fed in random pieces, gives the one-shot
@@ -59,7 +59,7 @@ TEST(MD5, PiecewiseFeedingMatchesOneShot) {
         std::string data;
         for (size_t i = 0; i < len; ++i)
             data += static_cast<char>(rng());
-        std::string whole = Utility::calcMD5(data.data(), data.size());
+        std::string whole = FileUtility::calcMD5(data.data(), data.size());
 
         MD5Utility::MD5_CTX ctx;
         MD5Utility::MD5_Init_Nimbo(&ctx);

@@ -2,7 +2,7 @@
 // language and the cached-link path.
 #include "TempDir.h"
 
-#include "Utility.h"
+#include "FileUtility.h"
 #include "Device.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST(UtilityText, Trim) {
         {std::string("a\0b", 3), "b", std::string("a\0", 2)},
     };
     for (Case c : cases) {
-        Utility::trim(c.text, c.set);
+        FileUtility::trim(c.text, c.set);
         EXPECT_EQ(c.text, c.expected);
     }
 }
@@ -47,7 +47,7 @@ TEST(UtilityText, ReplaceStr) {
         {"", "a", "b", "", 0},
     };
     for (Case c : cases) {
-        EXPECT_EQ(Utility::replaceStr(c.text, c.from, c.to), c.count) << c.expected;
+        EXPECT_EQ(FileUtility::replaceStr(c.text, c.from, c.to), c.count) << c.expected;
         EXPECT_EQ(c.text, c.expected);
     }
 }
@@ -59,7 +59,7 @@ TEST(UtilityText, IsStringDigit) {
     } cases[] = {{"", true},    {"0123456789", true}, {"12a", false},
                  {"-1", false}, {" 1", false},        {"\xD9\xA1", false}};
     for (const Case& c : cases)
-        EXPECT_EQ(Utility::isStringDigit(c.text), c.expected) << c.text;
+        EXPECT_EQ(FileUtility::isStringDigit(c.text), c.expected) << c.text;
 }
 
 TEST(UtilityText, SplitString) {
@@ -77,27 +77,27 @@ TEST(UtilityText, SplitString) {
         {"abc", "", {"abc"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Utility::splitString(c.text, c.sep), c.expected) << c.text;
+        EXPECT_EQ(FileUtility::splitString(c.text, c.sep), c.expected) << c.text;
 }
 
 TEST(UtilityRandom, RandomIntStaysInItsBounds) {
     std::srand(1);
-    EXPECT_EQ(Utility::randomInt(5, 5), 5);
+    EXPECT_EQ(FileUtility::randomInt(5, 5), 5);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
-        int v = Utility::randomInt(-3, 3);
+        int v = FileUtility::randomInt(-3, 3);
         ASSERT_GE(v, -3);
         ASSERT_LE(v, 3);
         seen.insert(v);
-        int big = Utility::randomInt(1, 1000000);
+        int big = FileUtility::randomInt(1, 1000000);
         ASSERT_GE(big, 1);
         ASSERT_LE(big, 1000000);
-        int full = Utility::randomInt(-2147483647 - 1, 2147483647); // range wider than int
+        int full = FileUtility::randomInt(-2147483647 - 1, 2147483647); // range wider than int
         (void)full;
     }
     EXPECT_EQ(seen.size(), 7u);
     // An empty range (high = low - 1) would divide by zero.
-    EXPECT_EQ(Utility::randomInt(5, 4), 5);
+    EXPECT_EQ(FileUtility::randomInt(5, 4), 5);
 }
 
 TEST(UtilityRandom, RandomIntIsTheCLibrarySequence) {
@@ -107,19 +107,19 @@ TEST(UtilityRandom, RandomIntIsTheCLibrarySequence) {
         expected.push_back(10 + std::rand() % 21);
     std::srand(77);
     for (int e : expected)
-        EXPECT_EQ(Utility::randomInt(10, 30), e);
+        EXPECT_EQ(FileUtility::randomInt(10, 30), e);
 }
 
 TEST(UtilityRandom, ChaosVector) {
     std::srand(3);
-    std::vector<int> v = Utility::chaosVector(10, 10);
+    std::vector<int> v = FileUtility::chaosVector(10, 10);
     EXPECT_EQ(std::set<int>(v.begin(), v.end()).size(), 10u);
-    EXPECT_EQ(Utility::chaosVector(10, 0).size(), 1u);
-    EXPECT_EQ(Utility::chaosVector(1, 1), std::vector<int>{0});
+    EXPECT_EQ(FileUtility::chaosVector(10, 0).size(), 1u);
+    EXPECT_EQ(FileUtility::chaosVector(1, 1), std::vector<int>{0});
     // Unusable arguments end instead of looping or dividing by zero.
-    EXPECT_EQ(Utility::chaosVector(3, 9).size(), 3u);
-    EXPECT_TRUE(Utility::chaosVector(0, 1).empty());
-    EXPECT_TRUE(Utility::chaosVector(-5, 1).empty());
+    EXPECT_EQ(FileUtility::chaosVector(3, 9).size(), 3u);
+    EXPECT_TRUE(FileUtility::chaosVector(0, 1).empty());
+    EXPECT_TRUE(FileUtility::chaosVector(-5, 1).empty());
 }
 
 TEST(UtilityTime, GenTimeSeperateParaByString) {
@@ -140,7 +140,7 @@ TEST(UtilityTime, GenTimeSeperateParaByString) {
         {"-99999999999-1-1", {0, 2147483647, 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1}},
     };
     for (const Case& c : cases) {
-        tTimeSeperatePara t = Utility::genTimeSeperateParaByString(c.text);
+        tTimeSeperatePara t = FileUtility::genTimeSeperateParaByString(c.text);
         EXPECT_EQ(t.year, c.expected.year) << c.text;
         EXPECT_EQ(t.month, c.expected.month) << c.text;
         EXPECT_EQ(t.day, c.expected.day) << c.text;
@@ -181,19 +181,19 @@ TEST_F(UtcTime, CalendarArithmetic) {
     EXPECT_EQ(t.tm_isdst, 0);
     EXPECT_EQ(t.tm_wday, 0);
 
-    tTimeSeperatePara from = Utility::genTimeSeperateParaByString("2015-06-01 00:00:00");
-    tTimeSeperatePara to = Utility::genTimeSeperateParaByString("2015-06-08 00:00:00");
-    EXPECT_EQ(Utility::getIntervalBetween(from, to), 604800);
-    EXPECT_EQ(Utility::getIntervalBetween(to, from), -604800);
-    EXPECT_EQ(Utility::getTimeStringBySeconds(0), "1970-01-01 00:00:00");
-    EXPECT_EQ(Utility::getTimeStringBySeconds(1718451045), "2024-06-15 11:30:45");
-    EXPECT_EQ(Utility::getSecondsByTimeString("2024-06-15 11:30:45"), 1718451045);
-    EXPECT_EQ(Utility::getSecondsByTimeString(Utility::getTimeStringBySeconds(-86400)), -86400);
+    tTimeSeperatePara from = FileUtility::genTimeSeperateParaByString("2015-06-01 00:00:00");
+    tTimeSeperatePara to = FileUtility::genTimeSeperateParaByString("2015-06-08 00:00:00");
+    EXPECT_EQ(FileUtility::getIntervalBetween(from, to), 604800);
+    EXPECT_EQ(FileUtility::getIntervalBetween(to, from), -604800);
+    EXPECT_EQ(FileUtility::getTimeStringBySeconds(0), "1970-01-01 00:00:00");
+    EXPECT_EQ(FileUtility::getTimeStringBySeconds(1718451045), "2024-06-15 11:30:45");
+    EXPECT_EQ(FileUtility::getSecondsByTimeString("2024-06-15 11:30:45"), 1718451045);
+    EXPECT_EQ(FileUtility::getSecondsByTimeString(FileUtility::getTimeStringBySeconds(-86400)), -86400);
     // Absurd fields neither crash nor overflow.
-    (void)Utility::getSecondsByTimeString(
+    (void)FileUtility::getSecondsByTimeString(
         "2147483647-2147483647-2147483647 2147483647:2147483647:2147483647");
-    (void)Utility::getSecondsByTimeString("-2147483648--2147483648--2147483648");
-    (void)Utility::getTimeStringBySeconds(-2147483647 - 1);
+    (void)FileUtility::getSecondsByTimeString("-2147483648--2147483648--2147483648");
+    (void)FileUtility::getTimeStringBySeconds(-2147483647 - 1);
 }
 
 TEST(UtilityGeometry, IsRectContainsPointIsStrict) {
@@ -204,15 +204,15 @@ TEST(UtilityGeometry, IsRectContainsPointIsStrict) {
     } cases[] = {{{0, 5}, false}, {{10, 5}, false},       {{5, 0}, false},  {{5, 10}, false},
                  {{5, 5}, true},  {{0.01f, 9.99f}, true}, {{-1, 5}, false}, {{5, 11}, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(Utility::isRectContainsPoint(r, c.p), c.inside) << c.p.x << "," << c.p.y;
-        EXPECT_EQ(Utility::isRectContainsPoint(eng::Rect(0, 0, 10, 10), eng::Vec2(c.p.x, c.p.y)), c.inside);
+        EXPECT_EQ(FileUtility::isRectContainsPoint(r, c.p), c.inside) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(FileUtility::isRectContainsPoint(eng::Rect(0, 0, 10, 10), eng::Vec2(c.p.x, c.p.y)), c.inside);
     }
 }
 
 TEST(UtilityLanguage, IsChineseOnlyForZh) {
     for (const char* code : {"zh", "en", "fr", "de", "ja"}) {
         eng::Device::setLanguageOverride(code);
-        EXPECT_EQ(Utility::isChinese(), std::string(code) == "zh") << code;
+        EXPECT_EQ(FileUtility::isChinese(), std::string(code) == "zh") << code;
     }
     eng::Device::setLanguageOverride("");
 }
@@ -223,23 +223,23 @@ TEST(UtilityFiles, CopyAndExistence) {
     std::string src = dir.file("src"), dst = dir.file("dst");
     TempDir::writeFile(src, std::string("bytes\0here", 10));
     TempDir::writeFile(dst, "old copy");
-    EXPECT_TRUE(Utility::isFileExist(src.c_str()));
-    EXPECT_FALSE(Utility::isFileExist(dir.file("nope").c_str()));
-    EXPECT_FALSE(Utility::isFileExist(nullptr));
+    EXPECT_TRUE(FileUtility::isFileExist(src.c_str()));
+    EXPECT_FALSE(FileUtility::isFileExist(dir.file("nope").c_str()));
+    EXPECT_FALSE(FileUtility::isFileExist(nullptr));
 
     // An unreadable source leaves the destination as it was.
-    EXPECT_FALSE(Utility::copyFileFromPathToPath(dir.file("nope").c_str(), dst.c_str()));
+    EXPECT_FALSE(FileUtility::copyFileFromPathToPath(dir.file("nope").c_str(), dst.c_str()));
     EXPECT_EQ(TempDir::readFile(dst), "old copy");
-    EXPECT_TRUE(Utility::copyFileFromPathToPath(src.c_str(), dst.c_str()));
+    EXPECT_TRUE(FileUtility::copyFileFromPathToPath(src.c_str(), dst.c_str()));
     EXPECT_EQ(TempDir::readFile(dst), std::string("bytes\0here", 10));
     // A destination that cannot be written is skipped.
-    EXPECT_FALSE(Utility::copyFileFromPathToPath(src.c_str(), dir.file("no/dir/x").c_str()));
+    EXPECT_FALSE(FileUtility::copyFileFromPathToPath(src.c_str(), dir.file("no/dir/x").c_str()));
 }
 
 TEST(UtilityFiles, UrlCachedPath) {
     TempDir dir;
     dir.useAsWritable();
-    EXPECT_EQ(Utility::getURLMD5CachedPath("abc"), dir.path() + "900150983cd24fb0d6963f7d28e17f72.jpg");
+    EXPECT_EQ(FileUtility::getURLMD5CachedPath("abc"), dir.path() + "900150983cd24fb0d6963f7d28e17f72.jpg");
 }
 
 } // namespace

@@ -220,3 +220,87 @@ TEST_F(EventDispatcherTest, KeysReachEveryRunningListenerFrontFirst) {
     AutoreleasePool::drain(); // the node goes, and its listener with it
     EXPECT_EQ(events()->listenerCount(), 2u);
 }
+
+TEST_F(EventDispatcherTest, TheWheelGoesFrontFirstUntilUsedOrSwallowed) {
+    Node* back = addNode(scene, 0);
+    Node* middle = addNode(scene, 1);
+    Node* front = addNode(scene, 2);
+    auto wheel = [this](Node* node, const std::string& name, bool uses, bool swallows) {
+        WheelListener* l = WheelListener::create();
+        l->setSwallowWheel(swallows);
+        l->onWheel = [this, name, uses](const Vec2& at, float steps) {
+            journal.add(name + " " + std::to_string(static_cast<int>(steps)) + " at " +
+                        std::to_string(static_cast<int>(at.x)));
+            return uses;
+        };
+        events()->addEventListenerWithSceneGraphPriority(l, node);
+        return l;
+    };
+    wheel(back, "B", true, false);
+    WheelListener* m = wheel(middle, "M", false, false);
+    WheelListener* f = wheel(front, "F", false, false);
+    EXPECT_TRUE(events()->dispatchWheel({7, 8}, -2));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"F -2 at 7", "M -2 at 7", "B -2 at 7"}));
+    journal.lines.clear();
+    m->setSwallowWheel(true); // a modal: nothing behind it, whether or not it used the turn
+    EXPECT_FALSE(events()->dispatchWheel({7, 8}, 1));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"F 1 at 7", "M 1 at 7"}));
+    journal.lines.clear();
+    f->setEnabled(false);
+    EXPECT_FALSE(events()->dispatchWheel({7, 8}, 0)) << "no turn, nothing to tell";
+    EXPECT_TRUE(journal.lines.empty());
+}
+
+TEST_F(EventDispatcherTest, AGuardedPressDropsOnlyTheQuickNearbyPressThatFollowsIt) {
+    double now = 0;
+    events()->setClock([&now] { return now; });
+    Node* node = addNode();
+    TouchListener* l = listen(node, "N", true, true);
+    l->onTouchEnded = [this](Touch*) {
+        journal.add("N ended");
+        events()->holdOffRepeatPress(); // every press acts
+    };
+    struct Case {
+        const char* name;
+        bool guardOn;
+        double gap;
+        Vec2 second;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"quick, same place", true, 0.3, {10, 10}, false},
+        {"quick, within reach", true, 0.3, {16, 18}, false},
+        {"quick, out of reach", true, 0.3, {21, 10}, true},
+        {"slow", true, 0.45, {10, 10}, true},
+        {"no guard", false, 0.1, {10, 10}, true},
+    };
+    for (const Case& c : cases) {
+        events()->setRepeatPressGuard(c.guardOn ? EventDispatcher::kDoubleClickSeconds : 0,
+                                      EventDispatcher::kDoubleClickDistance);
+        now += 10;
+        tap();
+        journal.lines.clear();
+        now += c.gap;
+        events()->dispatchTouchBegan(0, c.second);
+        events()->dispatchTouchMoved(0, c.second);
+        events()->dispatchTouchEnded(0, c.second);
+        EXPECT_EQ(!journal.lines.empty(), c.heard) << c.name << " (moves and release go with the press)";
+        journal.lines.clear();
+        if (c.heard) continue;
+        // The guard is spent on the press it dropped: a third quick press is heard.
+        now += 0.05;
+        events()->dispatchTouchBegan(0, c.second);
+        events()->dispatchTouchEnded(0, c.second);
+        EXPECT_FALSE(journal.lines.empty()) << c.name;
+    }
+    // Without the handler's word, a double-click is two presses.
+    l->onTouchEnded = [this](Touch*) { journal.add("N ended"); };
+    events()->setRepeatPressGuard(EventDispatcher::kDoubleClickSeconds,
+                                  EventDispatcher::kDoubleClickDistance);
+    now += 10;
+    tap();
+    journal.lines.clear();
+    now += 0.1;
+    tap();
+    EXPECT_FALSE(journal.lines.empty());
+}

@@ -1,8 +1,10 @@
 // Helpers of the rendering tests: a small generated atlas, a clean headless engine, pixel probes.
 #pragma once
 
+#include "AppTestOptions.h"
 #include "Director.h"
 #include "Scene.h"
+#include "TempDir.h"
 #include "TestDriver.h"
 #include "View.h"
 
@@ -13,8 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +46,7 @@ inline bool writePng(const std::string& path, int w, int h, const std::vector<ui
 }
 
 inline void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+    fctest::writeFile(path, text);
 }
 
 // The test atlas, 64 x 64 pixels at 2 pixels per unit:
@@ -132,28 +132,23 @@ inline std::vector<uint32_t> atlasPixels() {
 // A temporary resource root holding the test atlas; removed with the object.
 class TempAssets {
   public:
-    TempAssets() {
-        std::string templ = (std::filesystem::temp_directory_path() / "fc-render-XXXXXX").string();
-        root_ = mkdtemp(templ.data()) ? templ : std::string();
+    TempAssets() : root_(dir_.path().substr(0, dir_.path().size() - 1)) {
         writePng(root_ + "/atlas.png", 64, 64, atlasPixels());
         writeText(root_ + "/atlas.plist", atlasPlist());
-    }
-    ~TempAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     const std::string& root() const { return root_; }
     std::string path(const std::string& name) const { return root_ + "/" + name; }
 
   private:
-    std::string root_;
+    fctest::TempDir dir_;
+    std::string root_; // without the closing '/'
 };
 
 // A fresh headless engine with the test atlas as the resource root and one empty running scene.
 class RenderTest : public ::testing::Test {
   protected:
     void start(int pixelWidth = 160, int pixelHeight = 120) {
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.resourceRoot = assets.root();
         o.pixelWidth = pixelWidth;
         o.pixelHeight = pixelHeight;

@@ -225,6 +225,8 @@ TEST_F(RenderProbe, SmallerCopiesAndOpaqueCoresLookLikeTheFullPicture) {
     };
     for (const Probe& p : probes)
         EXPECT_TRUE(rt::near(at(p.x, p.y), p.want, 4)) << p.x << "," << p.y << " " << at(p.x, p.y);
+    driver->view()->invalidate(); // count the copies of a whole frame
+    render();
     EXPECT_GE(driver->view()->getBackend()->lastStats().copies, 8u) << "the opaque cores were split off";
 }
 

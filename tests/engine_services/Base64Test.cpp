@@ -1,4 +1,5 @@
-// Base64: the RFC 4648 test vectors, round trips of every length and byte value, strict rejects.
+// Base64: the RFC 4648 test vectors, round trips of every length and byte value, whitespace and padding bits
+// that common decoders accept, and the rejects.
 #include "Base64.h"
 
 #include <gtest/gtest.h>
@@ -47,19 +48,33 @@ TEST(Base64, RoundTripsEveryLengthAndByte) {
     }
 }
 
+TEST(Base64, SkipsWhitespaceAndIgnoresBitsUnderPadding) {
+    const Vector accepted[] = {
+        {"foo", "Zm9v\n"},             // an editor's final newline
+        {"foo", "Zm9v\r\n"},           // and its Windows form
+        {"foo", " Zm9v"},              // leading space
+        {"foobar", "Zm9v\nYmFy\n"},    // wrapped lines
+        {"foob", "Zm9v\tY g = =\v\f"}, // whitespace between any two characters
+        {"f", "Zh=="},                 // non-zero bits under the padding
+        {"fo", "Zm9="},                // non-zero bits under the padding
+        {"", " \n\r\t"},               // whitespace only
+    };
+    for (const Vector& v : accepted) {
+        std::string out = "stale";
+        ASSERT_TRUE(eng::Base64::decode(v.text, out)) << v.text;
+        EXPECT_EQ(out, v.bytes) << v.text;
+    }
+}
+
 TEST(Base64, RejectsMalformedTextAndKeepsOutput) {
     const std::string rejects[] = {
         "Zg=",                   // length not a multiple of four
         "Zg",                    // no padding
         "Z===",                  // three padding characters
         "====",                  // padding only
-        "Zm9v\n",                // line break
-        " Zm9v",                 // leading space
-        "Zm9v Yg=",              // interior space
+        "Zm9v Yg=",              // interior space does not make up a missing digit
         "Zg==Zm9v",              // padding before the end
         "Zm=v",                  // padding inside a group
-        "Zh==",                  // non-zero bits under the padding
-        "Zm9=",                  // non-zero bits under the padding
         "Zm-v",                  // URL-safe alphabet
         "Zm_v",                  // URL-safe alphabet
         std::string("Zm\0v", 4), // NUL

@@ -8,11 +8,13 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -78,6 +80,7 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgThenHome) {
         {true, "relative/ignored", dir.path() + "home/.local/share/freecell/"},
     };
     ::setenv("HOME", (dir.path() + "home").c_str(), 1);
+    files()->setDataFolderName("freecell");
     for (const Case& c : cases) {
         if (c.set)
             ::setenv("XDG_DATA_HOME", c.xdg.c_str(), 1);
@@ -204,6 +207,75 @@ TEST_F(FileUtilsTest, WriteCutShortLeavesOldFileAndNoTemporary) {
     EXPECT_FALSE(wrote);
     EXPECT_EQ(TempDir::readFile(target), "old");
     EXPECT_EQ(TempDir::list(dir.path()), std::vector<std::string>{"f.adv"});
+}
+
+TEST_F(FileUtilsTest, OnlyBoundedRegularFilesAreRead) {
+    // Each would block for ever or read without end if it were opened and read like a file.
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero"));
+    { std::ofstream touch(dir.file("sparse")); }
+    fs::resize_file(dir.file("sparse"), 40ULL << 30); // 40 GB of holes
+    TempDir::writeFile(dir.file("ten"), "0123456789");
+    fs::create_symlink(dir.file("ten"), dir.file("link"));
+
+    struct Case {
+        const char* name;
+        size_t maxBytes;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"fifo", eng::FileUtils::kMaxReadBytes, false},
+        {"zero", eng::FileUtils::kMaxReadBytes, false},
+        {"sparse", eng::FileUtils::kMaxReadBytes, false},
+        {"ten", 9, false},
+        {"ten", 10, true},
+        {"link", 10, true},
+    };
+    for (const Case& c : cases) {
+        std::string out = "x";
+        EXPECT_EQ(files()->getContents(dir.file(c.name), out, c.maxBytes), c.reads)
+            << c.name << " " << c.maxBytes;
+        EXPECT_EQ(out, c.reads ? "0123456789" : "x") << c.name;
+    }
+}
+
+TEST_F(FileUtilsTest, FailedWritesAreToldWithPathAndReason) {
+    std::vector<std::pair<std::string, std::string>> told;
+    files()->setWriteFailureHandler(
+        [&told](const std::string& path, const std::string& reason) { told.emplace_back(path, reason); });
+    TempDir::writeFile(dir.file("folder/inside"), "old");
+
+    EXPECT_TRUE(files()->writeFileAtomically(dir.file("fine.adv"), "ok"));
+    EXPECT_FALSE(files()->writeFileAtomically(dir.file("folder"), "new"));
+    EXPECT_FALSE(files()->writeFileAtomically(dir.file("no/such/f.adv"), "new"));
+    files()->setWriteFailureHandler({});
+    EXPECT_FALSE(files()->writeFileAtomically(dir.file("folder"), "unheard"));
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {dir.file("folder"), std::strerror(EISDIR)},
+        {dir.file("no/such/f.adv"), std::strerror(ENOENT)},
+    };
+    EXPECT_EQ(told, expected);
+}
+
+TEST_F(FileUtilsTest, RemovesOnlyTemporariesOfInterruptedWrites) {
+    const std::vector<std::string> stale = {"save.adv.tmp.123.4", "record12.adv.tmp.99.100",
+                                            "settings.kv.tmp.1.1"};
+    const std::vector<std::string> kept = {"save.adv",         ".tmp.1.2",       "save.adv.tmp.12",
+                                           "save.adv.tmp.x.1", "notes.tmp.1.2a", "save.adv.tmp..1",
+                                           "tmp.1.2"};
+    for (const auto& name : stale)
+        TempDir::writeFile(dir.file(name), "part");
+    for (const auto& name : kept)
+        TempDir::writeFile(dir.file(name), "keep");
+    fs::create_directory(dir.file("folder.tmp.1.2"));
+
+    EXPECT_EQ(eng::FileUtils::removeStaleTempFiles(dir.path()), static_cast<int>(stale.size()));
+    std::vector<std::string> left = kept;
+    left.push_back("folder.tmp.1.2");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(TempDir::list(dir.path()), left);
+    EXPECT_EQ(eng::FileUtils::removeStaleTempFiles(dir.file("missing")), 0);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
-// Log capture and the device services: language from the locale environment, links only logged.
+// Log capture and the device services: language from the platform or the locale environment, links handed
+// to the platform opener.
 #include "Device.h"
 #include "Log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,22 @@ TEST(Log, FormatsIntoTheSinkWhateverTheLength) {
     ASSERT_EQ(capture.lines.size(), 2u);
     EXPECT_EQ(capture.lines[0], "SaveFilePath /x/save.adv");
     EXPECT_EQ(capture.lines[1], "savefile save 3, " + big);
+}
+
+TEST(Log, StderrHearsOnlyWhileEchoIsOnAndASinkTakesEverything) {
+    ASSERT_FALSE(eng::Log::isEcho()) << "quiet unless asked";
+    testing::internal::CaptureStderr();
+    eng::log("unheard %d", 1);
+    eng::Log::setEcho(true);
+    eng::log("heard %d", 2);
+    {
+        Capture capture; // a sink wins over the echo
+        eng::log("captured");
+        EXPECT_EQ(capture.lines, std::vector<std::string>{"captured"});
+    }
+    eng::Log::setEcho(false);
+    eng::log("unheard %d", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "heard 2\n");
 }
 
 class LocaleEnv : public ::testing::Test {
@@ -91,17 +111,79 @@ TEST_F(LocaleEnv, OverrideWinsUntilCleared) {
     EXPECT_EQ(eng::Device::getLanguageCode(), "fr");
 }
 
-TEST(Device, OpenURLOnlyLogsTheLink) {
+TEST_F(LocaleEnv, PlatformSourceComesAfterTheOverrideAndBeforeTheEnvironment) {
+    set("LC_ALL", nullptr);
+    set("LC_MESSAGES", nullptr);
+    set("LANG", "fr_FR.UTF-8");
+    std::string answer = "zh";
+    eng::Device::setLanguageSource([&] { return answer; });
+    struct Case {
+        const char* source;
+        const char* code;
+    };
+    for (const Case& c :
+         {Case{"zh", "zh"}, Case{"de_DE", "de"}, Case{"PT", "pt"}, Case{"", "fr"}, Case{"1x", "fr"}}) {
+        answer = c.source;
+        EXPECT_EQ(eng::Device::getLanguageCode(), c.code) << c.source;
+    }
+    answer = "de";
+    eng::Device::setLanguageOverride("ja");
+    EXPECT_EQ(eng::Device::getLanguageCode(), "ja");
+    eng::Device::setLanguageOverride("");
+    eng::Device::setLanguageSource({});
+    EXPECT_EQ(eng::Device::getLanguageCode(), "fr");
+}
+
+TEST(Device, OpenURLHandsTheExactLinkToTheOpener) {
     Capture capture;
     eng::Device::clearLastOpenedURL();
-    // Shell metacharacters must reach nothing but the log.
-    const std::string url = "market://details?id=x; touch /tmp/fc-should-not-exist";
+    // Without an opener the link is only logged.
+    EXPECT_TRUE(eng::Device::openURL("market://details?id=a.b"));
+    EXPECT_EQ(eng::Device::lastOpenedURL(), "market://details?id=a.b");
+
+    std::vector<std::string> opened;
+    bool answer = true;
+    eng::Device::setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return answer;
+    });
+    // Shell metacharacters are text like any other: the opener takes the link as one argument.
+    const std::string url = "market://details?id=x;touch$(x)`y`";
     EXPECT_TRUE(eng::Device::openURL(url));
-    EXPECT_EQ(eng::Device::lastOpenedURL(), url);
-    ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_NE(capture.lines[0].find(url), std::string::npos);
-    EXPECT_FALSE(eng::Device::openURL(""));
-    EXPECT_EQ(capture.lines.size(), 1u);
+    answer = false;
+    EXPECT_FALSE(eng::Device::openURL("https://example.org/p?q=1&r=2"));
+    eng::Device::setURLOpener({});
+    EXPECT_EQ(opened, (std::vector<std::string>{url, "https://example.org/p?q=1&r=2"}));
+    EXPECT_EQ(eng::Device::lastOpenedURL(), "https://example.org/p?q=1&r=2");
+    ASSERT_EQ(capture.lines.size(), 3u);
+    EXPECT_NE(capture.lines[1].find(url), std::string::npos);
+}
+
+TEST(Device, TextsThatAreNotLinksReachNoOpener) {
+    Capture capture;
+    int calls = 0;
+    eng::Device::setURLOpener([&](const std::string&) { return ++calls > 0; });
+    eng::Device::clearLastOpenedURL();
+    const char* refused[] = {"",
+                             "--help",
+                             "-x:y",
+                             ":x",
+                             "x:",
+                             "1ab:x",
+                             "mar ket://x",
+                             "market://a b",
+                             "market://a\nb",
+                             "market://a\tb",
+                             "ma_rket://x",
+                             "no colon"};
+    for (const char* text : refused)
+        EXPECT_FALSE(eng::Device::openURL(text)) << text;
+    eng::Device::setURLOpener({});
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(eng::Device::lastOpenedURL(), "");
+    EXPECT_EQ(capture.lines, std::vector<std::string>(std::size(refused), "openURL refused"));
+    for (const char* link : {"market://details?id=com.x", "https://a.b/c", "mailto:a@b.c", "x-y.z+w:1"})
+        EXPECT_TRUE(eng::Device::isOpenableURL(link)) << link;
 }
 
 } // namespace

@@ -2,18 +2,22 @@
 // settings) over arbitrary bytes and checks what each promises.
 #include "FuzzReaders.h"
 
+#include "Base64.h"
 #include "BufferNimbo.h"
 #include "DailyChallenge.h"
+#include "FileUtils.h"
 #include "GameCodes.h"
 #include "RecordStore.h"
 #include "SavedGame.h"
-#include "StringTable.h"
-#include "Base64.h"
 #include "Settings.h"
+#include "StringTable.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fctest {
 
@@ -89,14 +93,76 @@ void readersOver(const std::string& content) {
     }
 }
 
+const char* const kGameFiles[] = {"save.adv", "record.adv", "record1.adv", "daily.adv", "settings.kv"};
+
+void checkAllLoadAsMissing() {
+    SavedGame g;
+    check(!g.load(), "hostile save.adv is no saved game");
+    check(GameCodes::loadPlayedCodes().empty(), "hostile record.adv is an empty won list");
+    check(!RecordStore::lookupRecord(617).has_value(), "hostile record1.adv holds no entries");
+    int stamp = 0;
+    std::vector<int> done;
+    check(!DailyChallenge::load(stamp, done), "hostile daily.adv is no daily state");
+    eng::Settings::getInstance()->reset();
+    check(eng::Settings::getInstance()->getStringForKey("UD_SFX", "unset") == "unset",
+          "hostile settings.kv holds no keys");
+}
+
 } // namespace
+
+void loadHostileFiles(const std::string& dir) {
+    eng::FileUtils::getInstance()->setWritablePath(dir);
+    using Make = bool (*)(const std::string& path);
+    const Make makers[] = {
+        [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; },
+        [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+        [](const std::string& p) {
+            int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            bool ok = fd >= 0 && ::ftruncate(fd, off_t{40} << 30) == 0;
+            if (fd >= 0) ::close(fd);
+            return ok;
+        },
+    };
+    for (Make make : makers) {
+        for (const char* name : kGameFiles) {
+            std::string path = dir + name;
+            ::unlink(path.c_str());
+            check(make(path), "hostile file made");
+        }
+        checkAllLoadAsMissing();
+    }
+    for (const char* name : kGameFiles)
+        ::unlink((dir + name).c_str());
+}
+
+void loadOversized(const std::string& dir, const uint8_t* data, size_t size) {
+    eng::FileUtils::getInstance()->setWritablePath(dir);
+    for (const char* name : kGameFiles) {
+        std::string path = dir + name;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        check(fd >= 0, "oversized file made");
+        // The bytes go at the start; the rest is a hole, made once and kept for later inputs.
+        bool ok = size == 0 || ::pwrite(fd, data, size, 0) == static_cast<ssize_t>(size);
+        struct stat st {};
+        ok = ok && ::fstat(fd, &st) == 0;
+        const auto oversized = static_cast<off_t>(BufferNimbo::kMaxFileBytes + 1 + size);
+        if (ok && st.st_size < oversized) ok = ::ftruncate(fd, oversized) == 0;
+        ::close(fd);
+        check(ok, "oversized file written");
+    }
+    checkAllLoadAsMissing();
+}
 
 void fuzzReaders(const uint8_t* data, size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
 
     std::string decoded;
-    if (eng::Base64::decode(input, decoded))
-        check(eng::Base64::encode(decoded) == input, "only canonical Base64");
+    if (eng::Base64::decode(input, decoded)) {
+        std::string again;
+        check(eng::Base64::decode(eng::Base64::encode(decoded), again) && again == decoded,
+              "Base64 round trip");
+        check(eng::Base64::encode(decoded).size() <= input.size(), "no more digits than the input had");
+    }
 
     // The file form as ReadFile decodes it, then the same bytes taken as content directly.
     BufferNimbo file;

@@ -1,5 +1,5 @@
-// libFuzzer target over every file reader. "--write-seeds=DIR" writes the real files as a starting
-// corpus and exits.
+// libFuzzer target over every file reader, also through files on disk that are FIFOs, devices or
+// larger than any real file. "--write-seeds=DIR" writes the real files as a starting corpus and exits.
 #include "FuzzReaders.h"
 
 #include "Log.h"
@@ -7,7 +7,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+namespace {
+
+// A private writable directory for the on-disk loads, removed at exit.
+std::string g_diskDir;
+
+void removeDiskDir() {
+    std::error_code ec;
+    if (!g_diskDir.empty()) std::filesystem::remove_all(g_diskDir, ec);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     eng::Log::setSink([](const std::string&) {});
@@ -24,10 +37,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         }
         std::exit(0);
     }
+    char name[] = "/tmp/fc-fuzz-XXXXXX";
+    if (::mkdtemp(name) == nullptr) std::abort();
+    g_diskDir = std::string(name) + "/";
+    std::atexit(removeDiskDir);
+    fctest::loadHostileFiles(g_diskDir);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fctest::fuzzReaders(data, size);
+    fctest::loadOversized(g_diskDir, data, size);
     return 0;
 }

@@ -3,13 +3,14 @@
 #include "FuzzReaders.h"
 #include "TempDir.h"
 
+#include "Base64.h"
 #include "BufferNimbo.h"
 #include "DailyChallenge.h"
 #include "GameCodes.h"
+#include "Log.h"
 #include "RecordStore.h"
 #include "SavedGame.h"
-#include "Base64.h"
-#include "Log.h"
+#include "Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,14 @@ TEST_F(ReadersDamage, GameStartsFromDamagedFiles) {
     RecordStore::Entry previous = RecordStore::updateRecord(617, 5, 5, 5);
     EXPECT_EQ(previous.at(0), 617);
     EXPECT_EQ(RecordStore::lookupRecord(617).value_or(RecordStore::Entry{}).size(), 5u);
+}
+
+// FIFOs, devices and huge sparse files in place of every file: the game's loads ignore them at once.
+TEST_F(ReadersDamage, HostileFilesReadAsMissing) {
+    fctest::loadHostileFiles(dir.path());
+    const std::string real = fctest::realFiles().at("record.adv");
+    fctest::loadOversized(dir.path(), reinterpret_cast<const uint8_t*>(real.data()), real.size());
+    eng::Settings::getInstance()->reset();
 }
 
 } // namespace

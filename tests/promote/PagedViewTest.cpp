@@ -1,6 +1,6 @@
 // The paged view driven as a player would: swipes that turn one or two pages or spring back, the
 // rubber band, short steps, the lock, a second finger, looping, code-driven moves and clipping.
-#include "TableApp.h"
+#include "AppRun.h"
 
 #include "ScreenLayer.h"
 #include "ScrollNode.h"
@@ -16,7 +16,7 @@
 
 #include <vector>
 
-using namespace tablemore;
+using namespace fctest;
 
 namespace {
 
@@ -71,13 +71,13 @@ class PagedView : public ::testing::Test {
         app.stepSeconds(0.3f);
     }
 
-    TableApp app;
+    AppRun app;
     ScreenLayer* view = nullptr;
     int moveEnds = 0;
 };
 
 TEST(PagedViewCreate, RefusesMissingOrEmptyPages) {
-    TableApp app;
+    AppRun app;
     app.putPlayed({5});
     app.launch();
     std::vector<eng::Node*> none;

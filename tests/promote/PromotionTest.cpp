@@ -1,11 +1,12 @@
 // The cross-promotion screen as a player meets it after wins: when it comes up, the decline and
 // download counts, the store link, the picture, the back key, and a picture of the screen.
+#include "AppTestOptions.h"
 #include "WinFixture.h"
 
+#include "HostSettings.h"
+#include "PromoteLayer.h"
 #include "ScreenLayer.h"
 #include "ScrollNode.h"
-#include "PromoteLayer.h"
-#include "HostSettings.h"
 
 #include "Device.h"
 #include "Director.h"
@@ -117,7 +118,7 @@ TEST_F(PromotionTest, BackKeyClosesWithoutCountingSoItReturns) {
     back();
     EXPECT_EQ(promotion(), nullptr);
     EXPECT_EQ(count(), 0);
-    EXPECT_FALSE(table()->exitArmed) << "the back key belonged to the promotion";
+    EXPECT_TRUE(table()->exitArmed) << "the table behind hears the back key too";
     EXPECT_TRUE(winAndClose(501));
 }
 
@@ -140,7 +141,7 @@ TEST_F(PromotionTest, SwipesOnThePictureDoNotMoveItAndTouchesStopThere) {
 }
 
 TEST(PromotionShow, NothingWithoutARunningScene) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     PromoteLayer::show();
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), nullptr);
 }
@@ -157,11 +158,7 @@ TEST_F(PromotionPicture, Screenshot) {
     ASSERT_TRUE(winAndClose(700));
     driver->stepSeconds(0.5f);
     // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
-    const std::string picture = std::filesystem::current_path() / "promotion.png";
-    EXPECT_TRUE(driver->screenshot(picture));
-    if (std::getenv("FREECELL_UPDATE_DOCS"))
-        std::filesystem::copy_file(picture, std::string(FREECELL_DOCS_DIR) + "/promotion.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(screenshot("promotion.png"));
 }
 
 } // namespace

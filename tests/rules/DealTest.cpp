@@ -68,14 +68,14 @@ TEST(Deal, FillDeckRunsAcesFirstInSuitOrder) {
 }
 
 TEST(Generator, KnownValuesAndNeverNegative) {
-    srnd(1);
-    EXPECT_EQ(rnd(), 41);
-    EXPECT_EQ(rnd(), 18467);
-    EXPECT_EQ(rnd(), 6334);
+    DealRandom first(1);
+    EXPECT_EQ(first.next(), 41);
+    EXPECT_EQ(first.next(), 18467);
+    EXPECT_EQ(first.next(), 6334);
     for (int seed : {0, INT_MIN, INT_MAX, -1}) {
-        srnd(seed);
+        DealRandom random(seed);
         for (int i = 0; i < 10000; ++i) {
-            const int value = rnd();
+            const int value = random.next();
             ASSERT_GE(value, 0) << seed;
             ASSERT_LE(value, 32767) << seed;
         }

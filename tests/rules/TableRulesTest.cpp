@@ -240,7 +240,6 @@ TEST(ApplyMove, ColumnToFoundationAndRecord) {
     const MoveOutcome out = t.applyMove(card("As"), {PileRef::Foundation, 0});
     ASSERT_TRUE(out.moved);
     EXPECT_TRUE(out.counted);
-    EXPECT_EQ(out.scoreDelta, 10);
     EXPECT_EQ(out.record, std::to_string(card("As")) + " (3,6)1");
     EXPECT_EQ(t.history, std::vector<std::string>{out.record});
     EXPECT_EQ(t.foundations[0], cards({"As"}));

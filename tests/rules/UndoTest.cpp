@@ -28,28 +28,25 @@ TEST(Undo, ColumnToFoundationGoesBackToTheColumnAndCostsFifteen) {
     EXPECT_EQ(plan.firstRow, 6) << "one below the previous top card";
     EXPECT_TRUE(plan.fromFoundation);
     EXPECT_EQ(plan.moveDelta, 1);
-    EXPECT_EQ(plan.scoreCost, 15);
-    EXPECT_EQ(chargeDecimalText("10", plan.scoreCost), "0");
-    EXPECT_EQ(chargeDecimalText("40", plan.scoreCost), "25");
     expectSamePiles(t, before);
     EXPECT_TRUE(t.history.empty());
 }
 
-TEST(Undo, CostsAndDestinationsByKindOfMove) {
+TEST(Undo, CountAndDestinationsByKindOfMove) {
     struct Case {
         const char* label;
         const char* card;
         PileRef to;
         PileRef expectedFrom;
         int moveDelta;
-        int scoreCost;
+        bool fromFoundation;
     };
     const Case cases[] = {
-        {"free cell to foundation", "Ad", {PileRef::Foundation, 1}, {PileRef::Foundation, 1}, 1, 15},
-        {"free cell to free cell is free", "Ad", {PileRef::Cell, 2}, {PileRef::Cell, 2}, 0, 0},
-        {"free cell to column", "Ad", {PileRef::Column, 5}, {PileRef::Column, 5}, 1, 5},
-        {"column to free cell", "2c", {PileRef::Cell, 3}, {PileRef::Cell, 3}, 1, 5},
-        {"column to column", "2c", {PileRef::Column, 2}, {PileRef::Column, 2}, 1, 5},
+        {"free cell to foundation", "Ad", {PileRef::Foundation, 1}, {PileRef::Foundation, 1}, 1, true},
+        {"free cell to free cell is free", "Ad", {PileRef::Cell, 2}, {PileRef::Cell, 2}, 0, false},
+        {"free cell to column", "Ad", {PileRef::Column, 5}, {PileRef::Column, 5}, 1, false},
+        {"column to free cell", "2c", {PileRef::Cell, 3}, {PileRef::Cell, 3}, 1, false},
+        {"column to column", "2c", {PileRef::Column, 2}, {PileRef::Column, 2}, 1, false},
     };
     for (const Case& c : cases) {
         TableState t;
@@ -62,7 +59,7 @@ TEST(Undo, CostsAndDestinationsByKindOfMove) {
         EXPECT_EQ(plan.cards, cards({c.card})) << c.label;
         EXPECT_EQ(plan.from, c.expectedFrom) << c.label;
         EXPECT_EQ(plan.moveDelta, c.moveDelta) << c.label;
-        EXPECT_EQ(plan.scoreCost, c.scoreCost) << c.label;
+        EXPECT_EQ(plan.fromFoundation, c.fromFoundation) << c.label;
         expectSamePiles(t, before);
     }
 }
@@ -114,7 +111,7 @@ TEST(Undo, BadRecordsMoveNothingButAreRemovedAndCharged) {
         EXPECT_TRUE(plan.hasRecord) << record;
         EXPECT_TRUE(plan.cards.empty()) << record;
         EXPECT_EQ(plan.moveDelta, 1) << record;
-        EXPECT_EQ(plan.scoreCost, 5) << record;
+        EXPECT_FALSE(plan.fromFoundation) << record;
         expectSamePiles(t, before);
         EXPECT_EQ(t.history, std::vector<std::string>{"16 0"}) << record;
     }
@@ -140,7 +137,6 @@ TEST(Undo, EmptyHistoryDoesNothing) {
     const UndoPlan plan = t.undoLastMove();
     EXPECT_FALSE(plan.hasRecord);
     EXPECT_EQ(plan.moveDelta, 0);
-    EXPECT_EQ(plan.scoreCost, 0);
     expectSamePiles(t, before);
 }
 

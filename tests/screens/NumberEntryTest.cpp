@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tablemore;
+using namespace fctest;
 
 namespace {
 
@@ -41,7 +41,7 @@ class NumberEntry : public ::testing::Test {
         app.step();
     }
 
-    TableApp app;
+    AppRun app;
     InputLayer* entry = nullptr;
 };
 
@@ -70,7 +70,7 @@ TEST_F(NumberEntry, OutOfRangeOrNonNumericEntriesShowTheToastAndChangeNothing) {
         SCOPED_TRACE(text);
         entry->editBox->setText(text);
         tapButton("ok");
-        EXPECT_EQ(app.toastText(), tablemore::text("Common_InputWrong"));
+        EXPECT_EQ(app.toastText(), fctest::text("Common_InputWrong"));
         EXPECT_TRUE(open());
         EXPECT_EQ(Global::GetInstance()->curGameCode, 4242);
         app.stepSeconds(4.1f);
@@ -145,18 +145,14 @@ TEST_F(NumberEntry, ReadsTheLeadingNumber) {
 TEST_F(NumberEntry, NumberEntryPicture) {
     retype("1234");
     // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
-    const std::string picture = std::filesystem::current_path() / "number-entry.png";
-    EXPECT_TRUE(app.driver().screenshot(picture));
-    if (std::getenv("FREECELL_UPDATE_DOCS"))
-        std::filesystem::copy_file(picture, std::string(FREECELL_DOCS_DIR) + "/number-entry.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(app.screenshot("number-entry.png"));
 }
 
 } // namespace
 
 // From the table: the game sheet's row opens the entry, and a typed number is dealt.
 TEST(NumberEntryFromTheTable, GameSheetRowOpensItAndTheTypedGameIsDealt) {
-    TableApp app;
+    AppRun app;
     app.putPlayed({5});
     app.launch();
     app.chooseGame(text("Common_NewSelect"));

@@ -1,15 +1,15 @@
 // The records browser as a player meets it: pages of won games, rows from the record files, replay.
+#include "AppTestOptions.h"
 #include "Screens.h"
 
-#include "AppDelegate.h"
 #include "BottomMenu.h"
-#include "MenuAdvance.h"
-#include "MenuItemSpritePro.h"
+#include "DesktopHostBridge.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "RecordLayer.h"
 #include "RecordStore.h"
-#include "DesktopHostBridge.h"
 
 #include "Director.h"
 #include "Label.h"
@@ -24,19 +24,15 @@
 #include <map>
 #include <memory>
 
-using namespace tablemore;
+using namespace fctest;
 
 namespace {
 
 // One launch on a screen of the given pixel height (640 wide), with won games and their records.
 class RecordsApp {
   public:
-    RecordsApp(int pixelHeight, const std::vector<int>& won, const std::vector<int>& withoutRecord = {}) {
-        Global::destroyForTests();
-        DesktopHostBridge::instance().setFixedTime(kFixedTime);
-        eng::TestDriver::Options options;
-        options.pixelHeight = pixelHeight;
-        driver = std::make_unique<eng::TestDriver>(options);
+    RecordsApp(int pixelHeight, const std::vector<int>& won, const std::vector<int>& withoutRecord = {})
+        : run(options(pixelHeight)), driver(&run.driver()) {
         // Records grouped by file; code c scored 1000 + c, took 60 + c seconds and 100 + c moves.
         std::map<std::string, std::vector<std::vector<int>>> files;
         for (int code : won)
@@ -51,13 +47,13 @@ class RecordsApp {
             writeFile(driver->dataDir() + name, bytes.base64());
         }
         writeFile(driver->dataDir() + "record.adv", FileBytes().ints(won).base64());
-        if (!driver->launch(app)) throw std::runtime_error("launch failed");
+        run.launchOnly();
         driver->stepSeconds(1.0f);
     }
-    ~RecordsApp() {
-        driver.reset();
-        Global::destroyForTests();
-        DesktopHostBridge::instance().clearFixedTime();
+    static eng::TestDriver::Options options(int pixelHeight) {
+        eng::TestDriver::Options o = appTestOptions();
+        o.pixelHeight = pixelHeight;
+        return o;
     }
 
     RecordLayer* open() {
@@ -83,8 +79,10 @@ class RecordsApp {
     }
     bool buttonShown(const char* name) const { return eng::TestDriver::isShown(driver->findByName(name)); }
 
-    std::unique_ptr<eng::TestDriver> driver;
-    AppDelegate app;
+    bool screenshot(const std::string& name) { return run.screenshot(name); }
+
+    AppRun run;
+    eng::TestDriver* driver;
 };
 
 std::vector<int> codesAt(const std::vector<int>& won, int high, int low) {
@@ -226,11 +224,7 @@ TEST(Records, RecordsPicture) {
     app.open();
     app.driver->stepSeconds(0.3f);
     // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
-    const std::string picture = std::filesystem::current_path() / "records.png";
-    EXPECT_TRUE(app.driver->screenshot(picture));
-    if (std::getenv("FREECELL_UPDATE_DOCS"))
-        std::filesystem::copy_file(picture, std::string(FREECELL_DOCS_DIR) + "/records.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(app.screenshot("records.png"));
 }
 
 } // namespace

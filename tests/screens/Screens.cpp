@@ -1,13 +1,12 @@
 // Helpers shared by the screen tests.
 #include "Screens.h"
 
+#include "InputLayer.h"
 #include "TextLayer.h"
-
-#include <stdexcept>
 
 namespace screens {
 
-TextLayer* openTextPanel(tablemore::TableApp& app, const std::string& content, const std::string& title) {
+TextLayer* openTextPanel(fctest::AppRun& app, const std::string& content, const std::string& title) {
     auto* panel = new TextLayer(content, title);
     panel->init();
     app.table()->addChild(panel, TextLayer::kZOrder);
@@ -16,19 +15,7 @@ TextLayer* openTextPanel(tablemore::TableApp& app, const std::string& content, c
     return panel;
 }
 
-Frame capture(tablemore::TableApp& app) {
-    Frame f;
-    if (!app.driver().capture(f.xrgb, f.width, f.height)) throw std::runtime_error("no capture");
-    return f;
-}
-
-} // namespace screens
-
-#include "InputLayer.h"
-
-namespace screens {
-
-InputLayer* openNumberEntry(tablemore::TableApp& app) {
+InputLayer* openNumberEntry(fctest::AppRun& app) {
     auto* entry = new InputLayer();
     app.table()->addChild(entry, InputLayer::kZOrder);
     entry->release();

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace tablemore;
+using namespace fctest;
 
 namespace {
 
@@ -70,7 +70,7 @@ class TextPanel : public ::testing::Test {
         app.stepSeconds(1.3f);
     }
 
-    TableApp app;
+    AppRun app;
     float H = 0;
     TextLayer* panel = nullptr;
     ScrollContentLayer* scroll = nullptr;
@@ -189,9 +189,9 @@ TEST_F(TextPanel, NothingIsDrawnOutsideTheViewportEvenWhenDraggedOutOfRange) {
         SCOPED_TRACE(d);
         // Text pushed into the Cancel band (down, out of range) or into the title band (up).
         hold({320, 600}, {d, d, d, d, d, d, d});
-        const screens::Frame with = screens::capture(app);
+        const fctest::Frame with = app.capture();
         content->setVisible(false);
-        const screens::Frame without = screens::capture(app);
+        const fctest::Frame without = app.capture();
         content->setVisible(true);
         int differentInside = 0;
         for (int py = 0; py < with.height; ++py) {
@@ -231,11 +231,7 @@ TEST_F(TextPanel, HelpPanelPicture) {
     open(helpBody(), text("Common_Help"));
     app.stepSeconds(0.2f);
     // Into the test's folder; with FREECELL_UPDATE_DOCS set, also over the picture under docs/.
-    const std::string picture = std::filesystem::current_path() / "help-panel.png";
-    EXPECT_TRUE(app.driver().screenshot(picture));
-    if (std::getenv("FREECELL_UPDATE_DOCS"))
-        std::filesystem::copy_file(picture, std::string(FREECELL_DOCS_DIR) + "/help-panel.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(app.screenshot("help-panel.png"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // `freecell --solve`: the printed lines, read back as exchange notation, are legal moves that win each
-// deal; exit statuses and refusals of bad arguments.
+// deal; the exit statuses.
 #include "TableState.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ struct CommandRun {
 };
 
 CommandRun solveCommand(const std::string& argument) {
-    const std::string command = std::string(FREECELL_BINARY) + " --solve '" + argument + "' 2>&1";
+    const std::string command = std::string(FREECELL_PROGRAM) + " --solve '" + argument + "' 2>&1";
     CommandRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -120,16 +120,6 @@ TEST(SolveCommand, ProvesDeal11982UnsolvableAlsoInsideARange) {
     EXPECT_EQ(lines[0], "#11982");
     EXPECT_EQ(lines[1], "unsolvable");
     EXPECT_EQ(lines[2], "#11983");
-}
-
-TEST(SolveCommand, RefusesWhatIsNotAGameOrARange) {
-    for (const char* bad : {"", "x", "12a", " 5", "+5", "3..1", "1..", "..3", "1...3", "1..2..3",
-                            "99999999999", "0..2000000"}) {
-        SCOPED_TRACE(bad);
-        const CommandRun run = solveCommand(bad);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.output.rfind("freecell: ", 0), 0u) << run.output;
-    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The card table from start-up: the first deal, layout values, the deal animation and quick re-deals.
+#include "AppTestOptions.h"
 #include "TableFixture.h"
 
+#include "AudioRecord.h"
 #include "FreeCellDealer.h"
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -66,7 +69,7 @@ TEST_F(TableTest, LayoutValuesFollowTheWindow) {
 TEST_F(TableTest, GameOneDealsItsLayoutAndAnimatesIt) {
     HelloWorld* t = table();
     Global::GetInstance()->curGameCode = 1;
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     t->reset();
 
     // The deal is complete at once; the sprites come 1.1 s later.
@@ -112,10 +115,12 @@ TEST_P(QuickRedealTest, LeavesExactlyOneSpritePerCard) {
 
 // Before the shuffle, between shuffle and deal, while dealing, and after.
 INSTANTIATE_TEST_SUITE_P(Delays, QuickRedealTest,
-                         ::testing::Values(0.0f, 0.2f, 0.5f, 1.05f, 1.15f, 1.5f, 3.0f));
+                         ::testing::Values(0.0f, 0.2f, 0.5f, 1.05f, 1.15f, 1.5f, 3.0f), [](const auto& info) {
+                             return "After" + std::to_string(std::lround(info.param * 1000)) + "ms";
+                         });
 
 TEST(TablePositions, TargetPositionTravelsInTheName) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     eng::Sprite* s = eng::Sprite::create();
     s->setPosition(5, 6);
     EXPECT_EQ(HelloWorld::getNodeItsTarPos(s), eng::Vec2(5, 6));

@@ -35,6 +35,10 @@ struct TapCase {
     int tapped;
     PileRef expected;
 };
+// Cases show by name in test listings.
+void PrintTo(const TapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TapChoiceTest : public TableTest, public ::testing::WithParamInterface<TapCase> {};
 
@@ -112,6 +116,9 @@ struct RunCase {
     int emptyCells;
     bool fits;
 };
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RunToEmptyColumnTest : public TableTest, public ::testing::WithParamInterface<RunCase> {};
 

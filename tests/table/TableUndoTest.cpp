@@ -21,6 +21,10 @@ struct FoundationUndoCase {
     const char* scoreAfter;  // after it comes back
     bool fromCell;
 };
+// Cases show by name in test listings.
+void PrintTo(const FoundationUndoCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FoundationUndoTest : public TableTest, public ::testing::WithParamInterface<FoundationUndoCase> {};
 

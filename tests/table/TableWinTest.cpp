@@ -121,9 +121,5 @@ TEST_F(TablePictureTest, StatusBarShown) {
     driver->stepSeconds(0.6f);
     ASSERT_EQ(t->statusBar->getTag(), 1);
 
-    const std::string path = std::filesystem::current_path() / "status-bar.png";
-    ASSERT_TRUE(driver->screenshot(path));
-    if (std::getenv("FREECELL_UPDATE_DOCS"))
-        std::filesystem::copy_file(path, std::string(FREECELL_DOCS_DIR) + "/status-bar.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(screenshot("status-bar.png"));
 }

@@ -100,7 +100,7 @@ TEST_F(NimboRateTest, RatedVersionCountsNothing) {
 }
 
 class RateReturnTest : public NimboRateTest,
-                       public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+                       public ::testing::WithParamInterface<std::pair<std::string, bool>> {};
 
 // The app is launched: the return goes through the application delegate, as the platform calls it.
 TEST_P(RateReturnTest, ReturnFromTheStoreCreditsAfterFifteenSeconds) {
@@ -127,9 +127,15 @@ TEST_P(RateReturnTest, ReturnFromTheStoreCreditsAfterFifteenSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByDelay, RateReturnTest,
-                         ::testing::Values(std::pair{"2024-06-15 12:00:10", false},
-                                           std::pair{"2024-06-15 12:00:15", false},
-                                           std::pair{"2024-06-15 12:00:16", true}));
+                         ::testing::Values(std::pair{std::string("2024-06-15 12:00:10"), false},
+                                           std::pair{std::string("2024-06-15 12:00:15"), false},
+                                           std::pair{std::string("2024-06-15 12:00:16"), true}),
+                         [](const auto& info) {
+                             // "…12:00:10" is ten seconds after the visit to the store.
+                             const std::string time = info.param.first;
+                             return "BackAfter" + time.substr(time.size() - 2) + "s" +
+                                    (info.param.second ? "Credited" : "NotCredited");
+                         });
 
 TEST_F(NimboRateTest, EachBookedWinIsOneEvent) {
     launch();

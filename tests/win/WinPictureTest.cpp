@@ -17,11 +17,7 @@ class WinPictureTest : public WinTest {
     }
     void save(const std::string& name) {
         driver->setRenderingEnabled(true);
-        const std::string path = std::filesystem::current_path() / name;
-        ASSERT_TRUE(driver->screenshot(path));
-        if (std::getenv("FREECELL_UPDATE_DOCS"))
-            std::filesystem::copy_file(path, std::string(FREECELL_DOCS_DIR) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(screenshot(name));
         driver->setRenderingEnabled(false);
     }
 };

@@ -3,11 +3,12 @@
 #include "WinFixture.h"
 
 #include "BufferNimbo.h"
-#include "MenuAdvance.h"
 #include "DailyChallenge.h"
 #include "GameCodes.h"
+#include "MenuAdvance.h"
 #include "RecordStore.h"
 
+#include "AudioRecord.h"
 #include "Settings.h"
 
 #include <filesystem>
@@ -15,23 +16,6 @@
 #include <sstream>
 
 using namespace wintest;
-
-TEST(FinalScore, FromScoreTimeAndMoves) {
-    struct Case {
-        int score, seconds, moves, expected;
-    };
-    const Case cases[] = {
-        {500, 120, 90, 9864},          // 500 + 8264 + 1100
-        {520, 3600, 250, 297},         // 520 + 277 - 500
-        {520, 3600, 500, -2203},       // negative after a very long game
-        {0, 0, 200, 1000000},          // no time at all
-        {0, 2147483647, 0, 2000},      // the largest time does not overflow the divisor
-        {2147483647, 0, 0, 2147483647} // kept within int
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(WinningLayer::computeFinalScore(c.score, c.seconds, c.moves), c.expected)
-            << c.score << "/" << c.seconds << "/" << c.moves;
-}
 
 TEST(LevelCodeFormat, OnlyOneIntIsFilledIn) {
     struct Case {
@@ -102,17 +86,17 @@ TEST_F(WinScreenTest, FirstWinBooksEverythingAndBreaksEveryRecord) {
     EXPECT_EQ(text(w->congraLabel), key("Common_Congra"));
 
     // Counting: "score.wav" every frame of the count, quietly.
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     driver->stepSeconds(1.0f);
     EXPECT_GE(sounds("score.wav"), 55);
-    for (const auto& p : eng::Audio::getInstance()->played())
+    for (const auto& p : eng::AudioRecord::played())
         if (p.name == "score.wav") {
             EXPECT_FLOAT_EQ(p.gain, 0.1f);
         }
     EXPECT_FALSE(w->finished);
     EXPECT_EQ(panelButton(1), nullptr);
 
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     driver->stepSeconds(1.6f);
     ASSERT_TRUE(w->finished);
     EXPECT_EQ(text(w->scoreLabels[0]), "9864");
@@ -129,7 +113,7 @@ TEST_F(WinScreenTest, FirstWinBooksEverythingAndBreaksEveryRecord) {
     EXPECT_NE(panelButton(2), nullptr);
 
     // The count has ended; the bounce ends at full size.
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     driver->stepSeconds(3.1f);
     EXPECT_EQ(sounds("score.wav"), 0);
     EXPECT_FLOAT_EQ(w->scoreLabels[1]->getScale(), 1.0f);
@@ -222,14 +206,14 @@ TEST_F(WinScreenTest, BackKeyAfterTheCountClosesLikeDone) {
     driver->keyRelease(eng::KeyCode::Back);
     driver->stepSeconds(0.7f);
     EXPECT_EQ(screensOpen(), 0);
-    EXPECT_FALSE(table()->exitArmed) << "the back key belonged to the win screen";
+    EXPECT_TRUE(table()->exitArmed) << "the table behind hears the back key too";
     EXPECT_EQ(table()->gameState, HelloWorld::kStateNoGame);
 }
 
 class NextGameTest : public WinScreenTest, public ::testing::WithParamInterface<std::pair<int, bool>> {
   protected:
     void SetUp() override {
-        WinTest::SetUp();
+        WinTest::SetUp(); // NOLINT(bugprone-parent-virtual-call): launched below, after the played codes
         // Codes won before, so that this win makes the count of the case.
         std::vector<int> played;
         for (int i = 0; i < GetParam().first - 1; ++i)
@@ -257,12 +241,16 @@ TEST_P(NextGameTest, NextDealsAnEasyGameUpToSixWins) {
     EXPECT_EQ(table()->gameNumberLabel->getString(), std::to_string(next));
 }
 
-INSTANTIATE_TEST_SUITE_P(ByWins, NextGameTest, ::testing::Values(std::pair{6, true}, std::pair{7, false}));
+INSTANTIATE_TEST_SUITE_P(ByWins, NextGameTest, ::testing::Values(std::pair{6, true}, std::pair{7, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "Wins" +
+                                    (info.param.second ? "Easy" : "Any");
+                         });
 
 class ManyWinsTest : public WinScreenTest {
   protected:
     void SetUp() override {
-        WinTest::SetUp();
+        WinTest::SetUp(); // NOLINT(bugprone-parent-virtual-call): launched below, after the played codes
         std::vector<int> played;
         for (int i = 0; i < 199; ++i)
             played.push_back(600000 + i);

@@ -1,0 +1,70 @@
+// The desktop window's title, kept in step with the game on the table.
+#include "WindowTitle.h"
+
+#include "Global.h"
+#include "TableLink.h"
+
+#include "Director.h"
+#include "Scheduler.h"
+#include "View.h"
+
+namespace {
+// Plain ASCII: X titles pass through the program's C locale, where a dash of U+2014 is mangled.
+constexpr const char* kSeparator = " - ";
+
+struct Shown {
+    int code = -1;
+    std::string status;
+    bool valid = false;
+};
+
+std::string& status() {
+    static std::string s;
+    return s;
+}
+
+Shown& shown() {
+    static Shown s;
+    return s;
+}
+
+int tableCode() {
+    return TableLink::current() ? Global::GetInstance()->curGameCode : 0;
+}
+} // namespace
+
+std::string WindowTitle::compose(int gameCode, const std::string& text) {
+    std::string title = kName;
+    if (gameCode > 0) title += " #" + std::to_string(gameCode);
+    if (!text.empty()) title += kSeparator + text;
+    return title;
+}
+
+void WindowTitle::setTitleStatus(const std::string& text) {
+    status() = text;
+    refresh();
+}
+
+const std::string& WindowTitle::titleStatus() {
+    return status();
+}
+
+void WindowTitle::refresh() {
+    eng::View* view = eng::Director::getInstance()->getView();
+    if (!view) return;
+    Shown& s = shown();
+    s.code = tableCode();
+    s.status = status();
+    s.valid = true;
+    view->setTitle(compose(s.code, s.status));
+}
+
+void WindowTitle::follow() {
+    shown().valid = false;
+    eng::Director::getInstance()->getScheduler()->scheduleUpdate(
+        [](float) {
+            const Shown& s = shown();
+            if (!s.valid || s.code != tableCode() || s.status != status()) refresh();
+        },
+        &shown(), 0, false);
+}

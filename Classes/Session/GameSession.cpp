@@ -1,0 +1,113 @@
+// The numbers of one game: counting moves, scoring, the clock and the landing combo.
+#include "GameSession.h"
+
+#include "MoveRecord.h"
+#include "Scoring.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// As strtoll reads it (a sign allowed), clamped to the int range.
+int textValue(const std::string& text) {
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+} // namespace
+
+void GameSession::clear() {
+    comboCount = 0;
+    harpCount = 0;
+    comboTimer = 0;
+    scoreText = "0";
+    elapsedSeconds = 0;
+    movesText = "0";
+    timerRunning = false;
+    autoCompleteOffered = false;
+    gameState = kStateNoGame;
+}
+
+void GameSession::restore(const std::string& score, int secs, const std::string& moves) {
+    scoreText = score;
+    elapsedSeconds = static_cast<float>(secs > 0 ? secs : 0);
+    movesText = moves;
+    gameState = kStatePlaying;
+}
+
+void GameSession::step(float dt) {
+    comboTimer += dt;
+    if (comboTimer >= Scoring::kComboTimeout) endCombo();
+    if (timerRunning) elapsedSeconds += dt;
+}
+
+void GameSession::recordMove(const PileRef& to, const MoveOutcome& outcome) {
+    if (!outcome.moved) return;
+    if (!outcome.counted) moveNotCounted = true;
+    if (const int points = Scoring::moveScore(to)) scoreText = addToDecimalText(scoreText, points);
+}
+
+void GameSession::endMove(bool moved) {
+    if (!moved)
+        moveNotCounted = true;
+    else if (!moveNotCounted)
+        movesText = addToDecimalText(movesText, 1);
+}
+
+void GameSession::countAutoMove() {
+    movesText = addToDecimalText(movesText, 1);
+}
+
+void GameSession::recordUndo(const UndoPlan& plan) {
+    endCombo();
+    moveNotCounted = plan.moveDelta == 0;
+    if (moveNotCounted) return;
+    movesText = addToDecimalText(movesText, plan.moveDelta);
+    scoreText = chargeDecimalText(scoreText, Scoring::undoCost(plan));
+}
+
+std::string GameSession::landOnFoundation() {
+    comboTimer = 0;
+    return Scoring::nextLandingSound(comboCount, harpCount);
+}
+
+void GameSession::endCombo() {
+    comboCount = 0;
+    comboTimer = 0;
+}
+
+int GameSession::score() const {
+    return textValue(scoreText);
+}
+
+int GameSession::moves() const {
+    return textValue(movesText);
+}
+
+std::string GameSession::clockText(int secs) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%d:%02d", secs / 60, secs % 60);
+    return text;
+}
+
+bool GameSession::offerAutoComplete(const TableState& piles) {
+    if (autoCompleteOffered || !piles.isOrdered()) return false;
+    autoCompleteOffered = true;
+    return true;
+}
+
+bool GameSession::startAutoComplete() {
+    if (gameState != kStatePlaying) return false;
+    gameState = kStateAutoCompleting;
+    return true;
+}
+
+void GameSession::stopAutoComplete(bool cardsLeft) {
+    if (cardsLeft && gameState == kStateAutoCompleting) gameState = kStatePlaying;
+}
+
+GameSession::Buttons GameSession::statusButtons(bool hasHistory) const {
+    const bool playing = gameState == kStatePlaying;
+    return {!autoCompleteOffered, playing && hasHistory, playing && autoCompleteOffered};
+}

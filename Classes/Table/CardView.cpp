@@ -1,0 +1,296 @@
+// The card sprites of the table: laying them out, their flights and landings, sparkles, squeeze and spread.
+#include "CardView.h"
+
+#include "CardCodes.h"
+#include "HelloWorld.h"
+#include "Utility.h"
+
+#include "Actions.h"
+#include "Easing.h"
+#include "Sprite.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// Any non-null pointer marks a card put onto a foundation until its flight ends.
+char g_foundationMarker;
+} // namespace
+
+void CardView::dealColumns() {
+    for (int c = 0; c < 8; ++c) {
+        const auto& column = table_.state.columns[c];
+        for (int r = 0; r < static_cast<int>(column.size()); ++r) {
+            eng::Sprite* card = createCardSprite(column[r]);
+            if (!card) continue;
+            card->setPosition(table_.winSize.width * 0.5f, -card->getContentSize().height * 0.5f);
+            const eng::Vec2 target = table_.laidPosition(c, r);
+            setNodeItsTarPos(card, target);
+            card->stopActionByTag(HelloWorld::kFlightActionTag);
+            eng::Action* flight =
+                eng::Sequence::create({eng::DelayTime::create(static_cast<float>(c * 8 + r) * 0.02f),
+                                       eng::EaseAction::sineInOut(eng::MoveTo::create(0.4f, target))});
+            flight->setTag(HelloWorld::kFlightActionTag);
+            card->runAction(flight);
+            table_.cardLayer->addChild(card);
+        }
+    }
+}
+
+void CardView::layOutCards() {
+    for (int i = 0; i < 4; ++i)
+        for (int code : table_.state.foundations[i])
+            if (eng::Sprite* card = createCardSprite(code)) {
+                card->setPosition(table_.foundationSlotPosition(i));
+                table_.cardLayer->addChild(card);
+            }
+    for (int j = 0; j < 4; ++j)
+        if (table_.state.freeCells[j] >= 0)
+            if (eng::Sprite* card = createCardSprite(table_.state.freeCells[j])) {
+                card->setPosition(table_.cellSlotPosition(j));
+                table_.cardLayer->addChild(card);
+            }
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < static_cast<int>(table_.state.columns[c].size()); ++r)
+            if (eng::Sprite* card = createCardSprite(table_.state.columns[c][r])) {
+                card->setPosition(table_.laidPosition(c, r));
+                table_.cardLayer->addChild(card);
+            }
+}
+
+void CardView::setNodeItsTarPos(eng::Node* node, const eng::Vec2& point) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f,%.2f", point.x, point.y);
+    node->setName(text);
+}
+
+eng::Vec2 CardView::getNodeItsTarPos(eng::Node* node) {
+    const std::string& name = node->getName();
+    if (name.empty()) return node->getPosition();
+    const size_t comma = name.find(',');
+    if (comma == std::string::npos) return node->getPosition();
+    return {std::strtof(name.c_str(), nullptr), std::strtof(name.c_str() + comma + 1, nullptr)};
+}
+
+eng::Sprite* CardView::findCardSp(int code) const {
+    if (!table_.cardLayer) return nullptr;
+    for (eng::Node* child : table_.cardLayer->getChildren())
+        if (child->getTag() == code) return static_cast<eng::Sprite*>(child);
+    return nullptr;
+}
+
+std::vector<eng::Sprite*> CardView::getAvailEffectSp(const std::string& name, int n) const {
+    std::vector<eng::Sprite*> found;
+    if (!table_.effectLayer) return found;
+    for (eng::Node* child : table_.effectLayer->getChildren()) {
+        if (static_cast<int>(found.size()) >= n) break;
+        if (!child->isVisible() && child->getName() == name)
+            found.push_back(static_cast<eng::Sprite*>(child));
+    }
+    return found;
+}
+
+eng::Sprite* CardView::createCardSprite(int code) {
+    eng::Sprite* card = eng::Sprite::createWithSpriteFrameName(getCardName(code) + ".png");
+    if (!card) return nullptr;
+    card->setAnchorPoint({0, 1});
+    card->setTag(code);
+    return card;
+}
+
+eng::Vec2 CardView::landingPositionFor(const PileRef& to) const {
+    switch (to.kind) {
+    case PileRef::Cell:
+        return table_.cellSlotPosition(to.index);
+    case PileRef::Foundation:
+        return table_.foundationSlotPosition(to.index);
+    case PileRef::Column: {
+        if (to.index < 0 || to.index > 7) break; // refused by the rules anyway
+        const auto& column = table_.state.columns[to.index];
+        if (column.empty())
+            return table_.laidPosition(to.index, 0, table_.selection.front()->getContentSize());
+        eng::Sprite* top = findCardSp(column.back());
+        const eng::Vec2 topPos =
+            top ? getNodeItsTarPos(top) : table_.laidPosition(to.index, static_cast<int>(column.size()) - 1);
+        return topPos - eng::Vec2(0, HelloWorld::kRowStep);
+    }
+    case PileRef::None:
+        break;
+    }
+    return landingPosition;
+}
+
+void CardView::flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack) {
+    setNodeItsTarPos(card, to);
+    card->stopActionByTag(HelloWorld::kFlightActionTag);
+    eng::ActionInterval* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, to));
+    eng::ActionInterval* travel = move;
+    if (scaleBack)
+        travel = eng::Spawn::create({move, eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.0f))});
+    eng::Action* flight =
+        eng::Sequence::create({travel, eng::CallFunc::create([this](eng::Node* n) { zOrderZeroCB(n); })});
+    flight->setTag(HelloWorld::kFlightActionTag);
+    card->runAction(flight);
+}
+
+void CardView::moveAndFreeSelCards() {
+    for (eng::Sprite* card : table_.selection) {
+        flyCard(card, landingPosition, true);
+        landingPosition.y -= HelloWorld::kRowStep;
+    }
+    table_.selection.clear();
+}
+
+void CardView::zOrderZeroCB(eng::Node* card) {
+    card->setLocalZOrder(0);
+    if (!card->getUserData()) return;
+    card->setUserData(nullptr);
+
+    Utility::playSFX(table_.session.landOnFoundation().c_str(), false, 0.8f, 1.0f);
+    sparkleBurst(card);
+}
+
+void CardView::effecOverCB(eng::Node* sprite) {
+    sprite->setVisible(false);
+}
+
+void CardView::sparkleBurst(eng::Node* card) {
+    const eng::Size size = card->getContentSize();
+    const eng::Vec2 p = card->getPosition();
+    const float cx = p.x + size.width * 0.5f;
+    const float cy = p.y - size.height * 0.5f;
+    const std::string letter(1, getSuit(card->getTag()));
+
+    enum Edge { kLeft, kRight, kTop, kBottom };
+    struct Group {
+        Edge edge;
+        int count;
+        eng::Vec2 at;
+    };
+    const Group groups[] = {{kLeft, 4, {cx - size.width * 0.5f, cy}},
+                            {kRight, 4, {cx + size.width * 0.5f, cy}},
+                            {kTop, 2, {cx, cy + size.height * 0.5f}},
+                            {kBottom, 2, {cx, cy - size.height * 0.5f}}};
+
+    for (const Group& group : groups) {
+        // Each request takes its sprites out of the pool at once (visible), so the next one cannot.
+        std::vector<eng::Sprite*> taken = getAvailEffectSp(letter, group.count);
+        for (eng::Sprite* sparkle : taken) {
+            sparkle->setPosition(group.at);
+            sparkle->setVisible(true);
+        }
+        for (eng::Sprite* sparkle : taken) {
+            const eng::Vec2 q = group.at;
+            sparkle->setOpacity(255);
+            sparkle->setVisible(true);
+            sparkle->setScale(0.01f);
+            sparkle->setRotation(0);
+            const float finalScale = static_cast<float>(table_.effectInt(8, 16)) / 100.0f;
+            eng::Vec2 start = q, end = q;
+            switch (group.edge) {
+            case kLeft:
+                end.x -= static_cast<float>(table_.effectInt(10, 30));
+                end.y += static_cast<float>(table_.effectInt(-40, 40));
+                start.x -= static_cast<float>(table_.effectInt(4, 12));
+                start.y += static_cast<float>(table_.effectInt(-50, 50));
+                break;
+            case kRight:
+                end.x += static_cast<float>(table_.effectInt(10, 30));
+                end.y += static_cast<float>(table_.effectInt(-40, 40));
+                start.x += static_cast<float>(table_.effectInt(4, 12));
+                start.y += static_cast<float>(table_.effectInt(-50, 50));
+                break;
+            case kBottom:
+                end.y -= static_cast<float>(table_.effectInt(10, 30));
+                end.x += static_cast<float>(table_.effectInt(-40, 40));
+                start.y -= static_cast<float>(table_.effectInt(4, 12));
+                start.x += static_cast<float>(table_.effectInt(-50, 50));
+                break;
+            case kTop:
+                end.y += static_cast<float>(table_.effectInt(0, 10));
+                end.x += static_cast<float>(table_.effectInt(-30, 30));
+                start.y -= static_cast<float>(table_.effectInt(4, 12));
+                start.x += static_cast<float>(table_.effectInt(-40, 40));
+                break;
+            }
+            sparkle->setPosition(start);
+            // Drawn one by one: the order of the random draws is fixed.
+            eng::Vec2 c1 = start, c2 = end;
+            c1.x += static_cast<float>(table_.effectInt(-20, 20));
+            c1.y += static_cast<float>(table_.effectInt(-20, 20));
+            c2.x += static_cast<float>(table_.effectInt(-20, 20));
+            c2.y += static_cast<float>(table_.effectInt(-20, 20));
+            sparkle->runAction(eng::Sequence::create(
+                {eng::Spawn::create({eng::BezierTo::create(1.2f, c1, c2, end),
+                                     eng::EaseAction::sineIn(eng::FadeTo::create(1.2f, 40)),
+                                     eng::ScaleTo::create(0.1f, finalScale)}),
+                 eng::CallFunc::create([this](eng::Node* n) { effecOverCB(n); })}));
+        }
+    }
+}
+
+eng::Sprite* CardView::cardUnderPoint(const eng::Vec2& point) const {
+    eng::Sprite* best = nullptr;
+    for (eng::Node* child : table_.cardLayer->getChildren()) {
+        if (child->getNumberOfRunningActions() > 0) continue;
+        if (!child->getBoundingBox().containsPoint(point)) continue;
+        if (!best || child->getPositionY() < best->getPositionY()) best = static_cast<eng::Sprite*>(child);
+    }
+    return best;
+}
+
+void CardView::squeezeOrSpreadColumn(int columnIndex, int row) {
+    const auto& column = table_.state.columns[columnIndex];
+    const int length = static_cast<int>(column.size());
+    if (length < 2) return;
+    int k = row + 1;
+    while (k < length && !table_.isCardInTableauInSeq(IntPoint(columnIndex, k)))
+        ++k;
+
+    eng::Sprite* first = findCardSp(column[0]);
+    eng::Sprite* second = findCardSp(column[1]);
+    if (!first || !second) return;
+    const float gap = first->getPositionY() - second->getPositionY();
+    float y = first->getPositionY();
+    for (int l = 1; l < length; ++l) {
+        if (gap < 42)
+            y -= HelloWorld::kRowStep;
+        else
+            y -= l <= k ? HelloWorld::kSqueezedRowStep : HelloWorld::kRowStep;
+        eng::Sprite* card = findCardSp(column[l]);
+        if (!card) continue;
+        const eng::Vec2 target(card->getPositionX(), y);
+        setNodeItsTarPos(card, target);
+        card->stopActionByTag(HelloWorld::kFlightActionTag);
+        eng::Action* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, target));
+        move->setTag(HelloWorld::kFlightActionTag);
+        card->runAction(move);
+    }
+}
+
+void CardView::onMove(const PileRef& to, const eng::Vec2& landing) {
+    landingPosition = landing;
+    if (to.kind == PileRef::Foundation) table_.selection.front()->setUserData(&g_foundationMarker);
+}
+
+eng::Vec2 CardView::undoBase(const UndoPlan& plan) const {
+    if (plan.to.kind == PileRef::Column && plan.to.index >= 0 && plan.to.index < 8) {
+        const auto& column = table_.state.columns[plan.to.index];
+        eng::Sprite* top = column.empty() ? nullptr : findCardSp(column.back());
+        return top ? getNodeItsTarPos(top) - eng::Vec2(0, HelloWorld::kRowStep)
+                   : table_.laidPosition(plan.to.index, 0);
+    }
+    if (plan.to.kind == PileRef::Cell && plan.to.index >= 0 && plan.to.index < 4)
+        return table_.cellSlotPosition(plan.to.index);
+    return {};
+}
+
+void CardView::onUndo(const UndoPlan& done, eng::Vec2 base) {
+    for (int code : done.cards) {
+        eng::Sprite* card = findCardSp(code);
+        if (!card) continue;
+        card->setLocalZOrder(1);
+        flyCard(card, base, false);
+        base.y -= HelloWorld::kRowStep;
+    }
+}

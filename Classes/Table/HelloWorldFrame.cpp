@@ -1,0 +1,45 @@
+// The card table's per-frame step (clock, combo, win check, celebration) and the wipe before a new deal.
+#include "HelloWorld.h"
+
+#include "CardCodes.h"
+
+void HelloWorld::clearCardAndStatus() {
+    state.clear();
+
+    for (eng::Node* child : effectLayer->getChildren()) {
+        child->stopAllActions();
+        child->setVisible(false);
+    }
+
+    removeChildByTag(kWinScreenTag);
+    // The carried cards are about to go: nothing may keep pointing at them, and the finger that carried
+    // them starts over.
+    selection.clear();
+    trackedTouch.reset();
+    celebration.clear();
+    cardLayer->removeAllChildrenWithCleanup(true);
+
+    session.clear();
+    setScoreText(scoreText);
+    status.resetClock();
+    showElapsedTime();
+    setMovesText(movesText);
+    refreshStatusMenu();
+}
+
+void HelloWorld::update(float dt) {
+    s_instance = this;
+    undoGuard = false;
+
+    if (session.inPlay()) {
+        session.step(dt);
+        if (timerRunning) showElapsedTime();
+        if (state.foundationCardCount() >= kCardCount) {
+            save();
+            session.markWon();
+            moveStatus(false);
+            celebration.begin();
+        }
+    }
+    if (gameState == kStateWon) winSequenceStep(dt);
+}

@@ -1,0 +1,44 @@
+// The celebration of a won game on the table: sparkle rain, title, circling cards, the tap to the win
+// screen and the jump runs behind it. It changes no pile.
+#pragma once
+
+#include "Types.h"
+
+#include <vector>
+
+namespace eng {
+class Sprite;
+} // namespace eng
+class HelloWorld;
+
+class WinCelebration {
+  public:
+    explicit WinCelebration(HelloWorld& table) : table_(table) {}
+
+    // The game was just won: the rain starts and the timed sequence from zero.
+    void begin();
+    // One frame of the sequence (the table is in the won state).
+    void step(float dt);
+    // A tap while won: opens the win screen once the tap-to-continue text is up.
+    void tap();
+    // A new deal or the wipe: the circling ends and the next win starts afresh.
+    void clear();
+    // One pass of the sparkle rain; the pass's last sparkle starts the next.
+    void goDesktopEffect();
+    // One step of the circling cards; then again, 4 % faster.
+    void cardsRotationEt();
+    // End of one jump run: the next frame starts another.
+    void winJumpOverCB();
+
+    int celebrationSuit = 0;
+    float winElapsed = 0;
+    eng::Vec2 winCentre;
+    bool winPhaseFlag = false;
+    bool jumpDirection = false;
+    bool winLayerShown = false;
+    std::vector<eng::Sprite*> rotatingCards;
+    float rotationStep = 0;
+
+  private:
+    HelloWorld& table_;
+};

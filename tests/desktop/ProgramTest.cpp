@@ -1,0 +1,345 @@
+// The built `freecell` program, started with an argument vector (never a shell) against hostile data
+// directories, a second copy, failing saves, no display and stop signals.
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using fctest::TempDir;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Result {
+    bool finished = false; // false: still running at the deadline, then killed
+    int status = -1;
+    std::string out, err;
+
+    bool exitedWith(int code) const { return finished && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+};
+
+// One run of the program. The environment is the test's own with SDL kept off real devices, less
+// the names in `unset`; `inChild` runs in the child just before exec.
+class Program {
+  public:
+    explicit Program(std::vector<std::string> args, std::vector<std::string> unset = {},
+                     std::vector<std::string> set = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+                     const std::function<void()>& inChild = {}) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string entry = *e;
+            std::string name = entry.substr(0, entry.find('='));
+            bool drop = false;
+            for (const auto& u : unset)
+                drop = drop || u == name;
+            for (const auto& s : set)
+                drop = drop || s.substr(0, s.find('=')) == name;
+            if (!drop) env.push_back(entry);
+        }
+        env.insert(env.end(), set.begin(), set.end());
+        args.insert(args.begin(), FREECELL_PROGRAM);
+        std::vector<char*> argv, envp;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        // Pipes, not files: a file-size limit set in the child must not cut its messages.
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            if (inChild) inChild();
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        outReader_ = std::thread(drain, out[0], &out_);
+        errReader_ = std::thread(drain, err[0], &err_);
+    }
+    ~Program() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        joinReaders();
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void signal(int sig) const { ::kill(pid_, sig); }
+
+    Result wait(std::chrono::seconds limit = 60s) {
+        Result r;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!reaped_) {
+            pid_t got = ::waitpid(pid_, &r.status, WNOHANG);
+            if (got == pid_) {
+                reaped_ = true;
+                r.finished = true;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+                reaped_ = true;
+            } else {
+                std::this_thread::sleep_for(5ms);
+            }
+        }
+        joinReaders();
+        r.out = out_;
+        r.err = err_;
+        return r;
+    }
+
+  private:
+    static void drain(int fd, std::string* into) {
+        char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            into->append(buf, static_cast<size_t>(n));
+        }
+        ::close(fd);
+    }
+    void joinReaders() {
+        if (outReader_.joinable()) outReader_.join();
+        if (errReader_.joinable()) errReader_.join();
+    }
+
+    std::thread outReader_, errReader_;
+    std::string out_, err_;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+// Waits for a file to appear; false after the limit.
+bool appears(const std::string& path, std::chrono::seconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!fs::exists(path)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Whether a user with no rights of its own can reach and run the file (every folder on the way open).
+bool othersCanRun(const fs::path& file) {
+    std::error_code ec;
+    if ((fs::status(file, ec).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    for (fs::path p = file.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    }
+    return true;
+}
+
+const char* const kGameFiles[] = {"save.adv", "record.adv", "daily.adv", "settings.kv"};
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    std::vector<std::string> headless(long frames) const {
+        return {"--headless", "--data-dir", data.path(), "--frames", std::to_string(frames)};
+    }
+    TempDir data;
+};
+
+TEST_F(ProgramTest, RefusesBadOptionsWithAClearMessage) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"--data-dir", ""},
+        {"--print-daily", "2024-02-30"},
+        {"--print-daily", "2023-02-29"},
+        {"--print-daily", "-001-01-01"},
+        {"--headless", "--size", "640x1136junk"},
+        {"--print-deal", " 5"},
+        {"--headless", "--screenshot", ""},
+    };
+    for (const auto& line : lines) {
+        Result r = Program(line).wait();
+        EXPECT_TRUE(r.exitedWith(2)) << line[0] << " " << line.back();
+        EXPECT_EQ(r.out, "") << line.back();
+        EXPECT_NE(r.err.find("freecell: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(line[line.size() - 2]), std::string::npos) << r.err;
+    }
+    Result leap = Program({"--print-daily", "2024-02-29"}).wait();
+    EXPECT_TRUE(leap.exitedWith(0));
+    EXPECT_EQ(std::count(leap.out.begin(), leap.out.end(), '\n'), 2) << leap.out;
+}
+
+TEST_F(ProgramTest, NoDisplayIsSaidAndEndsTheRun) {
+    // With no display SDL would settle for a driver that draws where nobody sees.
+    const std::vector<std::vector<std::string>> environments = {
+        {"SDL_VIDEODRIVER=dummy"}, {"SDL_VIDEODRIVER=offscreen"}, {}};
+    for (const auto& env : environments) {
+        Result r =
+            Program({"--data-dir", data.path()}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, env)
+                .wait(30s);
+        const std::string which = env.empty() ? "(no driver named)" : env[0];
+        EXPECT_TRUE(r.exitedWith(1)) << which << " finished " << r.finished;
+        EXPECT_NE(r.err.find("no display"), std::string::npos) << which << ": " << r.err;
+    }
+}
+
+TEST_F(ProgramTest, StartsPastHostileFilesInPlaceOfItsOwn) {
+    const std::function<void(const std::string&)> kinds[] = {
+        [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+        [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+        [](const std::string& p) {
+            TempDir::writeFile(p, "");
+            fs::resize_file(p, 40ULL << 30);
+        },
+    };
+    int kind = 0;
+    for (const auto& make : kinds) {
+        for (const char* name : kGameFiles) {
+            fs::remove(data.file(name));
+            make(data.file(name));
+        }
+        Result r = Program(headless(30)).wait(60s);
+        EXPECT_TRUE(r.exitedWith(0)) << "kind " << kind << " finished " << r.finished << "\n" << r.err;
+        // The game dealt and saved over what was there.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data.file("save.adv")))) << kind;
+        EXPECT_GT(fs::file_size(data.file("save.adv")), 100u) << kind;
+        ++kind;
+    }
+}
+
+TEST_F(ProgramTest, SecondCopyOnTheSameDataIsTurnedAway) {
+    Program first(headless(100000000));
+    ASSERT_TRUE(appears(data.file("save.adv")));
+    Result second = Program(headless(10)).wait();
+    EXPECT_TRUE(second.exitedWith(1));
+    EXPECT_NE(second.err.find("another copy of the game is using " + data.path()), std::string::npos)
+        << second.err;
+    // The first keeps playing until told to stop, then ends as usual.
+    first.signal(SIGTERM);
+    Result r = first.wait();
+    EXPECT_TRUE(r.exitedWith(0)) << r.err;
+    // Once it has gone, a new copy may start.
+    EXPECT_TRUE(Program(headless(10)).wait().exitedWith(0));
+}
+
+TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
+    const std::vector<std::string> args = {"--headless", "--frames", "30"};
+    Result r =
+        Program(args, {}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data.path()})
+            .wait(60s);
+    EXPECT_TRUE(r.exitedWith(0)) << r.err;
+    ASSERT_TRUE(fs::is_regular_file(data.file("freecell/save.adv")));
+    EXPECT_GT(fs::file_size(data.file("freecell/save.adv")), 100u);
+}
+
+TEST_F(ProgramTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
+    const std::vector<std::string> stale = {"save.adv.tmp.4242.1", "record.adv.tmp.77.3",
+                                            "settings.kv.tmp.1.9"};
+    for (const auto& name : stale)
+        TempDir::writeFile(data.file(name), "cut short");
+    TempDir::writeFile(data.file("notes.txt"), "mine");
+    ASSERT_TRUE(Program(headless(10)).wait().exitedWith(0));
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(data.file(name))) << name;
+    EXPECT_EQ(TempDir::readFile(data.file("notes.txt")), "mine");
+}
+
+TEST_F(ProgramTest, FailedSaveIsToldOnStderrAndTheGameGoesOn) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> inChild;
+        std::string reason;
+    };
+    const std::string dir = data.path();
+    const Case cases[] = {
+        {"a folder in place of the file",
+         [&] { fs::create_directories(data.file("save.adv/inside")); },
+         {},
+         std::strerror(EISDIR)},
+        {"a read-only folder",
+         [&] {
+             // Root writes anywhere, so the program then runs as nobody.
+             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+         },
+         [root] {
+             if (root && ::setuid(65534) != 0) ::_exit(126);
+         },
+         std::strerror(EACCES)},
+        {"a full disk", [] {},
+         [] {
+             // Writes of more than a few bytes fail part way, as on a full disk.
+             ::signal(SIGXFSZ, SIG_IGN);
+             struct rlimit small {};
+             small.rlim_cur = small.rlim_max = 16;
+             ::setrlimit(RLIMIT_FSIZE, &small);
+         },
+         std::strerror(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (root && std::string(c.what) == "a read-only folder" && !othersCanRun(FREECELL_PROGRAM)) {
+            std::printf("skipped %s: the program is out of reach of an unprivileged user\n", c.what);
+            continue;
+        }
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        c.prepare();
+        Result r =
+            Program(headless(30), {}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, c.inChild).wait();
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_TRUE(r.exitedWith(0)) << r.err;
+        EXPECT_NE(r.err.find("freecell: cannot save " + data.file("save.adv") + ": " + c.reason + "\n"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+TEST_F(ProgramTest, StopSignalDuringAHeadlessRunSavesFirst) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::remove(data.file("save.adv"));
+        Program run(headless(100000000));
+        ASSERT_TRUE(appears(data.file("save.adv")));
+        // File times tick coarsely: the marker lies strictly between the deal's save and the signal.
+        std::this_thread::sleep_for(30ms);
+        TempDir::writeFile(data.file("marker"), "");
+        std::this_thread::sleep_for(30ms);
+        const auto marker = fs::last_write_time(data.file("marker"));
+        ASSERT_LT(fs::last_write_time(data.file("save.adv")), marker);
+        run.signal(sig);
+        Result r = run.wait();
+        EXPECT_TRUE(r.exitedWith(0)) << "finished " << r.finished << " status " << r.status;
+        EXPECT_GT(fs::last_write_time(data.file("save.adv")), marker) << "no exit save";
+        EXPECT_GT(fs::file_size(data.file("save.adv")), 100u);
+    }
+}
+
+} // namespace

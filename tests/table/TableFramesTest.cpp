@@ -1,0 +1,159 @@
+// The table as drawn on demand: an idle table redraws only its clock, partial redraws equal whole
+// frames, and wide windows show the whole table centred with felt at the sides.
+#include "TableFixture.h"
+
+#include "AppTestOptions.h"
+#include "View.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class TableFramesTest : public TableTest {
+  protected:
+    void SetUp() override {}
+    // The app in a picture of w x h pixels, dealt and at rest.
+    void start(int w, int h) {
+        stopApp();
+        eng::TestDriver::Options o = appTestOptions();
+        o.rendering = true;
+        o.pixelWidth = w;
+        o.pixelHeight = h;
+        run = std::make_unique<fctest::AppRun>(o);
+        driver = &run->driver();
+        launch();
+    }
+    unsigned long long drawn() const { return driver->view()->getDrawnFrames(); }
+    std::vector<uint32_t> grab(int& w, int& h) {
+        std::vector<uint32_t> px;
+        EXPECT_TRUE(driver->capture(px, w, h));
+        return px;
+    }
+    void expectSameAsWhole(const char* what) {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> partial = grab(w, h);
+        driver->view()->invalidate();
+        const std::vector<uint32_t> whole = grab(w, h);
+        ASSERT_EQ(partial.size(), whole.size());
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (partial[i] != whole[i] && !differ++) first = i;
+        EXPECT_EQ(differ, 0u) << what << " at " << w << "x" << h << ", first at (" << first % w << ", "
+                              << first / w << "): " << std::hex << partial[first] << " drawn, "
+                              << whole[first] << " whole";
+    }
+};
+
+TEST_F(TableFramesTest, IdleTableRedrawsOnlyTheClockOnceASecond) {
+    start(640, 1136);
+    HelloWorld* t = table();
+    t->timerRunning = true;
+    driver->stepSeconds(1.5f);
+    const unsigned long long before = drawn();
+    driver->stepSeconds(1.0f);
+    EXPECT_EQ(drawn() - before, 1u) << "one repaint of the clock in a second";
+    const eng::Rect clock = t->timeLabel->getBoundingBox();
+    for (const eng::PixelRect& r : driver->view()->getLastDamage()) {
+        EXPECT_LE(r.w, static_cast<int>(clock.size.width) + 64) << "the clock's text only";
+        EXPECT_LE(r.h, static_cast<int>(clock.size.height) + 16);
+    }
+    t->timerRunning = false;
+    driver->step(1);
+    const unsigned long long stopped = drawn();
+    driver->stepSeconds(2.0f);
+    EXPECT_EQ(drawn(), stopped) << "a still table with the clock stopped draws nothing";
+}
+
+TEST_F(TableFramesTest, DraggedCardsDrawnInPartsEqualWholeFrames) {
+    for (auto [w, h] : {std::pair{640, 1136}, {448, 795}, {1280, 720}}) {
+        start(w, h);
+        table()->timerRunning = true;
+        // The bottom card of the first column, dragged about and let go where it can't go.
+        eng::Node* card = nullptr;
+        for (eng::Node* c : table()->cardLayer->getChildren())
+            if (!card || c->getPositionY() < card->getPositionY()) card = c;
+        ASSERT_NE(card, nullptr);
+        const eng::Vec2 from = eng::TestDriver::worldCenter(card);
+        driver->touchDown(from.x, from.y);
+        driver->step(1);
+        for (int i = 1; i <= 6; ++i) {
+            driver->touchMove(from.x + 23.5f * static_cast<float>(i),
+                              from.y - 31.25f * static_cast<float>(i));
+            driver->step(1);
+            expectSameAsWhole("dragging");
+        }
+        driver->touchUp(from.x + 140, from.y - 190);
+        for (int i = 0; i < 40; ++i) {
+            driver->step(1);
+            if (i % 5 == 0) expectSameAsWhole("flying back");
+        }
+        driver->stepSeconds(1.0f);
+        expectSameAsWhole("clock");
+    }
+}
+
+// Mean difference per channel between the middle of a wide picture and the tall one, both
+// averaged over blocks of 16 design units, so resampling and the felt's grain do not count while a
+// card or a label out of place does.
+double differenceFromScaled(const std::vector<uint32_t>& wide, int ww, int wh,
+                            const std::vector<uint32_t>& tall, int tw, int th, int x0, int width) {
+    constexpr int kBlock = 16;
+    auto mean = [](const std::vector<uint32_t>& px, int stride, int ax, int ay, int bx, int by,
+                   double out[3]) {
+        double sum[3] = {0, 0, 0};
+        for (int y = ay; y < by; ++y)
+            for (int x = ax; x < bx; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] +=
+                        static_cast<double>((px[static_cast<size_t>(y) * stride + x] >> (8 * c)) & 0xff);
+        const double n = std::max(1, (bx - ax) * (by - ay));
+        for (int c = 0; c < 3; ++c)
+            out[c] = sum[c] / n;
+    };
+    double total = 0;
+    long n = 0;
+    for (int by = 0; by + kBlock <= th; by += kBlock) {
+        for (int bx = 0; bx + kBlock <= tw; bx += kBlock) {
+            double a[3], b[3];
+            mean(tall, tw, bx, by, bx + kBlock, by + kBlock, b);
+            auto wx = [&](int x) { return x0 + x * width / tw; };
+            auto wy = [&](int y) { return y * wh / th; };
+            mean(wide, ww, wx(bx), wy(by), wx(bx + kBlock), wy(by + kBlock), a);
+            for (int c = 0; c < 3; ++c)
+                total += std::abs(a[c] - b[c]);
+            n += 3;
+        }
+    }
+    return n ? total / static_cast<double>(n) : 255;
+}
+
+TEST_F(TableFramesTest, WideWindowsShowTheWholeTableCentredWithFeltAtTheSides) {
+    start(640, 1136);
+    int tw = 0, th = 0;
+    const std::vector<uint32_t> tall = grab(tw, th);
+    for (auto [w, h] : {std::pair{1280, 720}, {1920, 1080}}) {
+        start(w, h);
+        EXPECT_EQ(eng::Director::getInstance()->getVisibleSize().width, 640);
+        EXPECT_EQ(eng::Director::getInstance()->getVisibleSize().height, 1136) << "the design, whole";
+        int ww = 0, wh = 0;
+        const std::vector<uint32_t> wide = grab(ww, wh);
+        const float scale = driver->view()->getScale();
+        EXPECT_NEAR(scale, static_cast<float>(h) / 1136, 1e-4);
+        const int width = static_cast<int>(std::lround(640 * scale));
+        const int x0 = (w - width) / 2;
+        EXPECT_LT(differenceFromScaled(wide, ww, wh, tall, tw, th, x0, width), 5.0) << w << "x" << h;
+        // Felt, not black, on both sides from top to bottom.
+        for (int x : {4, x0 / 2, x0 - 3, x0 + width + 3, w - 5}) {
+            for (int y : {5, h / 2, h - 5}) {
+                const uint32_t p = wide[static_cast<size_t>(y) * ww + x];
+                const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+                EXPECT_TRUE(g > 40 && g > r + 15 && g > b)
+                    << x << "," << y << " " << r << "," << g << "," << b;
+            }
+        }
+        EXPECT_TRUE(screenshot("table-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+    }
+}
+
+} // namespace
