@@ -5,6 +5,7 @@
 #include "GameCodes.h"
 #include "GameSession.h"
 #include "TableInput.h"
+#include "TableKeyboard.h"
 #include "TableLayout.h"
 #include "TableLink.h"
 #include "TableState.h"
@@ -192,6 +193,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     CardView cards{*this};
     TableStatusBar status{*this};
     TableInput input{*this};
+    TableKeyboard keyboard{*this};
     WinCelebration celebration{*this};
 
     eng::RefPtr<eng::Touch>& trackedTouch = input.trackedTouch;

@@ -42,4 +42,5 @@ void HelloWorld::update(float dt) {
         }
     }
     if (gameState == kStateWon) winSequenceStep(dt);
+    keyboard.refresh();
 }

@@ -114,6 +114,7 @@ void HelloWorld::settingsBottomMenuCB(std::string text) {
 }
 
 void HelloWorld::onKeyReleased(eng::KeyCode key) {
+    if (keyboard.onKeyReleased(key)) return;
     if (key == eng::KeyCode::Back) {
         if (exitArmed) {
             saveAndExitGame();
