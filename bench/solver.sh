@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Our solver against Freecell Solver (fc-solve, run as a black box): time on deals 1..1000 and on the
-# unsolvable 11982, average solution length on 1..40; --full also solves 1..32000 and replays every line.
-# Usage: bench/solver.sh [--full]   (THREADS=n sets our threads, BUILD=dir the build folder)
+# Our solver against Freecell Solver (fc-solve -l lg, run as a black box): time on deals 1..1000 and on
+# the unsolvable 11982, average solution length on 1..40 and 1..1000; --full also solves 1..32000 and
+# replays every line. A move is one line of either solver's output, a run moved at once included.
+# Usage: bench/solver.sh [--full]   (THREADS=n sets our threaded run, BUILD=dir the build folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,46 +23,57 @@ if ! command -v fc-solve >/dev/null || ! command -v freecell-solver-range-parall
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFREECELL_TESTS=OFF >/dev/null
-cmake --build "$build" -j"${JOBS:-6}" --target solver_range freecell >/dev/null
+cmake --build "$build" -j"${JOBS:-6}" --target solver_range >/dev/null
 range="$build/bench/solver/solver_range"
-game="$build/desktop/freecell"
-export FREECELL_SOLVER_QUIET=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export FREECELL_SOLVER_QUIET=1
 
 now() { date +%s.%N; }
-# Seconds taken by a command, its output dropped; a failing command stops the script.
+# Wall seconds taken by a command, start-up included, its output kept in $last; a failure stops the script.
+last=$(mktemp)
+trap 'rm -f "$last"' EXIT
 seconds() {
     local start end
     start=$(now)
-    "$@" >/dev/null
+    "$@" >"$last"
     end=$(now)
     echo "$end - $start" | bc -l
 }
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 
-echo "== deals 1..1000 =="
+echo "== deals 1..1000, wall time, both in this run =="
 theirs=$(seconds freecell-solver-range-parallel-solve 1 1000 1000 -l lg)
-ours=$(seconds "$range" 1 1000 --threads "$threads")
-printf 'fc-solve -l lg: %.3f s   ours (%d threads): %.3f s   theirs/ours %s\n' "$theirs" "$threads" "$ours" "$(ratio "$theirs" "$ours")"
+single=$(seconds "$range" 1 1000 --threads 1 --lengths-to 40)
+ours=$(cat "$last")
+threaded=$(seconds "$range" 1 1000 --threads "$threads")
+printf 'fc-solve -l lg (one thread): %.3f s\n' "$theirs"
+printf 'ours, one thread:            %.3f s   theirs/ours %s\n' "$single" "$(ratio "$theirs" "$single")"
+printf 'ours, %d threads:             %.3f s   theirs/ours %s\n' "$threads" "$threaded" "$(ratio "$theirs" "$threaded")"
 
-echo "== deal 11982 (no solution) =="
+echo "== deal 11982 (no solution), wall time =="
 theirs=$(seconds freecell-solver-range-parallel-solve 11982 11982 1 -l lg)
-start=$(now)
-verdict=$("$game" --solve 11982 || true)
-end=$(now)
-ours=$(echo "$end - $start" | bc -l)
-printf 'fc-solve -l lg: %.3f s   ours: %.3f s (%s)   theirs/ours %s\n' "$theirs" "$ours" "$verdict" "$(ratio "$theirs" "$ours")"
+single=$(seconds "$range" 11982 11982)
+verdict=$(grep -q '^unsolvable 11982$' "$last" && echo "proved unsolvable" || echo "NOT PROVED UNSOLVABLE")
+printf 'fc-solve -l lg: %.3f s   ours: %.3f s, %s   theirs/ours %s\n' "$theirs" "$single" "$verdict" \
+    "$(ratio "$theirs" "$single")"
 
-echo "== solution length, deals 1..40 (a run moved is one move) =="
-theirMoves=0 ourMoves=0
-for n in $(seq 1 40); do
-    theirMoves=$((theirMoves + $("$game" --print-deal "$n" | fc-solve -l lg -sam - | grep -c '^Move')))
-    ourMoves=$((ourMoves + $("$game" --solve "$n" | wc -l)))
+echo "== solution length, moves a deal =="
+# fc-solve one deal at a time on the same boards, counting its "Move ..." lines.
+theirMoves=0 theirMoves40=0
+for n in $(seq 1 1000); do
+    moves=$("$range" --print-deals "$n" "$n" | fc-solve -l lg -sam - | grep -c '^Move')
+    theirMoves=$((theirMoves + moves))
+    [ "$n" -le 40 ] && theirMoves40=$((theirMoves40 + moves))
 done
-theirAvg=$(echo "$theirMoves / 40" | bc -l)
-ourAvg=$(echo "$ourMoves / 40" | bc -l)
-printf 'fc-solve -l lg: %.1f moves   ours: %.1f moves   ours/theirs %s\n' "$theirAvg" "$ourAvg" "$(ratio "$ourAvg" "$theirAvg")"
+their40=$(echo "$theirMoves40 / 40" | bc -l)
+their1000=$(echo "$theirMoves / 1000" | bc -l)
+# From the run above: "moves: average A, longest L; games 1..40 average B".
+our1000=$(echo "$ours" | sed -n 's/^moves: average \([0-9.]*\),.*/\1/p')
+our40=$(echo "$ours" | sed -n 's/^moves: .*games 1\.\.40 average \([0-9.]*\)$/\1/p')
+printf 'deals 1..40:   fc-solve -l lg %.1f   ours %.1f   ours/theirs %s\n' "$their40" "$our40" "$(ratio "$our40" "$their40")"
+printf 'deals 1..1000: fc-solve -l lg %.1f   ours %.1f   ours/theirs %s\n' "$their1000" "$our1000" \
+    "$(ratio "$our1000" "$their1000")"
 
 if [ "$full" = 1 ]; then
-    echo "== all deals 1..32000, every line replayed through the table's rules =="
+    echo "== all deals 1..32000 on $threads threads, every line replayed through the table's rules =="
     "$range" 1 32000 --threads "$threads" --check
 fi

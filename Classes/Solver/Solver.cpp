@@ -1,5 +1,5 @@
-// Weighted best-first search over exact, order-free position keys, with safe plays to the foundations
-// folded into each move; an exhausted search is a proof that the table cannot be won.
+// Narrow depth-first dives, then a weighted best-first search over exact, order-free position keys,
+// with safe plays to the foundations folded into each move; an exhausted search proves there is no win.
 #include "Solver.h"
 
 #include "FreeCellDealer.h"
@@ -87,7 +87,7 @@ struct Pos {
         for (int s = 0; s < 4; ++s)
             for (int r = 0; r < home[s]; ++r)
                 hash ^= kZobrist[s * 16 + r][kBelowHome];
-        for (int cell : cells)
+        for (const auto cell : cells)
             if (cell >= 0) hash ^= kZobrist[cell][kBelowCell];
         for (int c = 0; c < 8; ++c)
             for (int r = start[c]; r < start[c + 1]; ++r)
@@ -151,6 +151,14 @@ struct Pos {
         if (r <= 1) return true;
         return isRed(code) ? home[0] >= r && home[3] >= r : home[1] >= r && home[2] >= r;
     }
+    // autoPlay() after the step from a position where it had nothing left to play: only a card the
+    // step uncovered, or a card going home, can start a new round.
+    int autoPlayAfter(const Step& s) {
+        if (s.to == kFoundations) return autoPlay();
+        if (s.from >= kFirstCell || len(s.from) == 0) return 0;
+        const int exposed = top(s.from);
+        return playable(exposed) && safeHome(exposed) ? autoPlay() : 0;
+    }
     // Plays safe cards home until none is left; the number of moves made.
     int autoPlay() {
         int moves = 0;
@@ -193,7 +201,7 @@ Key encode(const Pos& p) {
     std::array<std::uint8_t, 60> below{};
     for (int s = 0; s < 4; ++s)
         std::memset(&below[s * 13], kHome, p.home[s]);
-    for (int cell : p.cells)
+    for (const auto cell : p.cells)
         if (cell >= 0) below[cardIndex(cell)] = kInCell;
     for (int c = 0; c < 8; ++c) {
         int under = kOnFloor;
@@ -220,10 +228,10 @@ Pos decode(const Key& key) {
         for (int k = 0; k < 10; ++k, v >>= 6)
             below[w * 10 + k] = static_cast<std::uint8_t>(v & 63);
     }
-    std::array<std::int8_t, kCardCount> above{};
+    std::array<int, kCardCount> above{};
     above.fill(-1);
     for (int i = 0; i < kCardCount; ++i)
-        if (below[i] < kOnFloor) above[below[i]] = static_cast<std::int8_t>(i);
+        if (below[i] < kOnFloor) above[below[i]] = i;
     Pos p;
     int column = 0, cell = 0, n = 0;
     for (int i = 0; i < kCardCount; ++i) {
@@ -279,7 +287,7 @@ void measure(Pos& p) {
             int lowest = rankOf(p.cards[first]);
             if ((wanted >> p.cards[first]) & 1) buried += end - 1 - first;
             for (int r = first + 1; r < end; ++r) {
-                const int code = p.cards[r];
+                const int code = static_cast<std::uint8_t>(p.cards[r]);
                 const int rank = rankOf(code);
                 blockers += rank > lowest;
                 lowest = std::min(lowest, rank);
@@ -305,7 +313,7 @@ Estimate estimate(Pos& p, const Weights& wt) {
         emptyColumns += p.start[c] == p.start[c + 1];
     }
     int occupied = 0;
-    for (int cell : p.cells)
+    for (const auto cell : p.cells)
         occupied += cell >= 0;
     return {wt[0] * (kCardCount - p.homeTotal()) + wt[1] * blockers + wt[2] * buried + wt[3] * occupied -
                 wt[4] * emptyColumns + wt[5] * breaks,
@@ -329,8 +337,8 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (p.cells[i] < 0 && freeCells++ == 0) firstCell = i;
     std::array<int, 8> runs{};
     // Where each card of a movable run lies: its column, and how many cards it heads.
-    std::array<std::int8_t, 64> runColumn;
-    std::array<std::int8_t, 64> runCount;
+    std::array<int, 64> runColumn;
+    std::array<int, 64> runCount;
     runColumn.fill(-1);
     for (int c = 0; c < 8; ++c) {
         const int first = p.start[c], end = p.start[c + 1];
@@ -339,12 +347,12 @@ void generate(const Pos& p, std::vector<Step>& out) {
             continue;
         }
         int k = 1;
-        runColumn[p.cards[end - 1]] = static_cast<std::int8_t>(c);
+        runColumn[p.cards[end - 1]] = c;
         runCount[p.cards[end - 1]] = 1;
         while (end - k > first && stacksOn(p.cards[end - k], p.cards[end - k - 1])) {
             ++k;
-            runColumn[p.cards[end - k]] = static_cast<std::int8_t>(c);
-            runCount[p.cards[end - k]] = static_cast<std::int8_t>(k);
+            runColumn[p.cards[end - k]] = c;
+            runCount[p.cards[end - k]] = k;
         }
         runs[c] = k;
     }
@@ -370,11 +378,15 @@ void generate(const Pos& p, std::vector<Step>& out) {
         }
     }
     for (int i = 0; i < 4; ++i) {
-        const int code = p.cells[i];
-        if (code < 0) continue;
+        if (p.cells[i] < 0) continue;
+        const int code = static_cast<std::uint8_t>(p.cells[i]);
         if (p.playable(code)) add(kFirstCell + i, kFoundations, 1);
-        for (int d = 0; d < 8; ++d)
-            if (runs[d] > 0 && stacksOn(code, p.top(d))) add(kFirstCell + i, d, 1);
+        if (rankOf(code) < 12) {
+            const int upper = rankOf(code) + 1;
+            const int suitA = isRed(code) ? 0 : 1, suitB = isRed(code) ? 3 : 2;
+            for (const int top : {suitA * 16 + upper, suitB * 16 + upper})
+                if (runColumn[top] >= 0 && runCount[top] == 1) add(kFirstCell + i, runColumn[top], 1);
+        }
         if (firstEmpty >= 0) add(kFirstCell + i, firstEmpty, 1);
     }
     for (int c = 0; c < 8; ++c) {
@@ -424,7 +436,8 @@ using CardMove = std::pair<std::uint8_t, std::uint8_t>; // card, and what it goe
 std::optional<Step> findStep(const Pos& p, CardMove m) {
     Step s{-1, -1, 1};
     for (int i = 0; i < 4; ++i)
-        if (p.cells[i] == m.first) s.from = static_cast<std::int8_t>(kFirstCell + i);
+        if (p.cells[i] >= 0 && static_cast<std::uint8_t>(p.cells[i]) == m.first)
+            s.from = static_cast<std::int8_t>(kFirstCell + i);
     for (int c = 0; c < 8 && s.from < 0; ++c)
         for (int r = 0; r < p.len(c); ++r)
             if (p.at(c, r) == m.first) {
@@ -456,18 +469,22 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
         if (!s) return line;
         Pos next = path.back();
         next.apply(*s);
-        next.autoPlay();
+        next.autoPlayAfter(*s);
         path.push_back(next);
     }
     const std::size_t n = path.size(); // path[n - 1] plays out; index n is the won table
-    std::vector<std::pair<Key, std::uint32_t>> keys;
-    keys.reserve(n);
+    // Found by hash, then made sure of by the exact key.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> hashes;
+    hashes.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        keys.push_back({encode(path[i]), static_cast<std::uint32_t>(i)});
-    std::sort(keys.begin(), keys.end());
-    auto indexOf = [&keys](const Key& k) -> std::int64_t {
-        const auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<Key, std::uint32_t>{k, 0});
-        return it != keys.end() && it->first == k ? static_cast<std::int64_t>(it->second) : -1;
+        hashes.push_back({path[i].hash, static_cast<std::uint32_t>(i)});
+    std::sort(hashes.begin(), hashes.end());
+    auto indexOf = [&](const Pos& q) -> std::int64_t {
+        auto it = std::lower_bound(hashes.begin(), hashes.end(),
+                                   std::pair<std::uint64_t, std::uint32_t>{q.hash, 0});
+        for (; it != hashes.end() && it->first == q.hash; ++it)
+            if (encode(path[it->second]) == encode(q)) return static_cast<std::int64_t>(it->second);
+        return -1;
     };
     constexpr int kFar = std::numeric_limits<int>::max() / 2;
     std::vector<int> best(n + 1, kFar);
@@ -487,8 +504,8 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
             const int c = best[i] + (s.to == kFoundations ? 0 : 1);
             Pos q = path[i];
             q.apply(s);
-            q.autoPlay();
-            const std::int64_t j = playsOut(q) ? static_cast<std::int64_t>(n) : indexOf(encode(q));
+            q.autoPlayAfter(s);
+            const std::int64_t j = playsOut(q) ? static_cast<std::int64_t>(n) : indexOf(q);
             if (j > static_cast<std::int64_t>(i) && c < best[j]) {
                 best[j] = c;
                 via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};
@@ -590,6 +607,7 @@ struct Profile {
     bool dive = false;
     Weights weights{};
     std::size_t limit = 0;
+    int width = 0; // a dive tries only this many best moves of each position (0: all of them)
 };
 
 namespace {
@@ -625,8 +643,8 @@ struct Search {
     std::pair<std::uint8_t, std::uint8_t> goalStep{0, 0};
     bool goalIsStart = false;
 
-    // The first phase dives depth first, best move first; when it has seen too many positions
-    // without a win, the search starts again best first, which copes better with hard tables.
+    // A dive goes depth first, best move first; when it has seen too many positions without a win,
+    // the next search starts again from the beginning.
     struct Frame {
         std::uint32_t node;
         std::uint32_t begin; // its untried moves are diveSteps[begin, end), best last
@@ -683,7 +701,7 @@ struct Search {
             std::vector<std::uint64_t> bigger(seen.size() * 2, 0);
             for (std::uint64_t h : seen) {
                 if (h == 0) continue;
-                std::size_t i = h & (bigger.size() - 1);
+                std::size_t i = (h >> 20) & (bigger.size() - 1);
                 while (bigger[i] != 0)
                     i = (i + 1) & (bigger.size() - 1);
                 bigger[i] = h;
@@ -768,7 +786,7 @@ struct Search {
         for (const Step& s : steps) {
             Pos q = p;
             q.apply(s);
-            const int cost = 1 + q.autoPlay();
+            const int cost = 1 + q.autoPlayAfter(s);
             const Estimate e = estimate(q, profile.weights);
             if (e.playsOut) {
                 goalParent = at;
@@ -778,6 +796,10 @@ struct Search {
             ranked.push_back({e.value * 4 + cost, s});
         }
         sortRanked(ranked, [](int a, int b) { return a > b; });
+        // The few best moves of each position: a dive that went wrong early gives up soon and the next
+        // one, judging otherwise, starts afresh, instead of searching the hopeless end of a line.
+        if (profile.width > 0 && ranked.size() > static_cast<std::size_t>(profile.width))
+            ranked.erase(ranked.begin(), ranked.end() - profile.width);
         const auto first = static_cast<std::uint32_t>(diveSteps.size());
         for (const auto& r : ranked)
             diveSteps.push_back(r.second);
@@ -799,7 +821,7 @@ struct Search {
         const Pos& p = framePos.back();
         Pos q = p;
         q.apply(s);
-        const int cost = trail[f.node].cost + 1 + q.autoPlay();
+        const int cost = trail[f.node].cost + 1 + q.autoPlayAfter(s);
         if (!see(q.hash)) return SolverStatus::Running;
         const auto move = describeStep(p, s);
         const auto added = static_cast<std::uint32_t>(trail.size());
@@ -822,7 +844,7 @@ struct Search {
         for (const Step& s : steps) {
             Pos q = p;
             q.apply(s);
-            const int cost = baseCost + 1 + q.autoPlay();
+            const int cost = baseCost + 1 + q.autoPlayAfter(s);
             const auto move = describeStep(p, s);
             const std::int64_t added = insert(encode(q), current, move, cost);
             if (added < 0) continue;
@@ -858,35 +880,45 @@ struct Search {
 
 constexpr Weights kThoroughWeights{1, 3, 1, 3, 4, 0};
 
+// Dives one after another, each with its own judgement and how many moves it tries from a position,
+// until one wins; the last ones are wider and go further. Found by measuring deals 1..1000.
+struct DivePlan {
+    Weights weights;
+    int width;
+    std::size_t limit;
+};
+constexpr DivePlan kDives[] = {
+    {{3, 1, 1, 5, 5, 2}, 3, 600}, {{1, 2, 0, 3, 4, 2}, 3, 600},  {{1, 1, 1, 5, 3, 1}, 3, 600},
+    {{1, 1, 1, 2, 2, 1}, 3, 600}, {{3, 1, 1, 5, 5, 2}, 4, 3000}, {{1, 2, 0, 3, 4, 2}, 4, 3000},
+};
+constexpr std::size_t kDiveCount = sizeof kDives / sizeof kDives[0];
+
 } // namespace
 
 struct Solver::Impl {
-    std::vector<std::unique_ptr<Search>> searches, spare;
+    std::unique_ptr<Search> search, spare;
     Pos origin;
     SolverLimits limits;
     SolverStatus status = SolverStatus::GaveUp;
     std::vector<SolverMove> moves;
     TableState start;
-    std::size_t turn = 0, slice = 0, retired = 0, diveLimit = 0;
-    bool thorough = false;
+    std::size_t dive = 0, retired = 0;
 
     void begin(const TableState& table);
-    bool addSearch(bool dive, const Weights& weights, std::size_t limit);
-    SolverStatus expandOnce();
+    void next();
+    void expandOnce();
     void finish(SolverStatus result);
 };
 
-// Quick dives with different judgements take turns; when all of them have gone too far without a
-// win, one thorough best-first search takes over.
+// When every dive has gone its length without a win, one thorough best-first search takes over; it
+// keeps every position exactly, so running out of them proves there is no win.
 void Solver::Impl::begin(const TableState& table) {
-    for (auto& search : searches) {
+    if (search) {
         search->trim();
-        spare.push_back(std::move(search));
+        spare = std::move(search);
     }
-    searches.clear();
     moves.clear();
-    turn = slice = retired = 0;
-    thorough = false;
+    dive = retired = 0;
     status = SolverStatus::Running;
     start = table;
     start.history.clear();
@@ -896,52 +928,40 @@ void Solver::Impl::begin(const TableState& table) {
         return;
     }
     origin = *p;
-    diveLimit = std::min<std::size_t>(std::max<std::size_t>(limits.maxPositions / 8, 1), 2000);
-    static const Weights dives[] = {{1, 3, 1, 3, 4, 0}, {1, 1, 1, 2, 2, 1}, {1, 2, 0, 3, 4, 2}};
-    for (const Weights& w : dives)
-        if (!addSearch(true, w, diveLimit)) return;
+    next();
 }
 
-bool Solver::Impl::addSearch(bool dive, const Weights& weights, std::size_t limit) {
-    std::unique_ptr<Search> search;
-    if (spare.empty()) {
-        search = std::make_unique<Search>();
+// Starts the next search of the plan, or gives up when the thorough one is over too.
+void Solver::Impl::next() {
+    if (search) {
+        retired += search->count;
+        search->trim();
+        spare = std::move(search);
+    }
+    if (dive > kDiveCount) {
+        finish(SolverStatus::GaveUp);
+        return;
+    }
+    search = spare ? std::move(spare) : std::make_unique<Search>();
+    const std::size_t most = std::max<std::size_t>(limits.maxPositions, 1);
+    if (dive < kDiveCount) {
+        const DivePlan& plan = kDives[dive];
+        search->reset(
+            {true, plan.weights, std::min(plan.limit, std::max<std::size_t>(most / 8, 1)), plan.width});
     } else {
-        search = std::move(spare.back());
-        spare.pop_back();
+        search->reset({false, kThoroughWeights, most, 0});
     }
-    search->reset({dive, weights, limit});
+    ++dive;
     const SolverStatus s = search->begin(origin);
-    searches.push_back(std::move(search));
-    if (s == SolverStatus::Running) return true;
-    turn = searches.size() - 1;
-    finish(s);
-    return false;
+    if (s != SolverStatus::Running) finish(s);
 }
 
-SolverStatus Solver::Impl::expandOnce() {
-    if (turn >= searches.size()) turn = 0;
-    Search& search = *searches[turn];
-    const SolverStatus s = search.expand();
-    if (s == SolverStatus::Solved || s == SolverStatus::Unsolvable) {
+void Solver::Impl::expandOnce() {
+    const SolverStatus s = search->expand();
+    if (s == SolverStatus::Solved || s == SolverStatus::Unsolvable)
         finish(s);
-    } else if (s == SolverStatus::GaveUp) {
-        retired += search.count;
-        search.trim();
-        spare.push_back(std::move(searches[turn]));
-        searches.erase(searches.begin() + static_cast<std::ptrdiff_t>(turn));
-        if (searches.empty()) {
-            if (thorough) {
-                finish(SolverStatus::GaveUp);
-            } else {
-                thorough = true;
-                addSearch(false, kThoroughWeights, std::max<std::size_t>(limits.maxPositions, 1));
-            }
-        }
-    } else if (++slice % 64 == 0) {
-        ++turn;
-    }
-    return status;
+    else if (s == SolverStatus::GaveUp)
+        next();
 }
 
 Solver::Solver(const SolverLimits& limits) : impl_(std::make_unique<Impl>()) {
@@ -967,10 +987,7 @@ const std::vector<SolverMove>& Solver::solution() const {
 }
 
 std::size_t Solver::positionsSeen() const {
-    std::size_t n = impl_->retired;
-    for (const auto& search : impl_->searches)
-        n += search->count;
-    return n;
+    return impl_->retired + (impl_->search ? impl_->search->count : 0);
 }
 
 SolverStatus Solver::step(std::chrono::nanoseconds budget) {
@@ -1001,7 +1018,7 @@ void Solver::Impl::finish(SolverStatus result) {
     if (result == SolverStatus::Solved) {
         TableState t = start;
         bool ok = autoPlayTable(t, moves, false);
-        for (const auto& [code, to] : shortenLine(origin, searches[turn]->line())) {
+        for (const auto& [code, to] : shortenLine(origin, search->line())) {
             if (!ok) break;
             PileRef dest;
             if (to == kToFoundation) {
@@ -1025,12 +1042,10 @@ void Solver::Impl::finish(SolverStatus result) {
         }
     }
     // The positions are no longer needed once the answer is known.
-    for (auto& search : searches) {
-        retired += search->count;
-        search->trim();
-        spare.push_back(std::move(search));
-    }
-    searches.clear();
+    if (!search) return;
+    retired += search->count;
+    search->trim();
+    spare = std::move(search);
 }
 
 std::string SolverMove::describe() const {

@@ -1,5 +1,6 @@
 // Solves a range of deals in one run, on several threads, and prints the time, the lengths and the
 // positions searched; with --check every line is replayed through the table's rules.
+#include "FreeCellDealer.h"
 #include "Solver.h"
 
 #include <algorithm>
@@ -22,17 +23,24 @@ struct Result {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: solver_range FIRST LAST [--threads N] [--lengths-to L] [--check]\n");
+    std::fprintf(stderr, "usage: solver_range FIRST LAST [--threads N] [--lengths-to L] [--check] [--each]\n"
+                         "       solver_range --print-deals FIRST LAST\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The boards for another solver: games FIRST..LAST as text, a blank line after each.
+    if (argc == 4 && !std::strcmp(argv[1], "--print-deals")) {
+        for (int game = std::atoi(argv[2]); game <= std::atoi(argv[3]); ++game)
+            std::printf("%s\n", formatDealAsText(dealColumns(game)).c_str());
+        return 0;
+    }
     if (argc < 3) return usage();
     const int first = std::atoi(argv[1]), last = std::atoi(argv[2]);
     int threads = 1, lengthLast = last;
-    bool check = false;
+    bool check = false, each = false;
     for (int i = 3; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
             threads = std::max(1, std::atoi(argv[++i]));
@@ -40,6 +48,8 @@ int main(int argc, char** argv) {
             lengthLast = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--check"))
             check = true;
+        else if (!std::strcmp(argv[i], "--each"))
+            each = true;
         else
             return usage();
     }
@@ -77,6 +87,7 @@ int main(int argc, char** argv) {
         const Result& r = results[i];
         const int game = first + static_cast<int>(i);
         positions += static_cast<long long>(r.positions);
+        if (each) std::printf("game %d: %d moves, %zu positions\n", game, r.moves, r.positions);
         if (r.status == SolverStatus::Solved) {
             ++solved;
             moves += r.moves;

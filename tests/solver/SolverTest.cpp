@@ -54,10 +54,14 @@ TEST(Solver, WinsASampleOfDealsWithMovesTheTableAccepts) {
     }
 }
 
-TEST(Solver, ProvesDeal11982Unsolvable) {
+TEST(Solver, ProvesDeal11982UnsolvableOnlyWithRoomToLookAtEverything) {
     Solver solver(TableState::fromDeal(11982));
     EXPECT_EQ(solver.run(), SolverStatus::Unsolvable);
     EXPECT_TRUE(solver.solution().empty());
+
+    Solver cramped(TableState::fromDeal(11982), SolverLimits{20000});
+    EXPECT_EQ(cramped.run(), SolverStatus::GaveUp) << "a search cut short proves nothing";
+    EXPECT_LE(cramped.positionsSeen(), 40000u);
 }
 
 TEST(Solver, ContinuesFromATableInPlay) {
