@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -17,18 +18,28 @@ constexpr std::chrono::milliseconds kBudget{2}; // the table's share of a frame
 constexpr int kMaxMoves = 400;
 
 struct Figures {
-    std::vector<double> stepMs;    // each frame's step
+    std::vector<double> stepMs;    // each frame's step, by the wall clock
+    std::vector<double> stepCpuMs; // and by this thread's processor time
     std::vector<int> framesToKnow; // frames from a new position to its answer
     int positions = 0, lost = 0, rewinds = 0, unknown = 0, won = 0;
 };
+
+// This thread's processor time in milliseconds: what a step costs, whatever else the machine runs.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Steps as the table does, one call a frame, until the watch rests.
 int answer(SolverWatch& watch, Figures& f) {
     int frames = 0;
     for (;;) {
         const Clock::time_point start = Clock::now();
+        const double cpu = cpuMs();
         const bool worked = watch.step(kBudget);
         if (!worked) return frames;
+        f.stepCpuMs.push_back(cpuMs() - cpu);
         f.stepMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++frames;
     }
@@ -102,14 +113,16 @@ int main(int argc, char** argv) {
     }
     std::vector<double> frames(f.framesToKnow.begin(), f.framesToKnow.end());
     double total = 0;
-    for (double ms : f.stepMs)
+    for (double ms : f.stepCpuMs)
         total += ms;
     std::printf("deals %d..%d: %d won, %d positions, %d wins lost, %d rewinds, %d unknown\n", first, last,
                 f.won, f.positions, f.lost, f.rewinds, f.unknown);
-    std::printf("frame step (budget %lld ms): %zu steps, mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
+    std::printf("frame step (budget %lld ms), %zu steps: processor time mean %.3f ms, p99 %.3f ms, max "
+                "%.3f ms; wall clock p99 %.3f ms, max %.3f ms\n",
                 static_cast<long long>(kBudget.count()), f.stepMs.size(),
                 f.stepMs.empty() ? 0 : total / static_cast<double>(f.stepMs.size()),
-                percentile(f.stepMs, 0.99), percentile(f.stepMs, 1.0));
+                percentile(f.stepCpuMs, 0.99), percentile(f.stepCpuMs, 1.0), percentile(f.stepMs, 0.99),
+                percentile(f.stepMs, 1.0));
     std::printf("frames to an answer: median %.0f, p99 %.0f, max %.0f\n", percentile(frames, 0.5),
                 percentile(frames, 0.99), percentile(frames, 1.0));
     return 0;
