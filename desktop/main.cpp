@@ -5,6 +5,7 @@
 #include "DailyChallenge.h"
 #include "DataDirLock.h"
 #include "FreeCellDealer.h"
+#include "SolveCommand.h"
 
 #include "Device.h"
 #include "Director.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     case desktop::Options::Action::PrintDeal:
         std::fputs(formatDealAsText(dealColumns(o.dealNumber)).c_str(), stdout);
         return 0;
+    case desktop::Options::Action::Solve:
+        return runSolveCommand(o.solveFirst, o.solveLast, o.solveRange);
     case desktop::Options::Action::PrintDaily:
         for (int code : DailyChallenge::dailyCodesFor(o.year, o.month, o.day))
             std::printf("%d\n", code);
