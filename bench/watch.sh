@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${BUILD:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFREECELL_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFREECELL_TESTS=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-6}" --target watch_frames >/dev/null
 out=$("$build/bench/watch/watch_frames" "${1:-1}" "${2:-300}")
 echo "$out"
