@@ -4,7 +4,9 @@
 #include "CardView.h"
 #include "GameCodes.h"
 #include "GameSession.h"
+#include "TableHint.h"
 #include "TableInput.h"
+#include "TableKeyboard.h"
 #include "TableLayout.h"
 #include "TableLink.h"
 #include "TableState.h"
@@ -192,7 +194,9 @@ class HelloWorld : public eng::Layer, public TableLink {
     CardView cards{*this};
     TableStatusBar status{*this};
     TableInput input{*this};
+    TableKeyboard keyboard{*this};
     WinCelebration celebration{*this};
+    TableHint hint{*this};
 
     eng::RefPtr<eng::Touch>& trackedTouch = input.trackedTouch;
     eng::Vec2& touchStart = input.touchStart;

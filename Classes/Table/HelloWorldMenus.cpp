@@ -1,11 +1,12 @@
-// The card table's game and settings sheets, the back and undo keys, leaving the app and the background.
+// The card table's game and settings sheets, the back, undo, hint and rewind keys, leaving the app and the
+// background.
 #include "HelloWorld.h"
 
 #include "BottomMenu.h"
-#include "TextLayer.h"
-#include "Toast.h"
 #include "Global.h"
 #include "InputLayer.h"
+#include "TextLayer.h"
+#include "Toast.h"
 
 #include "Director.h"
 
@@ -114,6 +115,7 @@ void HelloWorld::settingsBottomMenuCB(const std::string& text) {
 }
 
 void HelloWorld::onKeyReleased(eng::KeyCode key) {
+    if (keyboard.onKeyReleased(key)) return;
     if (key == eng::KeyCode::Back) {
         if (exitArmed) {
             saveAndExitGame();
@@ -125,6 +127,10 @@ void HelloWorld::onKeyReleased(eng::KeyCode key) {
         releaseTrackedTouch();
     } else if (key == eng::KeyCode::Undo) {
         rollBack();
+    } else if (key == eng::KeyCode::H) {
+        hint.showHint();
+    } else if (key == eng::KeyCode::R) {
+        hint.rewind();
     }
 }
 

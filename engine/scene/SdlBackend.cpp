@@ -210,12 +210,64 @@ class SdlBackend : public Backend {
     int width_ = 0, height_ = 0;
     bool software_ = false;
 
+    // Hands every picture over to a new software renderer and destroys the old one (the image it
+    // drew to changes size). False, changing nothing, when a picture can't be read or made again.
+    bool moveTextures(SDL_Renderer* next) {
+        if (!software_ || !next) return false;
+        std::vector<std::pair<TexRec*, SDL_Texture*>> moved;
+        bool ok = true;
+        for (TexRec* rec : recs_) {
+            int pitch = 0;
+            const uint32_t* px = readPixels(rec->tex, pitch);
+            SDL_Texture* tex = nullptr;
+            if (px) {
+                std::vector<uint32_t> packed(static_cast<size_t>(rec->w) * static_cast<size_t>(rec->h));
+                for (int y = 0; y < rec->h; ++y)
+                    std::memcpy(&packed[static_cast<size_t>(y) * rec->w], px + static_cast<size_t>(y) * pitch,
+                                static_cast<size_t>(rec->w) * 4);
+                SDL_UnlockTexture(rec->tex);
+                tex = upload(next, rec->w, rec->h, packed.data(), rec->linear);
+            }
+            if (!tex) {
+                ok = false;
+                break;
+            }
+            moved.emplace_back(rec, tex);
+        }
+        if (!ok) {
+            for (auto& [rec, tex] : moved)
+                SDL_DestroyTexture(tex);
+            return false;
+        }
+        for (auto& [rec, tex] : moved) {
+            // Smaller and resampled copies are made again on the new renderer when first needed.
+            for (auto& l : rec->levels) {
+                if (l.tex) SDL_DestroyTexture(l.tex);
+                l = TexRec::Level{};
+            }
+            for (auto& f : rec->fits)
+                if (f.tex) SDL_DestroyTexture(f.tex);
+            rec->fits.clear();
+            rec->fitsFrameScale = 0;
+            rec->cores.clear();
+            SDL_DestroyTexture(rec->tex);
+            rec->tex = tex;
+        }
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = next;
+        rendererReady();
+        return true;
+    }
+
   private:
     // Software renderers get streaming textures: they are plain surfaces whose pixels the backend
     // reads in place (see readPixels), so no second copy is kept.
     SDL_Texture* upload(int w, int h, const uint32_t* argb, bool linear) {
+        return upload(renderer_, w, h, argb, linear);
+    }
+    SDL_Texture* upload(SDL_Renderer* to, int w, int h, const uint32_t* argb, bool linear) {
         SDL_Texture* tex =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+            SDL_CreateTexture(to, SDL_PIXELFORMAT_ARGB8888,
                               software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
         if (!tex) {
             log("texture: can't create %dx%d: %s", w, h, SDL_GetError());
@@ -497,7 +549,8 @@ void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
 // An upright quad shaded from top to bottom or from left to right, as one fill per pixel row or
 // column: the software renderer fills rows many times faster than it rasterises shaded triangles.
 void SdlBackend::fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr) {
-    float px0 = ox_ + tl.x * scale_, px1 = ox_ + tr.x * scale_, py0 = hb_ - tl.y * scale_, py1 = hb_ - bl.y * scale_;
+    float px0 = ox_ + tl.x * scale_, px1 = ox_ + tr.x * scale_, py0 = hb_ - tl.y * scale_,
+          py1 = hb_ - bl.y * scale_;
     const bool vertical = tl.color == tr.color;
     // The colours at the first and the last row (or column) on screen, whichever way the quad is mirrored.
     Color4B from = tl.color, to = vertical ? bl.color : tr.color;
@@ -680,7 +733,8 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
                 // Whole pixels so that neighbouring quads tile without gaps or overlaps.
                 const float x0 = roundf_(px0), x1 = roundf_(px1), y0 = roundf_(py0), y1 = roundf_(py1);
                 if (x1 <= x0 || y1 <= y0) continue;
-                if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) || y0 >= static_cast<float>(height_))
+                if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) ||
+                    y0 >= static_cast<float>(height_))
                     continue;
                 const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
                 if (!tex) {
@@ -753,6 +807,22 @@ class HeadlessBackend : public SdlBackend {
     }
     bool isHeadless() const override { return true; }
     SDL_Surface* directTarget() const override { return surface_; }
+    // A new image of the new size, black until drawn, with the same pictures.
+    void resizeWindow(int w, int h) override {
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || (w == width_ && h == height_)) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!renderer || !moveTextures(renderer)) {
+            log("headless: can't resize to %dx%d: %s", w, h, SDL_GetError());
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (surface) SDL_FreeSurface(surface);
+            return;
+        }
+        SDL_FreeSurface(surface_);
+        surface_ = surface;
+        width_ = w;
+        height_ = h;
+    }
     void render(const Renderer& renderer, const Frame& frame) override { draw(renderer, frame); }
     bool readPixels(std::vector<uint32_t>& xrgb, int& w, int& h) override {
         SDL_RenderFlush(renderer_);
@@ -797,7 +867,8 @@ class WindowBackend : public SdlBackend {
             return false;
         }
         if (software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
