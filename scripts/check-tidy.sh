@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (checks in .clang-tidy) over the project's own sources with a build's compile database.
 # Usage: scripts/check-tidy.sh [BUILD_DIR] [FILE...]   (default build-tidy, configured here if missing)
+# With no files: every library, program, benchmark and test-support source on its own, and the test
+# files (tests/*/*Test.cpp) of each test program together as one translation unit, which reads
+# GoogleTest and the engine's headers once per program instead of once per file (a fifth of the time).
+# A test program whose files do not compile as one is checked file by file instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,36 +19,90 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXP
   -DFREECELL_TEST_PCH=OFF >/dev/null
 # Nothing is built: the only generated header comes from the configure step.
 
-if [ $# -gt 0 ]; then
-  files=("$@")
-else
-  # Every translation unit of the project in the database (nothing from build folders or the system).
-  mapfile -t files < <(python3 - "$build/compile_commands.json" "$PWD" <<'PY'
-import json, os, sys
-root = sys.argv[2]
-seen = set()
-for entry in json.load(open(sys.argv[1])):
-    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-    rel = os.path.relpath(path, root)
+exec python3 - "$tidy" "$build" "$(nproc)" "$@" <<'PY'
+import collections, json, os, re, shutil, subprocess, sys
+from concurrent.futures import ThreadPoolExecutor
+
+tidy, build, jobs, named = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+root = os.getcwd()
+work = os.path.join(root, build, "tidy-run")
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(os.path.join(work, "unity"))
+header_filter = "^%s/(Classes|engine|host|desktop|tests|bench)/" % root
+
+entries = json.load(open(os.path.join(build, "compile_commands.json")))
+singles, groups, seen = [], collections.defaultdict(list), set()
+for entry in entries:
+    rel = os.path.relpath(os.path.normpath(os.path.join(entry["directory"], entry["file"])), root)
+    # Only the project's own sources: nothing from build folders or the system.
     if rel.startswith("..") or rel.startswith("build") or "/CMakeFiles/" in rel or rel in seen:
         continue
     seen.add(rel)
-    print(rel)
-PY
-  )
-fi
-[ ${#files[@]} -eq 0 ] && { echo "check-tidy: no sources" >&2; exit 2; }
+    target = re.search(r"CMakeFiles/([^/ ]+)\.dir/", entry.get("command", " ".join(entry.get("arguments", []))))
+    if not named and rel.startswith("tests/") and rel.endswith("Test.cpp") and target:
+        groups[target.group(1)].append((rel, entry))
+    else:
+        singles.append(rel)
+if named:
+    singles = named
 
-# Headers of the project are checked through the sources that include them.
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-status=0
-printf '%s\0' "${files[@]}" |
-  xargs -0 -n 4 -P "$(nproc)" "$tidy" -p "$build" --quiet --warnings-as-errors='*' \
-    --header-filter="^$PWD/(Classes|engine|host|desktop|tests|bench)/" >"$log" 2>&1 || status=$?
-grep -E "warning:|error:" "$log" | sort -u || true
-if [ "$status" -ne 0 ]; then
-  echo "check-tidy: findings above (full output: rerun with the files named)" >&2
-  exit 1
-fi
-echo "check-tidy: ${#files[@]} files clean"
+# A unity file per test program, in the database with that program's flags, and the checks a file
+# under tests/ gets.
+unity_jobs = []
+for name, members in sorted(groups.items(), key=lambda g: -len(g[1])):
+    members.sort()
+    unity = os.path.join(work, "unity", name + ".cpp")
+    with open(unity, "w") as out:
+        out.write("// The test files of %s as one translation unit, for clang-tidy only.\n" % name)
+        for rel, _ in members:
+            out.write('#include "%s/%s" // NOLINT(bugprone-suspicious-include)\n' % (root, rel))
+    first = members[0][1]
+    entry = {"directory": first["directory"], "file": unity}
+    if "command" in first:
+        entry["command"] = first["command"].replace(first["file"], unity)
+    else:
+        entry["arguments"] = [unity if a == first["file"] else a for a in first["arguments"]]
+    entries.append(entry)
+    unity_jobs.append((name, unity, [rel for rel, _ in members]))
+json.dump(entries, open(os.path.join(work, "compile_commands.json"), "w"))
+if groups:
+    config = subprocess.run([tidy, "-p", work, "--dump-config", "tests/CMakeLists.txt"],
+                            check=True, capture_output=True, text=True).stdout
+    open(os.path.join(work, "unity", ".clang-tidy"), "w").write(config)
+if not singles and not groups:
+    sys.exit("check-tidy: no sources")
+
+
+def run(files):
+    proc = subprocess.run([tidy, "-p", work, "--quiet", "--warnings-as-errors=*",
+                           "--header-filter=" + header_filter] + files,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return proc.returncode, proc.stdout
+
+
+# The unity files first (the longest jobs), then the other sources four to a job.
+batches = [[unity] for _, unity, _ in unity_jobs] + [singles[i:i + 4] for i in range(0, len(singles), 4)]
+with ThreadPoolExecutor(jobs) as pool:
+    results = list(pool.map(run, batches))
+    # A unity file that does not compile (names clashing between its files): the files one by one.
+    kept, retry = results[len(unity_jobs):], []
+    for (name, _, members), (status, output) in zip(unity_jobs, results):
+        if status != 0 and "clang-diagnostic-error" in output:
+            print("check-tidy: the test files of %s do not compile as one; checked one by one" % name)
+            retry += [[m] for m in members]
+        else:
+            kept.append((status, output))
+    results = kept + list(pool.map(run, retry))
+
+log = os.path.join(work, "output.txt")
+with open(log, "w") as out:
+    out.write("".join(output for _, output in results))
+findings = sorted({line for _, output in results for line in output.splitlines()
+                   if "warning:" in line or "error:" in line})
+for line in findings:
+    print(line)
+if any(status != 0 for status, _ in results):
+    sys.exit("check-tidy: findings above (full output: %s)" % os.path.relpath(log, root))
+count = len(singles) + sum(len(members) for _, _, members in unity_jobs)
+print("check-tidy: %d files clean" % count)
+PY

@@ -50,7 +50,7 @@ const eng::Color3B& MenuItemSpritePro::getColor() const {
 }
 
 void MenuItemSpritePro::selected() {
-    eng::MenuItem::selected();
+    eng::MenuItemSprite::selected();
     if (effectFlags & kEffectDarken) {
         if (normal_) normal_->setColor(kPressedColor);
         if (particle) particle->setColor(kPressedColor);
@@ -72,7 +72,7 @@ void MenuItemSpritePro::selected() {
 }
 
 void MenuItemSpritePro::unselected() {
-    eng::MenuItem::unselected();
+    eng::MenuItemSprite::unselected();
     if (effectFlags & kEffectDarken) {
         if (normal_) normal_->setColor(normalColor);
         if (particle) particle->setColor(eng::Color3B::white());

@@ -146,7 +146,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     // ---- automatic play (HelloWorldAuto.cpp), menus and keys (HelloWorldMenus.cpp), saving
     // (HelloWorldSave.cpp) and the win (WinCelebration) ----
     void checkAutoCom();
-    void autoComBottomMenuCB(std::string text);
+    void autoComBottomMenuCB(const std::string& text);
     void autoCom();
     void autoComSch(float dt);
     void gameCB(eng::Ref* sender);

@@ -16,12 +16,12 @@ void HelloWorld::checkAutoCom() {
     Global* global = Global::GetInstance();
     auto* sheet = new BottomMenu({global->getString("Common_AutoCom")}, global->getString("Common_Cancel"),
                                  global->getString("Common_AutoComTitle"),
-                                 [this](std::string text) { autoComBottomMenuCB(std::move(text)); });
+                                 [this](const std::string& text) { autoComBottomMenuCB(text); });
     addChild(sheet, BottomMenu::kZOrder);
     sheet->release();
 }
 
-void HelloWorld::autoComBottomMenuCB(std::string text) {
+void HelloWorld::autoComBottomMenuCB(const std::string& text) {
     if (text == Global::GetInstance()->getString("Common_AutoCom")) autoCom();
 }
 

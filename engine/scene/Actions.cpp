@@ -32,6 +32,7 @@ std::vector<Action*> retainedParts(const std::vector<Action*>& actions) {
 
 std::vector<Action*> clonedParts(const std::vector<Action*>& actions) {
     std::vector<Action*> parts;
+    parts.reserve(actions.size());
     for (Action* a : actions)
         parts.push_back(a->clone());
     return parts;

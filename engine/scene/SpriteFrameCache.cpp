@@ -21,20 +21,31 @@ namespace {
 
 // ---- a small reader for the plist subset atlases use ----
 
+struct PEntry;
+
 struct PValue {
     enum class Type { None, Dict, Array, String, Real, Integer, Bool } type = Type::None;
     std::string text; // string, real and integer keep their text
     bool flag = false;
     bool complete = true; // false when the file ended or broke inside this value
-    std::vector<std::pair<std::string, PValue>> dict;
+    // Key and value in a struct of its own: clang cannot instantiate std::pair of this still
+    // incomplete type in C++20.
+    std::vector<PEntry> dict;
     std::vector<PValue> array;
 
-    const PValue* find(const std::string& key) const {
-        for (const auto& [k, v] : dict)
-            if (k == key) return &v;
-        return nullptr;
-    }
+    const PValue* find(const std::string& key) const;
 };
+
+struct PEntry {
+    std::string key;
+    PValue value;
+};
+
+const PValue* PValue::find(const std::string& key) const {
+    for (const auto& [k, v] : dict)
+        if (k == key) return &v;
+    return nullptr;
+}
 
 struct Token {
     enum class Kind { End, Open, Close, Empty, Text } kind = Kind::End;
@@ -215,8 +226,8 @@ class PlistReader {
                     damaged_ = true;
                     return false;
                 }
-                v.dict.emplace_back(key, PValue());
-                if (!readValue(vt, v.dict.back().second, depth + 1)) return false;
+                v.dict.push_back({key, PValue()});
+                if (!readValue(vt, v.dict.back().value, depth + 1)) return false;
             }
         }
         if (n == "array") {

@@ -42,7 +42,7 @@ struct Result {
 // the names in `unset`; `inChild` runs in the child just before exec.
 class Program {
   public:
-    explicit Program(std::vector<std::string> args, std::vector<std::string> unset = {},
+    explicit Program(std::vector<std::string> args, const std::vector<std::string>& unset = {},
                      std::vector<std::string> set = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
                      const std::function<void()>& inChild = {}) {
         std::vector<std::string> env;

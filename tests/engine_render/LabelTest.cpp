@@ -201,7 +201,7 @@ TEST_F(LabelTest, SizeIsInDesignUnitsAndKnownBeforeDrawing) {
     driver->view()->setDesignResolutionSize(640, 480, eng::ResolutionPolicy::FixedWidth);
     const int pxHalf = texturePixelsWide();
     EXPECT_NEAR(l->getContentSize().width, twice, twice * 0.1f);
-    EXPECT_NEAR(pxHalf, px1 / 2, px1 * 0.08);
+    EXPECT_NEAR(pxHalf, px1 / 2.0, px1 * 0.08);
 }
 
 TEST_F(LabelTest, WrapsAtSpacesAroundCjkAndInsideOverlongWords) {
