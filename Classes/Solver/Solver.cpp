@@ -522,70 +522,96 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
     return shorter;
 }
 
-// ---- replaying the found line on the real table ----
+// ---- the found line as the player's moves ----
 
-int homeHeight(const TableState& t, int suit) {
-    for (const auto& f : t.foundations)
-        if (!f.empty() && suitOf(f.front()) == suit) return static_cast<int>(f.size());
-    return 0;
-}
+// Plays the line on the table's own order of columns, cells and foundations, checking every move
+// against the rules on the way, so a line that does not hold is never handed out.
+class LineWriter {
+  public:
+    LineWriter(const Pos& start, const std::array<int, 4>& foundationSuits, std::vector<SolverMove>& out)
+        : p_(start), suits_(foundationSuits), out_(out) {}
 
-bool safeOnTable(const TableState& t, int code) {
-    const int r = rankOf(code);
-    if (r <= 1) return true;
-    const int a = isRed(code) ? 0 : 1, b = isRed(code) ? 3 : 2;
-    return homeHeight(t, a) >= r && homeHeight(t, b) >= r;
-}
-
-bool playMove(TableState& t, const SolverMove& m, std::vector<SolverMove>& out) {
-    if (!t.applyMove(m.code, m.to, false).moved) return false;
-    out.push_back(m);
-    return true;
-}
-
-SolverMove moveOf(const TableState& t, int code, PileRef to) {
-    SolverMove m;
-    m.code = code;
-    m.to = to;
-    if (const int cell = t.cardInCellIndex(code); cell >= 0) {
-        m.source = SolverMove::FromCell;
-        m.index = cell;
-    } else {
-        const IntPoint at = t.cardInTableauIndex(code);
-        m.source = SolverMove::FromColumn;
-        m.index = at.x;
-        m.row = at.y;
-        m.count = static_cast<int>(t.columns[at.x].size()) - at.y;
+    // The safe plays home (or, with everything set, every play home) in the order Pos::autoPlay makes them.
+    void playHome(bool everything) {
+        auto wanted = [&](int code) { return p_.playable(code) && (everything || p_.safeHome(code)); };
+        for (bool again = true; again;) {
+            again = false;
+            for (int i = 0; i < 4; ++i)
+                if (p_.cells[i] >= 0 && wanted(p_.cells[i])) {
+                    write({static_cast<std::int8_t>(kFirstCell + i), kFoundations, 1});
+                    again = true;
+                }
+            for (int c = 0; c < 8; ++c)
+                while (p_.len(c) > 0 && wanted(p_.top(c))) {
+                    write({static_cast<std::int8_t>(c), kFoundations, 1});
+                    again = true;
+                }
+        }
     }
-    m.ontoEmpty = to.kind == PileRef::Column && t.columns[to.index].empty();
-    return m;
-}
 
-int foundationFor(const TableState& t, int code) {
-    for (int f = 0; f < 4; ++f)
-        if (t.foundationAccepts(f, code)) return f;
-    return -1;
-}
+    bool play(CardMove m) {
+        const std::optional<Step> s = findStep(p_, m);
+        if (!s || !legal(*s)) return false;
+        write(*s);
+        return true;
+    }
 
-// The same fixed point as Pos::autoPlay (or every card, with everything set), as the player's moves.
-bool autoPlayTable(TableState& t, std::vector<SolverMove>& out, bool everything) {
-    for (bool again = true; again;) {
-        again = false;
-        auto tryCard = [&](int code) {
-            const int f = foundationFor(t, code);
-            if (f < 0 || !(everything || safeOnTable(t, code))) return true;
-            again = true;
-            return playMove(t, moveOf(t, code, {PileRef::Foundation, f}), out);
-        };
-        for (int i = 0; i < 4; ++i)
-            if (t.freeCells[i] != kNoCard && !tryCard(t.freeCells[i])) return false;
+    bool won() const { return p_.homeTotal() == kCardCount; }
+
+  private:
+    bool legal(const Step& s) const {
+        const int first =
+            s.from >= kFirstCell ? p_.cells[s.from - kFirstCell] : p_.at(s.from, p_.len(s.from) - s.count);
+        if (s.from < kFirstCell)
+            for (int r = p_.len(s.from) - s.count + 1; r < p_.len(s.from); ++r)
+                if (!stacksOn(p_.at(s.from, r), p_.at(s.from, r - 1))) return false;
+        if (s.to == kFoundations) return s.count == 1 && p_.playable(first);
+        if (s.to >= kFirstCell) return s.count == 1 && p_.cells[s.to - kFirstCell] < 0;
+        if (p_.len(s.to) > 0 && !stacksOn(first, p_.top(s.to))) return false;
+        int freeCells = 0, emptyColumns = 0;
+        for (const auto cell : p_.cells)
+            freeCells += cell < 0;
         for (int c = 0; c < 8; ++c)
-            while (!t.columns[c].empty() && foundationFor(t, t.columns[c].back()) >= 0 &&
-                   (everything || safeOnTable(t, t.columns[c].back())))
-                if (!tryCard(t.columns[c].back())) return false;
+            emptyColumns += c != s.to && p_.len(c) == 0;
+        return s.count <= (freeCells + 1) << emptyColumns;
     }
-    return true;
-}
+
+    void write(const Step& s) {
+        SolverMove m;
+        m.count = s.count;
+        if (s.from >= kFirstCell) {
+            m.source = SolverMove::FromCell;
+            m.index = s.from - kFirstCell;
+            m.code = p_.cells[m.index];
+        } else {
+            m.source = SolverMove::FromColumn;
+            m.index = s.from;
+            m.row = p_.len(s.from) - s.count;
+            m.code = p_.at(s.from, m.row);
+        }
+        if (s.to == kFoundations) {
+            int f = 0;
+            while (f < 3 && suits_[f] != suitOf(m.code))
+                ++f;
+            if (suits_[f] != suitOf(m.code)) // an ace starts the first empty foundation
+                for (f = 0; suits_[f] >= 0;)
+                    ++f;
+            suits_[f] = suitOf(m.code);
+            m.to = {PileRef::Foundation, f};
+        } else if (s.to >= kFirstCell) {
+            m.to = {PileRef::Cell, s.to - kFirstCell};
+        } else {
+            m.to = {PileRef::Column, s.to};
+            m.ontoEmpty = p_.len(s.to) == 0;
+        }
+        p_.apply(s);
+        out_.push_back(m);
+    }
+
+    Pos p_;
+    std::array<int, 4> suits_; // the suit on each of the table's foundations, -1 while empty
+    std::vector<SolverMove>& out_;
+};
 
 } // namespace
 
@@ -901,7 +927,7 @@ struct Solver::Impl {
     SolverLimits limits;
     SolverStatus status = SolverStatus::GaveUp;
     std::vector<SolverMove> moves;
-    TableState start;
+    std::array<int, 4> foundationSuits{};
     std::size_t dive = 0, retired = 0;
 
     void begin(const TableState& table);
@@ -920,8 +946,8 @@ void Solver::Impl::begin(const TableState& table) {
     moves.clear();
     dive = retired = 0;
     status = SolverStatus::Running;
-    start = table;
-    start.history.clear();
+    for (int f = 0; f < 4; ++f)
+        foundationSuits[f] = table.foundations[f].empty() ? -1 : suitOf(table.foundations[f].front());
     const std::optional<Pos> p = toPos(table);
     if (!p) {
         status = SolverStatus::GaveUp;
@@ -1016,26 +1042,16 @@ SolverStatus Solver::run() {
 void Solver::Impl::finish(SolverStatus result) {
     status = result;
     if (result == SolverStatus::Solved) {
-        TableState t = start;
-        bool ok = autoPlayTable(t, moves, false);
-        for (const auto& [code, to] : shortenLine(origin, search->line())) {
+        LineWriter writer(origin, foundationSuits, moves);
+        writer.playHome(false);
+        bool ok = true;
+        for (const CardMove& m : shortenLine(origin, search->line())) {
+            ok = writer.play(m);
             if (!ok) break;
-            PileRef dest;
-            if (to == kToFoundation) {
-                dest = {PileRef::Foundation, foundationFor(t, code)};
-            } else if (to == kToCell) {
-                for (int i = 0; i < 4 && !dest.valid(); ++i)
-                    if (t.cellFree(i)) dest = {PileRef::Cell, i};
-            } else {
-                for (int c = 0; c < 8 && !dest.valid(); ++c)
-                    if (to == kToEmptyColumn ? t.columns[c].empty()
-                                             : !t.columns[c].empty() && t.columns[c].back() == to)
-                        dest = {PileRef::Column, c};
-            }
-            ok = playMove(t, moveOf(t, code, dest), moves) && autoPlayTable(t, moves, false);
+            writer.playHome(false);
         }
-        ok = ok && autoPlayTable(t, moves, true) && t.isWon();
-        if (!ok) {
+        writer.playHome(true);
+        if (!ok || !writer.won()) {
             // Cannot happen when the search and the rules agree; never hand out a line that fails.
             moves.clear();
             status = SolverStatus::GaveUp;
