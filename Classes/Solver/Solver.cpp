@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,17 +16,17 @@
 
 namespace {
 
-int rankOf(int code) {
+constexpr int rankOf(int code) {
     return code & 15;
 }
-int suitOf(int code) {
+constexpr int suitOf(int code) {
     return code >> 4;
 }
-bool isRed(int code) {
+constexpr bool isRed(int code) {
     return suitOf(code) == 1 || suitOf(code) == 2;
 }
 // The lower card may be put on the upper one in a column.
-bool stacksOn(int lower, int upper) {
+constexpr bool stacksOn(int lower, int upper) {
     return rankOf(upper) == rankOf(lower) + 1 && isRed(upper) != isRed(lower);
 }
 int cardIndex(int code) {
@@ -78,6 +79,7 @@ struct Pos {
     // Per column, for the estimate: cards above a lower card, breaks in runs, cards above a card
     // wanted home next. Columns in dirty (and all of them after homeChanged) are out of date.
     std::array<std::uint8_t, 8> blockers{}, breaks{}, buried{};
+    int totalBlockers = 0, totalBreaks = 0, totalBuried = 0; // the sums of the three above
     std::uint8_t dirty = 0xff;
     bool homeChanged = true;
     std::uint64_t hash = 0; // see kZobrist; kept up to date by every change below
@@ -272,29 +274,42 @@ struct Estimate {
 // card each foundation needs, occupied free cells, empty columns (a bonus), breaks in column runs.
 using Weights = std::array<int, 6>;
 
+// For each card, the cards that may be put on it in a column, as bits by code.
+constexpr auto kTakes = [] {
+    std::array<std::uint64_t, 64> table{};
+    for (int upper = 0; upper < 64; ++upper)
+        for (int lower = 0; lower < 64; ++lower)
+            if ((upper & 15) < 13 && (lower & 15) < 13 && stacksOn(lower, upper))
+                table[upper] |= std::uint64_t{1} << lower;
+    return table;
+}();
+
 // Brings the column figures of the estimate up to date.
 void measure(Pos& p) {
-    if (!p.homeChanged && p.dirty == 0) return;
-    const std::uint8_t columns = p.homeChanged ? 0xff : p.dirty;
+    unsigned columns = p.homeChanged ? 0xffu : p.dirty;
+    if (columns == 0) return;
     std::uint64_t wanted = 0; // the next card of each suit
     for (int suit = 0; suit < 4; ++suit)
         if (p.home[suit] < 13) wanted |= std::uint64_t{1} << (suit * 16 + p.home[suit]);
-    for (int c = 0; c < 8; ++c) {
-        if (!((columns >> c) & 1)) continue;
+    for (; columns != 0; columns &= columns - 1) {
+        const int c = std::countr_zero(columns);
         const int first = p.start[c], end = p.start[c + 1];
         int blockers = 0, breaks = 0, buried = 0;
         if (first < end) {
             int lowest = rankOf(p.cards[first]);
             if ((wanted >> p.cards[first]) & 1) buried += end - 1 - first;
             for (int r = first + 1; r < end; ++r) {
-                const int code = static_cast<std::uint8_t>(p.cards[r]);
+                const int code = p.cards[r];
                 const int rank = rankOf(code);
                 blockers += rank > lowest;
                 lowest = std::min(lowest, rank);
-                breaks += !stacksOn(code, p.cards[r - 1]);
+                breaks += static_cast<int>(~(kTakes[p.cards[r - 1]] >> code) & 1);
                 if ((wanted >> code) & 1) buried += end - 1 - r;
             }
         }
+        p.totalBlockers += blockers - p.blockers[c];
+        p.totalBreaks += breaks - p.breaks[c];
+        p.totalBuried += buried - p.buried[c];
         p.blockers[c] = static_cast<std::uint8_t>(blockers);
         p.breaks[c] = static_cast<std::uint8_t>(breaks);
         p.buried[c] = static_cast<std::uint8_t>(buried);
@@ -305,19 +320,15 @@ void measure(Pos& p) {
 
 Estimate estimate(Pos& p, const Weights& wt) {
     measure(p);
-    int blockers = 0, breaks = 0, buried = 0, emptyColumns = 0;
-    for (int c = 0; c < 8; ++c) {
-        blockers += p.blockers[c];
-        breaks += p.breaks[c];
-        buried += p.buried[c];
+    int emptyColumns = 0;
+    for (int c = 0; c < 8; ++c)
         emptyColumns += p.start[c] == p.start[c + 1];
-    }
     int occupied = 0;
     for (const auto cell : p.cells)
         occupied += cell >= 0;
-    return {wt[0] * (kCardCount - p.homeTotal()) + wt[1] * blockers + wt[2] * buried + wt[3] * occupied -
-                wt[4] * emptyColumns + wt[5] * breaks,
-            blockers == 0};
+    return {wt[0] * (kCardCount - p.homeTotal()) + wt[1] * p.totalBlockers + wt[2] * p.totalBuried +
+                wt[3] * occupied - wt[4] * emptyColumns + wt[5] * p.totalBreaks,
+            p.totalBlockers == 0};
 }
 
 // No column holds a card above a lower one: the rest plays straight home.
@@ -475,15 +486,21 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
     const std::size_t n = path.size(); // path[n - 1] plays out; index n is the won table
     // Found by hash, then made sure of by the exact key.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> hashes;
+    std::vector<Key> keys;
     hashes.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
         hashes.push_back({path[i].hash, static_cast<std::uint32_t>(i)});
+        keys.push_back(encode(path[i]));
+    }
     std::sort(hashes.begin(), hashes.end());
     auto indexOf = [&](const Pos& q) -> std::int64_t {
         auto it = std::lower_bound(hashes.begin(), hashes.end(),
                                    std::pair<std::uint64_t, std::uint32_t>{q.hash, 0});
+        if (it == hashes.end() || it->first != q.hash) return -1;
+        const Key key = encode(q);
         for (; it != hashes.end() && it->first == q.hash; ++it)
-            if (encode(path[it->second]) == encode(q)) return static_cast<std::int64_t>(it->second);
+            if (keys[it->second] == key) return static_cast<std::int64_t>(it->second);
         return -1;
     };
     constexpr int kFar = std::numeric_limits<int>::max() / 2;
@@ -505,7 +522,8 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
             Pos q = path[i];
             q.apply(s);
             q.autoPlayAfter(s);
-            const std::int64_t j = playsOut(q) ? static_cast<std::int64_t>(n) : indexOf(q);
+            std::int64_t j = indexOf(q);
+            if (j < 0 && playsOut(q)) j = static_cast<std::int64_t>(n);
             if (j > static_cast<std::int64_t>(i) && c < best[j]) {
                 best[j] = c;
                 via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};
