@@ -71,20 +71,50 @@ constexpr auto kZobrist = [] {
     return table;
 }();
 
+// For each card, the cards that may be put on it in a column, as bits by code.
+constexpr auto kTakes = [] {
+    std::array<std::uint64_t, 64> table{};
+    for (int upper = 0; upper < 64; ++upper)
+        for (int lower = 0; lower < 64; ++lower)
+            if ((upper & 15) < 13 && (lower & 15) < 13 && stacksOn(lower, upper))
+                table[upper] |= std::uint64_t{1} << lower;
+    return table;
+}();
+
 struct Pos {
     std::array<std::int8_t, kCardCount> cards{}; // the columns one after another
     std::array<std::uint8_t, 9> start{};         // column c is cards[start[c] .. start[c + 1])
     std::array<std::int8_t, 4> cells{-1, -1, -1, -1};
     std::array<std::uint8_t, 4> home{}; // cards of each suit on the foundations
-    // Per column, for the estimate: cards above a lower card, breaks in runs, cards above a card
-    // wanted home next. Columns in dirty (and all of them after homeChanged) are out of date.
-    std::array<std::uint8_t, 8> blockers{}, breaks{}, buried{};
-    int totalBlockers = 0, totalBreaks = 0, totalBuried = 0; // the sums of the three above
-    std::uint8_t dirty = 0xff;
-    bool homeChanged = true;
+    // For each card in a column, for the estimate, counted from the column's floor up to the card:
+    // cards lying above a lower card (low byte) and breaks in runs (high byte); the lowest rank
+    // (high half) and the column (low half, kNotInColumn for other cards); and the card's row.
+    std::array<std::uint16_t, 64> figuresTo{};
+    std::array<std::uint8_t, 64> placeOf{}, rowOf{};
+    static constexpr std::uint8_t kNotInColumn = 15;
     std::uint64_t hash = 0; // see kZobrist; kept up to date by every change below
 
+    // Sets the card's figures when it goes on column c at the given row.
+    void link(int c, int row, int code) {
+        rowOf[code] = static_cast<std::uint8_t>(row);
+        if (row == 0) {
+            figuresTo[code] = 0;
+            placeOf[code] = static_cast<std::uint8_t>(c | rankOf(code) << 4);
+            return;
+        }
+        const int under = cards[start[c] + row - 1];
+        const int lowest = placeOf[under] >> 4;
+        figuresTo[code] = static_cast<std::uint16_t>(figuresTo[under] + (rankOf(code) > lowest) +
+                                                     ((~(kTakes[under] >> code) & 1) << 8));
+        placeOf[code] = static_cast<std::uint8_t>(c | std::min(lowest, rankOf(code)) << 4);
+    }
+
+    // Works out the hash and the card figures afresh.
     void rehash() {
+        placeOf.fill(kNotInColumn);
+        for (int c = 0; c < 8; ++c)
+            for (int r = 0; r < len(c); ++r)
+                link(c, r, at(c, r));
         hash = 0;
         for (int s = 0; s < 4; ++s)
             for (int r = 0; r < home[s]; ++r)
@@ -109,8 +139,9 @@ struct Pos {
         return k;
     }
     void take(int c, int k, std::int8_t* out) {
-        dirty |= static_cast<std::uint8_t>(1u << c);
         const int first = start[c + 1] - k;
+        for (int i = first; i < first + k; ++i)
+            placeOf[cards[i]] = kNotInColumn;
         hash ^= kZobrist[cards[first]][first == start[c] ? kBelowFloor : cards[first - 1]];
         std::memcpy(out, &cards[first], k);
         std::memmove(&cards[first], &cards[first + k], start[8] - first - k);
@@ -118,13 +149,26 @@ struct Pos {
             start[i] = static_cast<std::uint8_t>(start[i] - k);
     }
     void put(int c, const std::int8_t* in, int k) {
-        dirty |= static_cast<std::uint8_t>(1u << c);
         const int at = start[c + 1];
         hash ^= kZobrist[in[0]][at == start[c] ? kBelowFloor : cards[at - 1]];
         std::memmove(&cards[at + k], &cards[at], start[8] - at);
         std::memcpy(&cards[at], in, k);
         for (int i = c + 1; i <= 8; ++i)
             start[i] = static_cast<std::uint8_t>(start[i] + k);
+        const int row = at - start[c];
+        for (int i = 0; i < k; ++i)
+            link(c, row + i, in[i]);
+    }
+    // Cards above a card wanted home next, for the estimate.
+    int buried() const {
+        int n = 0;
+        for (int suit = 0; suit < 4; ++suit) {
+            if (home[suit] == 13) continue;
+            const int wanted = suit * 16 + home[suit];
+            const int c = placeOf[wanted] & 15;
+            if (c != kNotInColumn) n += len(c) - 1 - rowOf[wanted];
+        }
+        return n;
     }
     void apply(const Step& s) {
         std::array<std::int8_t, kCardCount>
@@ -138,7 +182,6 @@ struct Pos {
         }
         if (s.to == kFoundations) {
             ++home[suitOf(moving[0])];
-            homeChanged = true;
             hash ^= kZobrist[moving[0]][kBelowHome];
         } else if (s.to >= kFirstCell) {
             cells[s.to - kFirstCell] = moving[0];
@@ -168,7 +211,6 @@ struct Pos {
             again = false;
             for (auto& cell : cells) {
                 if (cell >= 0 && playable(cell) && safeHome(cell)) {
-                    homeChanged = true;
                     hash ^= kZobrist[cell][kBelowCell] ^ kZobrist[cell][kBelowHome];
                     ++home[suitOf(cell)];
                     cell = -1;
@@ -180,7 +222,6 @@ struct Pos {
                 while (len(c) > 0 && playable(top(c)) && safeHome(top(c))) {
                     std::int8_t card = 0;
                     take(c, 1, &card);
-                    homeChanged = true;
                     hash ^= kZobrist[card][kBelowHome];
                     ++home[suitOf(card)];
                     ++moves;
@@ -274,61 +315,21 @@ struct Estimate {
 // card each foundation needs, occupied free cells, empty columns (a bonus), breaks in column runs.
 using Weights = std::array<int, 6>;
 
-// For each card, the cards that may be put on it in a column, as bits by code.
-constexpr auto kTakes = [] {
-    std::array<std::uint64_t, 64> table{};
-    for (int upper = 0; upper < 64; ++upper)
-        for (int lower = 0; lower < 64; ++lower)
-            if ((upper & 15) < 13 && (lower & 15) < 13 && stacksOn(lower, upper))
-                table[upper] |= std::uint64_t{1} << lower;
-    return table;
-}();
-
-// Brings the column figures of the estimate up to date.
-void measure(Pos& p) {
-    unsigned columns = p.homeChanged ? 0xffu : p.dirty;
-    if (columns == 0) return;
-    std::uint64_t wanted = 0; // the next card of each suit
-    for (int suit = 0; suit < 4; ++suit)
-        if (p.home[suit] < 13) wanted |= std::uint64_t{1} << (suit * 16 + p.home[suit]);
-    for (; columns != 0; columns &= columns - 1) {
-        const int c = std::countr_zero(columns);
-        const int first = p.start[c], end = p.start[c + 1];
-        int blockers = 0, breaks = 0, buried = 0;
-        if (first < end) {
-            int lowest = rankOf(p.cards[first]);
-            if ((wanted >> p.cards[first]) & 1) buried += end - 1 - first;
-            for (int r = first + 1; r < end; ++r) {
-                const int code = p.cards[r];
-                const int rank = rankOf(code);
-                blockers += rank > lowest;
-                lowest = std::min(lowest, rank);
-                breaks += static_cast<int>(~(kTakes[p.cards[r - 1]] >> code) & 1);
-                if ((wanted >> code) & 1) buried += end - 1 - r;
-            }
-        }
-        p.totalBlockers += blockers - p.blockers[c];
-        p.totalBreaks += breaks - p.breaks[c];
-        p.totalBuried += buried - p.buried[c];
-        p.blockers[c] = static_cast<std::uint8_t>(blockers);
-        p.breaks[c] = static_cast<std::uint8_t>(breaks);
-        p.buried[c] = static_cast<std::uint8_t>(buried);
+Estimate estimate(const Pos& p, const Weights& wt) {
+    int emptyColumns = 0, figures = 0;
+    for (int c = 0; c < 8; ++c) {
+        if (p.start[c] == p.start[c + 1])
+            ++emptyColumns;
+        else
+            figures += p.figuresTo[p.cards[p.start[c + 1] - 1]];
     }
-    p.dirty = 0;
-    p.homeChanged = false;
-}
-
-Estimate estimate(Pos& p, const Weights& wt) {
-    measure(p);
-    int emptyColumns = 0;
-    for (int c = 0; c < 8; ++c)
-        emptyColumns += p.start[c] == p.start[c + 1];
     int occupied = 0;
     for (const auto cell : p.cells)
         occupied += cell >= 0;
-    return {wt[0] * (kCardCount - p.homeTotal()) + wt[1] * p.totalBlockers + wt[2] * p.totalBuried +
-                wt[3] * occupied - wt[4] * emptyColumns + wt[5] * p.totalBreaks,
-            p.totalBlockers == 0};
+    const int blockers = figures & 0xff, breaks = figures >> 8;
+    return {wt[0] * (kCardCount - p.homeTotal()) + wt[1] * blockers + wt[2] * p.buried() + wt[3] * occupied -
+                wt[4] * emptyColumns + wt[5] * breaks,
+            blockers == 0};
 }
 
 // No column holds a card above a lower one: the rest plays straight home.
@@ -824,7 +825,6 @@ struct Search {
 
     // Ranks the moves from a new position for the dive; Solved when one of them wins.
     SolverStatus pushFrame(std::uint32_t at, Pos p) {
-        measure(p); // once here rather than in every child
         generate(p, steps);
         ranked.clear();
         for (const Step& s : steps) {
@@ -882,7 +882,6 @@ struct Search {
         const std::uint32_t current = open.back().node;
         open.pop_back();
         Pos p = decode(node(current).key);
-        measure(p);
         const int baseCost = node(current).cost;
         generate(p, steps);
         for (const Step& s : steps) {
@@ -1059,6 +1058,7 @@ SolverStatus Solver::run() {
 
 void Solver::Impl::finish(SolverStatus result) {
     status = result;
+        std::fprintf(stderr, "dive %zu count %zu retired %zu\n", dive, search->count, retired);
     if (result == SolverStatus::Solved) {
         LineWriter writer(origin, foundationSuits, moves);
         writer.playHome(false);
