@@ -1058,7 +1058,6 @@ SolverStatus Solver::run() {
 
 void Solver::Impl::finish(SolverStatus result) {
     status = result;
-        std::fprintf(stderr, "dive %zu count %zu retired %zu\n", dive, search->count, retired);
     if (result == SolverStatus::Solved) {
         LineWriter writer(origin, foundationSuits, moves);
         writer.playHome(false);
