@@ -334,11 +334,8 @@ Estimate estimate(const Pos& p, const Weights& wt) {
 
 // No column holds a card above a lower one: the rest plays straight home.
 bool playsOut(const Pos& p) {
-    for (int c = 0; c < 8; ++c) {
-        const int first = p.start[c], end = p.start[c + 1];
-        for (int r = first + 1; r < end; ++r)
-            if (rankOf(p.cards[r]) > rankOf(p.cards[r - 1])) return false;
-    }
+    for (int c = 0; c < 8; ++c)
+        if (p.len(c) > 0 && (p.figuresTo[p.top(c)] & 0xff) != 0) return false;
     return true;
 }
 
@@ -409,6 +406,31 @@ void generate(const Pos& p, std::vector<Step>& out) {
                 if (k < n) add(c, firstEmpty, k);
         if (firstCell >= 0) add(c, kFirstCell + firstCell, 1);
     }
+}
+
+// The hash after the step, when the step starts no play home (else nullopt: the position must be made).
+std::optional<std::uint64_t> hashAfter(const Pos& p, const Step& s) {
+    if (s.to == kFoundations) return std::nullopt;
+    int moved = 0, below = kBelowCell;
+    if (s.from >= kFirstCell) {
+        moved = p.cells[s.from - kFirstCell];
+    } else {
+        const int row = p.len(s.from) - s.count;
+        moved = p.at(s.from, row);
+        below = row == 0 ? kBelowFloor : p.at(s.from, row - 1);
+        if (row > 0 && p.playable(below) && p.safeHome(below)) return std::nullopt;
+    }
+    int onto = kBelowCell;
+    if (s.to < kFirstCell) onto = p.len(s.to) == 0 ? kBelowFloor : p.top(s.to);
+    return p.hash ^ kZobrist[moved][below] ^ kZobrist[moved][onto];
+}
+
+// Cards lying above a lower card in their column.
+int blockers(const Pos& p) {
+    int n = 0;
+    for (int c = 0; c < 8; ++c)
+        if (p.len(c) > 0) n += p.figuresTo[p.top(c)] & 0xff;
+    return n;
 }
 
 // The move by the cards it involves, so it can be found again on the table in its own column order.
@@ -495,19 +517,31 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
         keys.push_back(encode(path[i]));
     }
     std::sort(hashes.begin(), hashes.end());
-    auto indexOf = [&](const Pos& q) -> std::int64_t {
-        auto it = std::lower_bound(hashes.begin(), hashes.end(),
-                                   std::pair<std::uint64_t, std::uint32_t>{q.hash, 0});
-        if (it == hashes.end() || it->first != q.hash) return -1;
-        const Key key = encode(q);
-        for (; it != hashes.end() && it->first == q.hash; ++it)
-            if (keys[it->second] == key) return static_cast<std::int64_t>(it->second);
-        return -1;
-    };
     constexpr int kFar = std::numeric_limits<int>::max() / 2;
     std::vector<int> best(n + 1, kFar);
     std::vector<std::pair<std::uint32_t, CardMove>> via(n + 1);
     best[0] = 0;
+    auto mayBeLater = [&](std::uint64_t hash, std::size_t i, int cost) {
+        for (auto it = std::lower_bound(hashes.begin(), hashes.end(),
+                                        std::pair<std::uint64_t, std::uint32_t>{hash, 0});
+             it != hashes.end() && it->first == hash; ++it)
+            if (it->second > i && cost < best[it->second]) return true;
+        return false;
+    };
+    // The later position of the line that q is, when reaching it so is cheaper than known; else -1.
+    // Only then is the exact key worth making.
+    auto laterIndex = [&](const Pos& q, std::size_t i, int cost) -> std::int64_t {
+        auto it = std::lower_bound(hashes.begin(), hashes.end(),
+                                   std::pair<std::uint64_t, std::uint32_t>{q.hash, 0});
+        std::optional<Key> key;
+        for (; it != hashes.end() && it->first == q.hash; ++it) {
+            const std::uint32_t j = it->second;
+            if (j <= i || cost >= best[j]) continue;
+            if (!key) key = encode(q);
+            if (keys[j] == *key) return j;
+        }
+        return -1;
+    };
     std::vector<Step> steps;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 1 == n) {
@@ -518,14 +552,21 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
             break;
         }
         generate(path[i], steps);
+        const int blockersHere = blockers(path[i]);
         for (const Step& s : steps) {
             const int c = best[i] + (s.to == kFoundations ? 0 : 1);
+            // Most moves lead nowhere on the line: when the move starts no play home and leaves a
+            // blocker, its hash alone says so without making the position.
+            if (blockersHere > s.count) {
+                if (const std::optional<std::uint64_t> h = hashAfter(path[i], s); h && !mayBeLater(*h, i, c))
+                    continue;
+            }
             Pos q = path[i];
             q.apply(s);
             q.autoPlayAfter(s);
-            std::int64_t j = indexOf(q);
-            if (j < 0 && playsOut(q)) j = static_cast<std::int64_t>(n);
-            if (j > static_cast<std::int64_t>(i) && c < best[j]) {
+            std::int64_t j = laterIndex(q, i, c);
+            if (j < 0 && c < best[n] && playsOut(q)) j = static_cast<std::int64_t>(n);
+            if (j >= 0) {
                 best[j] = c;
                 via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};
             }
