@@ -972,6 +972,7 @@ struct DivePlan {
     std::size_t limit;
 };
 constexpr DivePlan kDives[] = {
+    {{3, 1, 1, 5, 5, 2}, 2, 600}, // the narrowest first: most deals fall to it, and in fewer moves
     {{3, 1, 1, 5, 5, 2}, 3, 600}, {{1, 2, 0, 3, 4, 2}, 3, 600},  {{1, 1, 1, 5, 3, 1}, 3, 600},
     {{1, 1, 1, 2, 2, 1}, 3, 600}, {{3, 1, 1, 5, 5, 2}, 4, 3000}, {{1, 2, 0, 3, 4, 2}, 4, 3000},
 };
