@@ -315,7 +315,12 @@ struct Estimate {
 // card each foundation needs, occupied free cells, empty columns (a bonus), breaks in column runs.
 using Weights = std::array<int, 6>;
 
-Estimate estimate(const Pos& p, const Weights& wt) {
+// The estimate's terms of a position.
+struct Figures {
+    int home, blockers, breaks, buried, occupied, emptyColumns;
+};
+
+Figures figuresOf(const Pos& p) {
     int emptyColumns = 0, figures = 0;
     for (int c = 0; c < 8; ++c) {
         if (p.start[c] == p.start[c + 1])
@@ -326,10 +331,62 @@ Estimate estimate(const Pos& p, const Weights& wt) {
     int occupied = 0;
     for (const auto cell : p.cells)
         occupied += cell >= 0;
-    const int blockers = figures & 0xff, breaks = figures >> 8;
-    return {wt[0] * (kCardCount - p.homeTotal()) + wt[1] * blockers + wt[2] * p.buried() + wt[3] * occupied -
-                wt[4] * emptyColumns + wt[5] * breaks,
-            blockers == 0};
+    return {p.homeTotal(), figures & 0xff, figures >> 8, p.buried(), occupied, emptyColumns};
+}
+
+// The figures after a step that starts no play home, from those before it, without making the
+// position; nullopt for the other steps.
+std::optional<Figures> figuresAfter(const Pos& p, Figures f, const Step& s) {
+    if (s.to == kFoundations) return std::nullopt;
+    const int n = s.from < kFirstCell ? p.len(s.from) : 0;
+    const int row = n - s.count; // the first moved card's row in a column
+    const std::int8_t* run =
+        s.from >= kFirstCell ? &p.cells[s.from - kFirstCell] : &p.cards[p.start[s.from] + row];
+    if (s.from >= kFirstCell) {
+        --f.occupied;
+    } else {
+        const int before = p.figuresTo[p.top(s.from)];
+        int after = 0;
+        if (row == 0) {
+            ++f.emptyColumns;
+        } else {
+            const int below = run[-1];
+            if (p.playable(below) && p.safeHome(below)) return std::nullopt;
+            after = p.figuresTo[below];
+        }
+        f.blockers += (after & 0xff) - (before & 0xff);
+        f.breaks += (after >> 8) - (before >> 8);
+    }
+    if (s.to >= kFirstCell) {
+        ++f.occupied;
+    } else if (p.len(s.to) == 0) {
+        --f.emptyColumns; // a run alone holds no blocker and no break
+    } else {
+        const int lowest = p.placeOf[p.top(s.to)] >> 4;
+        for (int i = 0; i < s.count; ++i)
+            f.blockers += rankOf(run[i]) > lowest;
+    }
+    // A wanted card keeps the cards above it when it moves with them; below the moved ones it loses
+    // them, and under the destination's top it gains them.
+    for (int suit = 0; suit < 4; ++suit) {
+        if (p.home[suit] == 13) continue;
+        const int wanted = suit * 16 + p.home[suit];
+        const int c = p.placeOf[wanted] & 15;
+        if (c == Pos::kNotInColumn) continue;
+        if (c == s.from && p.rowOf[wanted] < row) f.buried -= s.count;
+        if (c == s.to) f.buried += s.count;
+    }
+    return f;
+}
+
+Estimate estimate(const Figures& f, const Weights& wt) {
+    return {wt[0] * (kCardCount - f.home) + wt[1] * f.blockers + wt[2] * f.buried + wt[3] * f.occupied -
+                wt[4] * f.emptyColumns + wt[5] * f.breaks,
+            f.blockers == 0};
+}
+
+Estimate estimate(const Pos& p, const Weights& wt) {
+    return estimate(figuresOf(p), wt);
 }
 
 // No column holds a card above a lower one: the rest plays straight home.
@@ -868,11 +925,18 @@ struct Search {
     SolverStatus pushFrame(std::uint32_t at, Pos p) {
         generate(p, steps);
         ranked.clear();
+        const Figures here = figuresOf(p);
         for (const Step& s : steps) {
-            Pos q = p;
-            q.apply(s);
-            const int cost = 1 + q.autoPlayAfter(s);
-            const Estimate e = estimate(q, profile.weights);
+            int cost = 1;
+            Estimate e{};
+            if (const std::optional<Figures> f = figuresAfter(p, here, s)) {
+                e = estimate(*f, profile.weights);
+            } else {
+                Pos q = p;
+                q.apply(s);
+                cost += q.autoPlayAfter(s);
+                e = estimate(q, profile.weights);
+            }
             if (e.playsOut) {
                 goalParent = at;
                 goalStep = describeStep(p, s);
