@@ -403,8 +403,8 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (p.cells[i] < 0 && freeCells++ == 0) firstCell = i;
     std::array<int, 8> runs{};
     // Where each card of a movable run lies: its column, and how many cards it heads.
-    std::array<int, 64> runColumn;
-    std::array<int, 64> runCount;
+    std::array<std::int8_t, 64> runColumn;
+    std::array<std::int8_t, 64> runCount;
     runColumn.fill(-1);
     for (int c = 0; c < 8; ++c) {
         const int first = p.start[c], end = p.start[c + 1];
@@ -413,12 +413,12 @@ void generate(const Pos& p, std::vector<Step>& out) {
             continue;
         }
         int k = 1;
-        runColumn[p.cards[end - 1]] = c;
+        runColumn[p.cards[end - 1]] = static_cast<std::int8_t>(c);
         runCount[p.cards[end - 1]] = 1;
         while (end - k > first && stacksOn(p.cards[end - k], p.cards[end - k - 1])) {
             ++k;
-            runColumn[p.cards[end - k]] = c;
-            runCount[p.cards[end - k]] = k;
+            runColumn[p.cards[end - k]] = static_cast<std::int8_t>(c);
+            runCount[p.cards[end - k]] = static_cast<std::int8_t>(k);
         }
         runs[c] = k;
     }
@@ -914,15 +914,17 @@ struct Search {
             see(start.hash);
             trail.push_back({kNoParent, 0, 0, static_cast<std::uint16_t>(cost)});
             count = 1;
-            return pushFrame(0, start);
+            framePos.push_back(start);
+            return pushFrame(0);
         }
         insert(encode(start), kNoParent, {0, 0}, cost);
         open.push_back({priority(e.value, cost), 0});
         return SolverStatus::Running;
     }
 
-    // Ranks the moves from a new position for the dive; Solved when one of them wins.
-    SolverStatus pushFrame(std::uint32_t at, Pos p) {
+    // Ranks the moves from the position on top of framePos for the dive; Solved when one of them wins.
+    SolverStatus pushFrame(std::uint32_t at) {
+        const Pos& p = framePos.back();
         generate(p, steps);
         ranked.clear();
         const Figures here = figuresOf(p);
@@ -953,7 +955,6 @@ struct Search {
         for (const auto& r : ranked)
             diveSteps.push_back(r.second);
         frames.push_back({at, first, static_cast<std::uint32_t>(diveSteps.size())});
-        framePos.push_back(p);
         return SolverStatus::Running;
     }
 
@@ -967,17 +968,22 @@ struct Search {
             return SolverStatus::Running;
         }
         const Step s = diveSteps[--f.end];
-        const Pos& p = framePos.back();
-        Pos q = p;
+        const std::uint32_t parent = f.node;
+        const auto move = describeStep(framePos.back(), s);
+        // The new position is made in place, on top of its parent's.
+        framePos.push_back(framePos.back());
+        Pos& q = framePos.back();
         q.apply(s);
-        const int cost = trail[f.node].cost + 1 + q.autoPlayAfter(s);
-        if (!see(q.hash)) return SolverStatus::Running;
-        const auto move = describeStep(p, s);
+        const int cost = trail[parent].cost + 1 + q.autoPlayAfter(s);
+        if (!see(q.hash)) {
+            framePos.pop_back();
+            return SolverStatus::Running;
+        }
         const auto added = static_cast<std::uint32_t>(trail.size());
-        trail.push_back({f.node, move.first, move.second, static_cast<std::uint16_t>(std::min(cost, 65535))});
+        trail.push_back({parent, move.first, move.second, static_cast<std::uint16_t>(std::min(cost, 65535))});
         count = trail.size();
         if (count >= profile.limit) return SolverStatus::GaveUp;
-        return pushFrame(added, q);
+        return pushFrame(added);
     }
 
     SolverStatus expand() {
