@@ -6,6 +6,7 @@
 #include "DataDirLock.h"
 #include "FreeCellDealer.h"
 #include "SolveCommand.h"
+#include "TableHint.h"
 
 #include "Device.h"
 #include "Director.h"
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
     // A mouse double-clicks where a finger taps twice.
     eng::Director::getInstance()->getEventDispatcher()->setRepeatPressGuard(
         eng::EventDispatcher::kDoubleClickSeconds, eng::EventDispatcher::kDoubleClickDistance);
+    // The keys and the window title are the desktop's: the solver's help is on here only.
+    TableHint::setEnabled(true);
     AppDelegate* app = AppDelegate::nativeStart();
     if (o.headless) return runHeadless(*app, o);
     eng::setShowRedraws(o.showRedraws);

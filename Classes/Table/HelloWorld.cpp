@@ -109,6 +109,7 @@ bool HelloWorld::init() {
     keyboard.build();
     effectLayer = eng::Node::create();
     addChild(effectLayer);
+    hint.build();
 
     for (int s = 0; s < 4; ++s) {
         char frame[16];

@@ -43,4 +43,5 @@ void HelloWorld::update(float dt) {
     }
     if (gameState == kStateWon) winSequenceStep(dt);
     keyboard.refresh();
+    hint.step();
 }

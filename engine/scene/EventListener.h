@@ -29,6 +29,8 @@ enum class KeyCode : int {
     F1 = 110,
     F2 = 111,
     New = 120, // desktop new (Ctrl+N)
+    H = 131,   // the letter keys alone (no Ctrl, Alt or system key), outside a text box
+    R = 141,
 };
 
 class EventListener : public Ref {

@@ -351,6 +351,12 @@ namespace {
 KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown, bool shiftDown) {
     const bool ctrl = ctrlDown || (key.keysym.mod & KMOD_CTRL);
     const bool shift = shiftDown || (key.keysym.mod & KMOD_SHIFT);
+    // Letters by what the layout writes; a text box with the keyboard takes them as text.
+    const bool plain = !ctrl && !(key.keysym.mod & (KMOD_ALT | KMOD_GUI));
+    if (plain && !EditBox::getFocused()) {
+        if (key.keysym.sym == SDLK_h) return KeyCode::H;
+        if (key.keysym.sym == SDLK_r) return KeyCode::R;
+    }
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_AC_BACK:
