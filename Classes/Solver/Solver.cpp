@@ -102,7 +102,7 @@ struct Pos {
             placeOf[code] = static_cast<std::uint8_t>(c | rankOf(code) << 4);
             return;
         }
-        const int under = cards[start[c] + row - 1];
+        const int under = static_cast<std::uint8_t>(cards[start[c] + row - 1]);
         const int lowest = placeOf[under] >> 4;
         figuresTo[code] = static_cast<std::uint16_t>(figuresTo[under] + (rankOf(code) > lowest) +
                                                      ((~(kTakes[under] >> code) & 1) << 8));
@@ -350,7 +350,7 @@ std::optional<Figures> figuresAfter(const Pos& p, Figures f, const Step& s) {
         if (row == 0) {
             ++f.emptyColumns;
         } else {
-            const int below = run[-1];
+            const int below = static_cast<std::uint8_t>(run[-1]);
             if (p.playable(below) && p.safeHome(below)) return std::nullopt;
             after = p.figuresTo[below];
         }
@@ -403,8 +403,8 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (p.cells[i] < 0 && freeCells++ == 0) firstCell = i;
     std::array<int, 8> runs{};
     // Where each card of a movable run lies: its column, and how many cards it heads.
-    std::array<std::int8_t, 64> runColumn;
-    std::array<std::int8_t, 64> runCount;
+    std::array<std::int16_t, 64> runColumn;
+    std::array<std::int16_t, 64> runCount;
     runColumn.fill(-1);
     for (int c = 0; c < 8; ++c) {
         const int first = p.start[c], end = p.start[c + 1];
@@ -413,12 +413,12 @@ void generate(const Pos& p, std::vector<Step>& out) {
             continue;
         }
         int k = 1;
-        runColumn[p.cards[end - 1]] = static_cast<std::int8_t>(c);
+        runColumn[p.cards[end - 1]] = static_cast<std::int16_t>(c);
         runCount[p.cards[end - 1]] = 1;
         while (end - k > first && stacksOn(p.cards[end - k], p.cards[end - k - 1])) {
             ++k;
-            runColumn[p.cards[end - k]] = static_cast<std::int8_t>(c);
-            runCount[p.cards[end - k]] = static_cast<std::int8_t>(k);
+            runColumn[p.cards[end - k]] = static_cast<std::int16_t>(c);
+            runCount[p.cards[end - k]] = static_cast<std::int16_t>(k);
         }
         runs[c] = k;
     }
@@ -470,7 +470,7 @@ std::optional<std::uint64_t> hashAfter(const Pos& p, const Step& s) {
     if (s.to == kFoundations) return std::nullopt;
     int moved = 0, below = kBelowCell;
     if (s.from >= kFirstCell) {
-        moved = p.cells[s.from - kFirstCell];
+        moved = static_cast<std::uint8_t>(p.cells[s.from - kFirstCell]);
     } else {
         const int row = p.len(s.from) - s.count;
         moved = p.at(s.from, row);
@@ -695,14 +695,14 @@ class LineWriter {
 
     void write(const Step& s) {
         SolverMove m;
-        m.count = s.count;
+        m.count = static_cast<std::uint8_t>(s.count);
         if (s.from >= kFirstCell) {
             m.source = SolverMove::FromCell;
             m.index = s.from - kFirstCell;
-            m.code = p_.cells[m.index];
+            m.code = static_cast<std::uint8_t>(p_.cells[m.index]);
         } else {
             m.source = SolverMove::FromColumn;
-            m.index = s.from;
+            m.index = static_cast<std::uint8_t>(s.from);
             m.row = p_.len(s.from) - s.count;
             m.code = p_.at(s.from, m.row);
         }
