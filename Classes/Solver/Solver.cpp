@@ -264,6 +264,16 @@ Key encode(const Pos& p) {
     return key;
 }
 
+// The key after a step onto a column or a cell, when the step starts no play home.
+void setBelow(Key& key, const Pos& p, const Step& s) {
+    const int moved = s.from >= kFirstCell ? static_cast<std::uint8_t>(p.cells[s.from - kFirstCell])
+                                           : p.at(s.from, p.len(s.from) - s.count);
+    std::uint64_t below = kInCell;
+    if (s.to < kFirstCell) below = p.len(s.to) == 0 ? kOnFloor : cardIndex(p.top(s.to));
+    const int i = cardIndex(moved), shift = i % 10 * 6;
+    key[i / 10] = (key[i / 10] & ~(std::uint64_t{63} << shift)) | below << shift;
+}
+
 Pos decode(const Key& key) {
     std::array<std::uint8_t, 60> below{};
     for (int w = 0; w < 6; ++w) {
@@ -992,17 +1002,30 @@ struct Search {
         std::pop_heap(open.begin(), open.end());
         const std::uint32_t current = open.back().node;
         open.pop_back();
-        Pos p = decode(node(current).key);
+        const Key parentKey = node(current).key;
+        const Pos p = decode(parentKey);
         const int baseCost = node(current).cost;
+        const Figures here = figuresOf(p);
         generate(p, steps);
         for (const Step& s : steps) {
-            Pos q = p;
-            q.apply(s);
-            const int cost = baseCost + 1 + q.autoPlayAfter(s);
+            // A move that starts no play home changes only what its first card lies on: the key and
+            // the estimate follow from the position before it.
+            int cost = baseCost + 1;
+            Key key = parentKey;
+            Estimate e{};
+            if (const std::optional<Figures> f = figuresAfter(p, here, s)) {
+                setBelow(key, p, s);
+                e = estimate(*f, profile.weights);
+            } else {
+                Pos q = p;
+                q.apply(s);
+                cost += q.autoPlayAfter(s);
+                key = encode(q);
+                e = estimate(q, profile.weights);
+            }
             const auto move = describeStep(p, s);
-            const std::int64_t added = insert(encode(q), current, move, cost);
+            const std::int64_t added = insert(key, current, move, cost);
             if (added < 0) continue;
-            const Estimate e = estimate(q, profile.weights);
             if (e.playsOut) {
                 goalParent = current;
                 goalStep = move;
