@@ -824,7 +824,7 @@ struct Search {
         profile = p;
         count = 0;
         blocksUsed = 0;
-        slots.assign(1024, 0);
+        slots.assign(profile.dive ? 0 : 1024, 0); // the dives keep only hashes, in seen
         open.clear();
         goalParent = kNoParent;
         goalStep = {0, 0};
@@ -832,7 +832,7 @@ struct Search {
         frames.clear();
         framePos.clear();
         trail.clear();
-        seen.assign(profile.dive ? 4096 : 0, 0);
+        seen.assign(profile.dive ? 2048 : 0, 0);
         diveSteps.clear();
         ranked.clear();
     }
