@@ -979,13 +979,17 @@ struct Search {
         }
         const Step s = diveSteps[--f.end];
         const std::uint32_t parent = f.node;
+        // Most moves a dive takes back to lead to positions it has seen: when the move starts no
+        // play home, its hash says so before the position is made.
+        const std::optional<std::uint64_t> hash = hashAfter(framePos.back(), s);
+        if (hash && !see(*hash)) return SolverStatus::Running;
         const auto move = describeStep(framePos.back(), s);
         // The new position is made in place, on top of its parent's.
         framePos.push_back(framePos.back());
         Pos& q = framePos.back();
         q.apply(s);
         const int cost = trail[parent].cost + 1 + q.autoPlayAfter(s);
-        if (!see(q.hash)) {
+        if (!hash && !see(q.hash)) {
             framePos.pop_back();
             return SolverStatus::Running;
         }
