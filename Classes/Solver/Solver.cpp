@@ -328,6 +328,8 @@ using Weights = std::array<int, 6>;
 // The estimate's terms of a position.
 struct Figures {
     int home, blockers, breaks, buried, occupied, emptyColumns;
+    std::uint64_t wanted;                 // the next card of each suit, as bits by code
+    std::array<std::uint8_t, 8> wantedIn; // how many of them each column holds
 };
 
 Figures figuresOf(const Pos& p) {
@@ -341,7 +343,17 @@ Figures figuresOf(const Pos& p) {
     int occupied = 0;
     for (const auto cell : p.cells)
         occupied += cell >= 0;
-    return {p.homeTotal(), figures & 0xff, figures >> 8, p.buried(), occupied, emptyColumns};
+    Figures f{p.homeTotal(), figures & 0xff, figures >> 8, 0, occupied, emptyColumns, 0, {}};
+    for (int suit = 0; suit < 4; ++suit) {
+        if (p.home[suit] == 13) continue;
+        const int wanted = suit * 16 + p.home[suit];
+        f.wanted |= std::uint64_t{1} << wanted;
+        const int c = p.placeOf[wanted] & 15;
+        if (c == Pos::kNotInColumn) continue;
+        ++f.wantedIn[c];
+        f.buried += p.len(c) - 1 - p.rowOf[wanted];
+    }
+    return f;
 }
 
 // The figures after a step that starts no play home, from those before it, without making the
@@ -367,26 +379,23 @@ std::optional<Figures> figuresAfter(const Pos& p, Figures f, const Step& s) {
         f.blockers += (after & 0xff) - (before & 0xff);
         f.breaks += (after >> 8) - (before >> 8);
     }
+    // A wanted card keeps the cards above it when it moves with them; below the moved ones it loses
+    // them, and under the destination's top it gains them.
+    int wantedMoved = 0;
+    for (int i = 0; i < s.count; ++i)
+        wantedMoved += static_cast<int>((f.wanted >> static_cast<std::uint8_t>(run[i])) & 1);
+    if (s.from < kFirstCell) f.buried -= s.count * (f.wantedIn[s.from] - wantedMoved);
     if (s.to >= kFirstCell) {
         ++f.occupied;
     } else if (p.len(s.to) == 0) {
         --f.emptyColumns; // a run alone holds no blocker and no break
     } else {
+        f.buried += s.count * f.wantedIn[s.to];
         const int lowest = p.placeOf[p.top(s.to)] >> 4;
         for (int i = 0; i < s.count; ++i)
             f.blockers += rankOf(run[i]) > lowest;
     }
-    // A wanted card keeps the cards above it when it moves with them; below the moved ones it loses
-    // them, and under the destination's top it gains them.
-    for (int suit = 0; suit < 4; ++suit) {
-        if (p.home[suit] == 13) continue;
-        const int wanted = suit * 16 + p.home[suit];
-        const int c = p.placeOf[wanted] & 15;
-        if (c == Pos::kNotInColumn) continue;
-        if (c == s.from && p.rowOf[wanted] < row) f.buried -= s.count;
-        if (c == s.to) f.buried += s.count;
-    }
-    return f;
+    return f; // wanted and wantedIn still tell of the position before the step
 }
 
 Estimate estimate(const Figures& f, const Weights& wt) {
