@@ -434,7 +434,7 @@ void generate(const Pos& p, std::vector<Step>& out) {
         int k = 1;
         runColumn[p.cards[end - 1]] = static_cast<std::int16_t>(c);
         runCount[p.cards[end - 1]] = 1;
-        while (end - k > first && stacksOn(p.cards[end - k], p.cards[end - k - 1])) {
+        while (end - k > first && ((kTakes[p.cards[end - k - 1]] >> p.cards[end - k]) & 1) != 0) {
             ++k;
             runColumn[p.cards[end - k]] = static_cast<std::int16_t>(c);
             runCount[p.cards[end - k]] = static_cast<std::int16_t>(k);
