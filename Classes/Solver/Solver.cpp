@@ -583,40 +583,49 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
         path.push_back(next);
     }
     const std::size_t n = path.size(); // path[n - 1] plays out; index n is the won table
-    // Found by hash, then made sure of by the exact key.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> hashes;
+    // Found by hash in an open-addressed table (index + 1, 0 empty), then made sure of by the exact key.
+    std::size_t size = 64;
+    while (size < n * 4)
+        size *= 2;
+    const std::size_t mask = size - 1;
+    std::vector<std::uint32_t> table(size, 0);
     std::vector<Key> keys;
-    hashes.reserve(n);
     keys.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        hashes.push_back({path[i].hash, static_cast<std::uint32_t>(i)});
+        std::size_t at = path[i].hash & mask;
+        while (table[at] != 0)
+            at = (at + 1) & mask;
+        table[at] = static_cast<std::uint32_t>(i + 1);
         keys.push_back(encode(path[i]));
     }
-    std::sort(hashes.begin(), hashes.end());
     constexpr int kFar = std::numeric_limits<int>::max() / 2;
     std::vector<int> best(n + 1, kFar);
     std::vector<std::pair<std::uint32_t, CardMove>> via(n + 1);
     best[0] = 0;
-    auto mayBeLater = [&](std::uint64_t hash, std::size_t i, int cost) {
-        for (auto it = std::lower_bound(hashes.begin(), hashes.end(),
-                                        std::pair<std::uint64_t, std::uint32_t>{hash, 0});
-             it != hashes.end() && it->first == hash; ++it)
-            if (it->second > i && cost < best[it->second]) return true;
+    // Calls found(j) for each position j of the line with this hash until it returns true.
+    auto withHash = [&](std::uint64_t hash, auto found) {
+        for (std::size_t at = hash & mask; table[at] != 0; at = (at + 1) & mask) {
+            const std::uint32_t j = table[at] - 1;
+            if (path[j].hash == hash && found(j)) return true;
+        }
         return false;
+    };
+    auto mayBeLater = [&](std::uint64_t hash, std::size_t i, int cost) {
+        return withHash(hash, [&](std::uint32_t j) { return j > i && cost < best[j]; });
     };
     // The later position of the line that q is, when reaching it so is cheaper than known; else -1.
     // Only then is the exact key worth making.
     auto laterIndex = [&](const Pos& q, std::size_t i, int cost) -> std::int64_t {
-        auto it = std::lower_bound(hashes.begin(), hashes.end(),
-                                   std::pair<std::uint64_t, std::uint32_t>{q.hash, 0});
         std::optional<Key> key;
-        for (; it != hashes.end() && it->first == q.hash; ++it) {
-            const std::uint32_t j = it->second;
-            if (j <= i || cost >= best[j]) continue;
+        std::int64_t later = -1;
+        withHash(q.hash, [&](std::uint32_t j) {
+            if (j <= i || cost >= best[j]) return false;
             if (!key) key = encode(q);
-            if (keys[j] == *key) return j;
-        }
-        return -1;
+            if (keys[j] != *key) return false;
+            later = j;
+            return true;
+        });
+        return later;
     };
     std::vector<Step> steps;
     for (std::size_t i = 0; i < n; ++i) {
