@@ -91,6 +91,7 @@ struct Pos {
     // (high half) and the column (low half, kNotInColumn for other cards); and the card's row.
     std::array<std::uint16_t, 64> figuresTo{};
     std::array<std::uint8_t, 64> placeOf{}, rowOf{};
+    std::array<std::uint8_t, 64> runTo{}; // cards of the run that ends at the card, the card included
     static constexpr std::uint8_t kNotInColumn = 15;
     std::uint64_t hash = 0; // see kZobrist; kept up to date by every change below
 
@@ -98,12 +99,14 @@ struct Pos {
     void link(int c, int row, int code) {
         rowOf[code] = static_cast<std::uint8_t>(row);
         if (row == 0) {
+            runTo[code] = 1;
             figuresTo[code] = 0;
             placeOf[code] = static_cast<std::uint8_t>(c | rankOf(code) << 4);
             return;
         }
         const int under = static_cast<std::uint8_t>(cards[start[c] + row - 1]);
         const int lowest = placeOf[under] >> 4;
+        runTo[code] = static_cast<std::uint8_t>(((kTakes[under] >> code) & 1) != 0 ? runTo[under] + 1 : 1);
         figuresTo[code] = static_cast<std::uint16_t>(figuresTo[under] + (rankOf(code) > lowest) +
                                                      ((~(kTakes[under] >> code) & 1) << 8));
         placeOf[code] = static_cast<std::uint8_t>(c | std::min(lowest, rankOf(code)) << 4);
@@ -420,26 +423,13 @@ void generate(const Pos& p, std::vector<Step>& out) {
     int freeCells = 0, emptyColumns = 0, firstCell = -1, firstEmpty = -1;
     for (int i = 0; i < 4; ++i)
         if (p.cells[i] < 0 && freeCells++ == 0) firstCell = i;
-    std::array<int, 8> runs{};
-    // Where each card of a movable run lies: its column, and how many cards it heads.
-    std::array<std::int16_t, 64> runColumn;
-    std::array<std::int16_t, 64> runCount;
-    runColumn.fill(-1);
+    std::array<int, 8> runs{}; // the movable run on each column
     for (int c = 0; c < 8; ++c) {
-        const int first = p.start[c], end = p.start[c + 1];
-        if (first == end) {
+        if (p.len(c) == 0) {
             if (emptyColumns++ == 0) firstEmpty = c;
             continue;
         }
-        int k = 1;
-        runColumn[p.cards[end - 1]] = static_cast<std::int16_t>(c);
-        runCount[p.cards[end - 1]] = 1;
-        while (end - k > first && ((kTakes[p.cards[end - k - 1]] >> p.cards[end - k]) & 1) != 0) {
-            ++k;
-            runColumn[p.cards[end - k]] = static_cast<std::int16_t>(c);
-            runCount[p.cards[end - k]] = static_cast<std::int16_t>(k);
-        }
-        runs[c] = k;
+        runs[c] = p.runTo[p.top(c)];
     }
     const int limitOnto = (freeCells + 1) << emptyColumns;
     const int limitEmpty = emptyColumns > 0 ? (freeCells + 1) << (emptyColumns - 1) : 0;
@@ -454,12 +444,14 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (runs[d] == 0) continue;
         const int top = p.top(d);
         if (rankOf(top) == 0) continue;
-        // The two cards that fit on it: one rank lower, of the other colour.
+        // The two cards that fit on it: one rank lower, of the other colour; each may head a run.
         const int lower = rankOf(top) - 1;
         const int suitA = isRed(top) ? 0 : 1, suitB = isRed(top) ? 3 : 2;
         for (const int code : {suitA * 16 + lower, suitB * 16 + lower}) {
-            const int c = runColumn[code];
-            if (c >= 0 && c != d && runCount[code] <= limitOnto) add(c, d, runCount[code]);
+            const int c = p.placeOf[code] & 15;
+            if (c == Pos::kNotInColumn || c == d) continue;
+            const int count = p.len(c) - p.rowOf[code];
+            if (count <= runs[c] && count <= limitOnto) add(c, d, count);
         }
     }
     for (int i = 0; i < 4; ++i) {
@@ -469,8 +461,10 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (rankOf(code) < 12) {
             const int upper = rankOf(code) + 1;
             const int suitA = isRed(code) ? 0 : 1, suitB = isRed(code) ? 3 : 2;
-            for (const int top : {suitA * 16 + upper, suitB * 16 + upper})
-                if (runColumn[top] >= 0 && runCount[top] == 1) add(kFirstCell + i, runColumn[top], 1);
+            for (const int top : {suitA * 16 + upper, suitB * 16 + upper}) {
+                const int c = p.placeOf[top] & 15;
+                if (c != Pos::kNotInColumn && p.rowOf[top] == p.len(c) - 1) add(kFirstCell + i, c, 1);
+            }
         }
         if (firstEmpty >= 0) add(kFirstCell + i, firstEmpty, 1);
     }
