@@ -754,17 +754,6 @@ class LineWriter {
 
 } // namespace
 
-// A stable insertion sort: the lists are short, and it allocates nothing.
-template <typename Before> void sortRanked(std::vector<std::pair<int, Step>>& list, Before before) {
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        const auto item = list[i];
-        std::size_t j = i;
-        for (; j > 0 && before(item.first, list[j - 1].first); --j)
-            list[j] = list[j - 1];
-        list[j] = item;
-    }
-}
-
 // ---- the search ----
 
 // How one search goes: depth first or best first, what it weighs, how far it may go.
@@ -966,13 +955,18 @@ struct Search {
                 goalStep = describeStep(p, s);
                 return SolverStatus::Solved;
             }
-            ranked.push_back({e.value * 4 + cost, s});
+            // Kept worst first, a later move after the earlier ones it ties with; the dive takes the last.
+            const int value = e.value * 4 + cost;
+            std::size_t j = ranked.size();
+            ranked.push_back({value, s});
+            for (; j > 0 && ranked[j - 1].first < value; --j)
+                ranked[j] = ranked[j - 1];
+            ranked[j] = {value, s};
+            // The few best moves of each position: a dive that went wrong early gives up soon and the
+            // next one, judging otherwise, starts afresh, instead of searching the hopeless end of a line.
+            if (profile.width > 0 && ranked.size() > static_cast<std::size_t>(profile.width))
+                ranked.erase(ranked.begin());
         }
-        sortRanked(ranked, [](int a, int b) { return a > b; });
-        // The few best moves of each position: a dive that went wrong early gives up soon and the next
-        // one, judging otherwise, starts afresh, instead of searching the hopeless end of a line.
-        if (profile.width > 0 && ranked.size() > static_cast<std::size_t>(profile.width))
-            ranked.erase(ranked.begin(), ranked.end() - profile.width);
         const auto first = static_cast<std::uint32_t>(diveSteps.size());
         for (const auto& r : ranked)
             diveSteps.push_back(r.second);
