@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,17 +16,17 @@
 
 namespace {
 
-int rankOf(int code) {
+constexpr int rankOf(int code) {
     return code & 15;
 }
-int suitOf(int code) {
+constexpr int suitOf(int code) {
     return code >> 4;
 }
-bool isRed(int code) {
+constexpr bool isRed(int code) {
     return suitOf(code) == 1 || suitOf(code) == 2;
 }
 // The lower card may be put on the upper one in a column.
-bool stacksOn(int lower, int upper) {
+constexpr bool stacksOn(int lower, int upper) {
     return rankOf(upper) == rankOf(lower) + 1 && isRed(upper) != isRed(lower);
 }
 int cardIndex(int code) {
@@ -70,19 +71,53 @@ constexpr auto kZobrist = [] {
     return table;
 }();
 
+// For each card, the cards that may be put on it in a column, as bits by code.
+constexpr auto kTakes = [] {
+    std::array<std::uint64_t, 64> table{};
+    for (int upper = 0; upper < 64; ++upper)
+        for (int lower = 0; lower < 64; ++lower)
+            if ((upper & 15) < 13 && (lower & 15) < 13 && stacksOn(lower, upper))
+                table[upper] |= std::uint64_t{1} << lower;
+    return table;
+}();
+
 struct Pos {
     std::array<std::int8_t, kCardCount> cards{}; // the columns one after another
     std::array<std::uint8_t, 9> start{};         // column c is cards[start[c] .. start[c + 1])
     std::array<std::int8_t, 4> cells{-1, -1, -1, -1};
     std::array<std::uint8_t, 4> home{}; // cards of each suit on the foundations
-    // Per column, for the estimate: cards above a lower card, breaks in runs, cards above a card
-    // wanted home next. Columns in dirty (and all of them after homeChanged) are out of date.
-    std::array<std::uint8_t, 8> blockers{}, breaks{}, buried{};
-    std::uint8_t dirty = 0xff;
-    bool homeChanged = true;
+    // For each card in a column, for the estimate, counted from the column's floor up to the card:
+    // cards lying above a lower card (low byte) and breaks in runs (high byte); the lowest rank
+    // (high half) and the column (low half, kNotInColumn for other cards); and the card's row.
+    std::array<std::uint16_t, 64> figuresTo{};
+    std::array<std::uint8_t, 64> placeOf{}, rowOf{};
+    std::array<std::uint8_t, 64> runTo{}; // cards of the run that ends at the card, the card included
+    static constexpr std::uint8_t kNotInColumn = 15;
     std::uint64_t hash = 0; // see kZobrist; kept up to date by every change below
 
+    // Sets the card's figures when it goes on column c at the given row.
+    void link(int c, int row, int code) {
+        rowOf[code] = static_cast<std::uint8_t>(row);
+        if (row == 0) {
+            runTo[code] = 1;
+            figuresTo[code] = 0;
+            placeOf[code] = static_cast<std::uint8_t>(c | rankOf(code) << 4);
+            return;
+        }
+        const int under = static_cast<std::uint8_t>(cards[start[c] + row - 1]);
+        const int lowest = placeOf[under] >> 4;
+        runTo[code] = static_cast<std::uint8_t>(((kTakes[under] >> code) & 1) != 0 ? runTo[under] + 1 : 1);
+        figuresTo[code] = static_cast<std::uint16_t>(figuresTo[under] + (rankOf(code) > lowest) +
+                                                     ((~(kTakes[under] >> code) & 1) << 8));
+        placeOf[code] = static_cast<std::uint8_t>(c | std::min(lowest, rankOf(code)) << 4);
+    }
+
+    // Works out the hash and the card figures afresh.
     void rehash() {
+        placeOf.fill(kNotInColumn);
+        for (int c = 0; c < 8; ++c)
+            for (int r = 0; r < len(c); ++r)
+                link(c, r, at(c, r));
         hash = 0;
         for (int s = 0; s < 4; ++s)
             for (int r = 0; r < home[s]; ++r)
@@ -107,8 +142,9 @@ struct Pos {
         return k;
     }
     void take(int c, int k, std::int8_t* out) {
-        dirty |= static_cast<std::uint8_t>(1u << c);
         const int first = start[c + 1] - k;
+        for (int i = first; i < first + k; ++i)
+            placeOf[cards[i]] = kNotInColumn;
         hash ^= kZobrist[cards[first]][first == start[c] ? kBelowFloor : cards[first - 1]];
         std::memcpy(out, &cards[first], k);
         std::memmove(&cards[first], &cards[first + k], start[8] - first - k);
@@ -116,13 +152,26 @@ struct Pos {
             start[i] = static_cast<std::uint8_t>(start[i] - k);
     }
     void put(int c, const std::int8_t* in, int k) {
-        dirty |= static_cast<std::uint8_t>(1u << c);
         const int at = start[c + 1];
         hash ^= kZobrist[in[0]][at == start[c] ? kBelowFloor : cards[at - 1]];
         std::memmove(&cards[at + k], &cards[at], start[8] - at);
         std::memcpy(&cards[at], in, k);
         for (int i = c + 1; i <= 8; ++i)
             start[i] = static_cast<std::uint8_t>(start[i] + k);
+        const int row = at - start[c];
+        for (int i = 0; i < k; ++i)
+            link(c, row + i, in[i]);
+    }
+    // Cards above a card wanted home next, for the estimate.
+    int buried() const {
+        int n = 0;
+        for (int suit = 0; suit < 4; ++suit) {
+            if (home[suit] == 13) continue;
+            const int wanted = suit * 16 + home[suit];
+            const int c = placeOf[wanted] & 15;
+            if (c != kNotInColumn) n += len(c) - 1 - rowOf[wanted];
+        }
+        return n;
     }
     void apply(const Step& s) {
         std::array<std::int8_t, kCardCount>
@@ -136,7 +185,6 @@ struct Pos {
         }
         if (s.to == kFoundations) {
             ++home[suitOf(moving[0])];
-            homeChanged = true;
             hash ^= kZobrist[moving[0]][kBelowHome];
         } else if (s.to >= kFirstCell) {
             cells[s.to - kFirstCell] = moving[0];
@@ -166,7 +214,6 @@ struct Pos {
             again = false;
             for (auto& cell : cells) {
                 if (cell >= 0 && playable(cell) && safeHome(cell)) {
-                    homeChanged = true;
                     hash ^= kZobrist[cell][kBelowCell] ^ kZobrist[cell][kBelowHome];
                     ++home[suitOf(cell)];
                     cell = -1;
@@ -178,7 +225,6 @@ struct Pos {
                 while (len(c) > 0 && playable(top(c)) && safeHome(top(c))) {
                     std::int8_t card = 0;
                     take(c, 1, &card);
-                    homeChanged = true;
                     hash ^= kZobrist[card][kBelowHome];
                     ++home[suitOf(card)];
                     ++moves;
@@ -219,6 +265,16 @@ Key encode(const Pos& p) {
         key[w] = v;
     }
     return key;
+}
+
+// The key after a step onto a column or a cell, when the step starts no play home.
+void setBelow(Key& key, const Pos& p, const Step& s) {
+    const int moved = s.from >= kFirstCell ? static_cast<std::uint8_t>(p.cells[s.from - kFirstCell])
+                                           : p.at(s.from, p.len(s.from) - s.count);
+    std::uint64_t below = kInCell;
+    if (s.to < kFirstCell) below = p.len(s.to) == 0 ? kOnFloor : cardIndex(p.top(s.to));
+    const int i = cardIndex(moved), shift = i % 10 * 6;
+    key[i / 10] = (key[i / 10] & ~(std::uint64_t{63} << shift)) | below << shift;
 }
 
 Pos decode(const Key& key) {
@@ -272,61 +328,93 @@ struct Estimate {
 // card each foundation needs, occupied free cells, empty columns (a bonus), breaks in column runs.
 using Weights = std::array<int, 6>;
 
-// Brings the column figures of the estimate up to date.
-void measure(Pos& p) {
-    if (!p.homeChanged && p.dirty == 0) return;
-    const std::uint8_t columns = p.homeChanged ? 0xff : p.dirty;
-    std::uint64_t wanted = 0; // the next card of each suit
-    for (int suit = 0; suit < 4; ++suit)
-        if (p.home[suit] < 13) wanted |= std::uint64_t{1} << (suit * 16 + p.home[suit]);
-    for (int c = 0; c < 8; ++c) {
-        if (!((columns >> c) & 1)) continue;
-        const int first = p.start[c], end = p.start[c + 1];
-        int blockers = 0, breaks = 0, buried = 0;
-        if (first < end) {
-            int lowest = rankOf(p.cards[first]);
-            if ((wanted >> p.cards[first]) & 1) buried += end - 1 - first;
-            for (int r = first + 1; r < end; ++r) {
-                const int code = static_cast<std::uint8_t>(p.cards[r]);
-                const int rank = rankOf(code);
-                blockers += rank > lowest;
-                lowest = std::min(lowest, rank);
-                breaks += !stacksOn(code, p.cards[r - 1]);
-                if ((wanted >> code) & 1) buried += end - 1 - r;
-            }
-        }
-        p.blockers[c] = static_cast<std::uint8_t>(blockers);
-        p.breaks[c] = static_cast<std::uint8_t>(breaks);
-        p.buried[c] = static_cast<std::uint8_t>(buried);
-    }
-    p.dirty = 0;
-    p.homeChanged = false;
-}
+// The estimate's terms of a position.
+struct Figures {
+    int home, blockers, breaks, buried, occupied, emptyColumns;
+    std::uint64_t wanted;                 // the next card of each suit, as bits by code
+    std::array<std::uint8_t, 8> wantedIn; // how many of them each column holds
+};
 
-Estimate estimate(Pos& p, const Weights& wt) {
-    measure(p);
-    int blockers = 0, breaks = 0, buried = 0, emptyColumns = 0;
+Figures figuresOf(const Pos& p) {
+    int emptyColumns = 0, figures = 0;
     for (int c = 0; c < 8; ++c) {
-        blockers += p.blockers[c];
-        breaks += p.breaks[c];
-        buried += p.buried[c];
-        emptyColumns += p.start[c] == p.start[c + 1];
+        if (p.start[c] == p.start[c + 1])
+            ++emptyColumns;
+        else
+            figures += p.figuresTo[p.cards[p.start[c + 1] - 1]];
     }
     int occupied = 0;
     for (const auto cell : p.cells)
         occupied += cell >= 0;
-    return {wt[0] * (kCardCount - p.homeTotal()) + wt[1] * blockers + wt[2] * buried + wt[3] * occupied -
-                wt[4] * emptyColumns + wt[5] * breaks,
-            blockers == 0};
+    Figures f{p.homeTotal(), figures & 0xff, figures >> 8, 0, occupied, emptyColumns, 0, {}};
+    for (int suit = 0; suit < 4; ++suit) {
+        if (p.home[suit] == 13) continue;
+        const int wanted = suit * 16 + p.home[suit];
+        f.wanted |= std::uint64_t{1} << wanted;
+        const int c = p.placeOf[wanted] & 15;
+        if (c == Pos::kNotInColumn) continue;
+        ++f.wantedIn[c];
+        f.buried += p.len(c) - 1 - p.rowOf[wanted];
+    }
+    return f;
+}
+
+// The figures after a step that starts no play home, from those before it, without making the
+// position; nullopt for the other steps.
+std::optional<Figures> figuresAfter(const Pos& p, Figures f, const Step& s) {
+    if (s.to == kFoundations) return std::nullopt;
+    const int n = s.from < kFirstCell ? p.len(s.from) : 0;
+    const int row = n - s.count; // the first moved card's row in a column
+    const std::int8_t* run =
+        s.from >= kFirstCell ? &p.cells[s.from - kFirstCell] : &p.cards[p.start[s.from] + row];
+    if (s.from >= kFirstCell) {
+        --f.occupied;
+    } else {
+        const int before = p.figuresTo[p.top(s.from)];
+        int after = 0;
+        if (row == 0) {
+            ++f.emptyColumns;
+        } else {
+            const int below = static_cast<std::uint8_t>(run[-1]);
+            if (p.playable(below) && p.safeHome(below)) return std::nullopt;
+            after = p.figuresTo[below];
+        }
+        f.blockers += (after & 0xff) - (before & 0xff);
+        f.breaks += (after >> 8) - (before >> 8);
+    }
+    // A wanted card keeps the cards above it when it moves with them; below the moved ones it loses
+    // them, and under the destination's top it gains them.
+    int wantedMoved = 0;
+    for (int i = 0; i < s.count; ++i)
+        wantedMoved += static_cast<int>((f.wanted >> static_cast<std::uint8_t>(run[i])) & 1);
+    if (s.from < kFirstCell) f.buried -= s.count * (f.wantedIn[s.from] - wantedMoved);
+    if (s.to >= kFirstCell) {
+        ++f.occupied;
+    } else if (p.len(s.to) == 0) {
+        --f.emptyColumns; // a run alone holds no blocker and no break
+    } else {
+        f.buried += s.count * f.wantedIn[s.to];
+        const int lowest = p.placeOf[p.top(s.to)] >> 4;
+        for (int i = 0; i < s.count; ++i)
+            f.blockers += rankOf(run[i]) > lowest;
+    }
+    return f; // wanted and wantedIn still tell of the position before the step
+}
+
+Estimate estimate(const Figures& f, const Weights& wt) {
+    return {wt[0] * (kCardCount - f.home) + wt[1] * f.blockers + wt[2] * f.buried + wt[3] * f.occupied -
+                wt[4] * f.emptyColumns + wt[5] * f.breaks,
+            f.blockers == 0};
+}
+
+Estimate estimate(const Pos& p, const Weights& wt) {
+    return estimate(figuresOf(p), wt);
 }
 
 // No column holds a card above a lower one: the rest plays straight home.
 bool playsOut(const Pos& p) {
-    for (int c = 0; c < 8; ++c) {
-        const int first = p.start[c], end = p.start[c + 1];
-        for (int r = first + 1; r < end; ++r)
-            if (rankOf(p.cards[r]) > rankOf(p.cards[r - 1])) return false;
-    }
+    for (int c = 0; c < 8; ++c)
+        if (p.len(c) > 0 && (p.figuresTo[p.top(c)] & 0xff) != 0) return false;
     return true;
 }
 
@@ -335,26 +423,13 @@ void generate(const Pos& p, std::vector<Step>& out) {
     int freeCells = 0, emptyColumns = 0, firstCell = -1, firstEmpty = -1;
     for (int i = 0; i < 4; ++i)
         if (p.cells[i] < 0 && freeCells++ == 0) firstCell = i;
-    std::array<int, 8> runs{};
-    // Where each card of a movable run lies: its column, and how many cards it heads.
-    std::array<int, 64> runColumn;
-    std::array<int, 64> runCount;
-    runColumn.fill(-1);
+    std::array<int, 8> runs{}; // the movable run on each column
     for (int c = 0; c < 8; ++c) {
-        const int first = p.start[c], end = p.start[c + 1];
-        if (first == end) {
+        if (p.len(c) == 0) {
             if (emptyColumns++ == 0) firstEmpty = c;
             continue;
         }
-        int k = 1;
-        runColumn[p.cards[end - 1]] = c;
-        runCount[p.cards[end - 1]] = 1;
-        while (end - k > first && stacksOn(p.cards[end - k], p.cards[end - k - 1])) {
-            ++k;
-            runColumn[p.cards[end - k]] = c;
-            runCount[p.cards[end - k]] = k;
-        }
-        runs[c] = k;
+        runs[c] = p.runTo[p.top(c)];
     }
     const int limitOnto = (freeCells + 1) << emptyColumns;
     const int limitEmpty = emptyColumns > 0 ? (freeCells + 1) << (emptyColumns - 1) : 0;
@@ -369,12 +444,14 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (runs[d] == 0) continue;
         const int top = p.top(d);
         if (rankOf(top) == 0) continue;
-        // The two cards that fit on it: one rank lower, of the other colour.
+        // The two cards that fit on it: one rank lower, of the other colour; each may head a run.
         const int lower = rankOf(top) - 1;
         const int suitA = isRed(top) ? 0 : 1, suitB = isRed(top) ? 3 : 2;
         for (const int code : {suitA * 16 + lower, suitB * 16 + lower}) {
-            const int c = runColumn[code];
-            if (c >= 0 && c != d && runCount[code] <= limitOnto) add(c, d, runCount[code]);
+            const int c = p.placeOf[code] & 15;
+            if (c == Pos::kNotInColumn || c == d) continue;
+            const int count = p.len(c) - p.rowOf[code];
+            if (count <= runs[c] && count <= limitOnto) add(c, d, count);
         }
     }
     for (int i = 0; i < 4; ++i) {
@@ -384,8 +461,10 @@ void generate(const Pos& p, std::vector<Step>& out) {
         if (rankOf(code) < 12) {
             const int upper = rankOf(code) + 1;
             const int suitA = isRed(code) ? 0 : 1, suitB = isRed(code) ? 3 : 2;
-            for (const int top : {suitA * 16 + upper, suitB * 16 + upper})
-                if (runColumn[top] >= 0 && runCount[top] == 1) add(kFirstCell + i, runColumn[top], 1);
+            for (const int top : {suitA * 16 + upper, suitB * 16 + upper}) {
+                const int c = p.placeOf[top] & 15;
+                if (c != Pos::kNotInColumn && p.rowOf[top] == p.len(c) - 1) add(kFirstCell + i, c, 1);
+            }
         }
         if (firstEmpty >= 0) add(kFirstCell + i, firstEmpty, 1);
     }
@@ -397,6 +476,31 @@ void generate(const Pos& p, std::vector<Step>& out) {
                 if (k < n) add(c, firstEmpty, k);
         if (firstCell >= 0) add(c, kFirstCell + firstCell, 1);
     }
+}
+
+// The hash after the step, when the step starts no play home (else nullopt: the position must be made).
+std::optional<std::uint64_t> hashAfter(const Pos& p, const Step& s) {
+    if (s.to == kFoundations) return std::nullopt;
+    int moved = 0, below = kBelowCell;
+    if (s.from >= kFirstCell) {
+        moved = static_cast<std::uint8_t>(p.cells[s.from - kFirstCell]);
+    } else {
+        const int row = p.len(s.from) - s.count;
+        moved = p.at(s.from, row);
+        below = row == 0 ? kBelowFloor : p.at(s.from, row - 1);
+        if (row > 0 && p.playable(below) && p.safeHome(below)) return std::nullopt;
+    }
+    int onto = kBelowCell;
+    if (s.to < kFirstCell) onto = p.len(s.to) == 0 ? kBelowFloor : p.top(s.to);
+    return p.hash ^ kZobrist[moved][below] ^ kZobrist[moved][onto];
+}
+
+// Cards lying above a lower card in their column.
+int blockers(const Pos& p) {
+    int n = 0;
+    for (int c = 0; c < 8; ++c)
+        if (p.len(c) > 0) n += p.figuresTo[p.top(c)] & 0xff;
+    return n;
 }
 
 // The move by the cards it involves, so it can be found again on the table in its own column order.
@@ -473,23 +577,50 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
         path.push_back(next);
     }
     const std::size_t n = path.size(); // path[n - 1] plays out; index n is the won table
-    // Found by hash, then made sure of by the exact key.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> hashes;
-    hashes.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        hashes.push_back({path[i].hash, static_cast<std::uint32_t>(i)});
-    std::sort(hashes.begin(), hashes.end());
-    auto indexOf = [&](const Pos& q) -> std::int64_t {
-        auto it = std::lower_bound(hashes.begin(), hashes.end(),
-                                   std::pair<std::uint64_t, std::uint32_t>{q.hash, 0});
-        for (; it != hashes.end() && it->first == q.hash; ++it)
-            if (encode(path[it->second]) == encode(q)) return static_cast<std::int64_t>(it->second);
-        return -1;
-    };
+    // Found by hash in an open-addressed table (index + 1, 0 empty), then made sure of by the exact key.
+    std::size_t size = 64;
+    while (size < n * 4)
+        size *= 2;
+    const std::size_t mask = size - 1;
+    std::vector<std::uint32_t> table(size, 0);
+    std::vector<Key> keys;
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t at = path[i].hash & mask;
+        while (table[at] != 0)
+            at = (at + 1) & mask;
+        table[at] = static_cast<std::uint32_t>(i + 1);
+        keys.push_back(encode(path[i]));
+    }
     constexpr int kFar = std::numeric_limits<int>::max() / 2;
     std::vector<int> best(n + 1, kFar);
     std::vector<std::pair<std::uint32_t, CardMove>> via(n + 1);
     best[0] = 0;
+    // Calls found(j) for each position j of the line with this hash until it returns true.
+    auto withHash = [&](std::uint64_t hash, auto found) {
+        for (std::size_t at = hash & mask; table[at] != 0; at = (at + 1) & mask) {
+            const std::uint32_t j = table[at] - 1;
+            if (path[j].hash == hash && found(j)) return true;
+        }
+        return false;
+    };
+    auto mayBeLater = [&](std::uint64_t hash, std::size_t i, int cost) {
+        return withHash(hash, [&](std::uint32_t j) { return j > i && cost < best[j]; });
+    };
+    // The later position of the line that q is, when reaching it so is cheaper than known; else -1.
+    // Only then is the exact key worth making.
+    auto laterIndex = [&](const Pos& q, std::size_t i, int cost) -> std::int64_t {
+        std::optional<Key> key;
+        std::int64_t later = -1;
+        withHash(q.hash, [&](std::uint32_t j) {
+            if (j <= i || cost >= best[j]) return false;
+            if (!key) key = encode(q);
+            if (keys[j] != *key) return false;
+            later = j;
+            return true;
+        });
+        return later;
+    };
     std::vector<Step> steps;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 1 == n) {
@@ -500,13 +631,21 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
             break;
         }
         generate(path[i], steps);
+        const int blockersHere = blockers(path[i]);
         for (const Step& s : steps) {
             const int c = best[i] + (s.to == kFoundations ? 0 : 1);
+            // Most moves lead nowhere on the line: when the move starts no play home and leaves a
+            // blocker, its hash alone says so without making the position.
+            if (blockersHere > s.count) {
+                if (const std::optional<std::uint64_t> h = hashAfter(path[i], s); h && !mayBeLater(*h, i, c))
+                    continue;
+            }
             Pos q = path[i];
             q.apply(s);
             q.autoPlayAfter(s);
-            const std::int64_t j = playsOut(q) ? static_cast<std::int64_t>(n) : indexOf(q);
-            if (j > static_cast<std::int64_t>(i) && c < best[j]) {
+            std::int64_t j = laterIndex(q, i, c);
+            if (j < 0 && c < best[n] && playsOut(q)) j = static_cast<std::int64_t>(n);
+            if (j >= 0) {
                 best[j] = c;
                 via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};
             }
@@ -522,83 +661,98 @@ std::vector<CardMove> shortenLine(Pos start, const std::vector<CardMove>& line) 
     return shorter;
 }
 
-// ---- replaying the found line on the real table ----
+// ---- the found line as the player's moves ----
 
-int homeHeight(const TableState& t, int suit) {
-    for (const auto& f : t.foundations)
-        if (!f.empty() && suitOf(f.front()) == suit) return static_cast<int>(f.size());
-    return 0;
-}
+// Plays the line on the table's own order of columns, cells and foundations, checking every move
+// against the rules on the way, so a line that does not hold is never handed out.
+class LineWriter {
+  public:
+    LineWriter(const Pos& start, const std::array<int, 4>& foundationSuits, std::vector<SolverMove>& out)
+        : p_(start), suits_(foundationSuits), out_(out) {}
 
-bool safeOnTable(const TableState& t, int code) {
-    const int r = rankOf(code);
-    if (r <= 1) return true;
-    const int a = isRed(code) ? 0 : 1, b = isRed(code) ? 3 : 2;
-    return homeHeight(t, a) >= r && homeHeight(t, b) >= r;
-}
-
-bool playMove(TableState& t, const SolverMove& m, std::vector<SolverMove>& out) {
-    if (!t.applyMove(m.code, m.to, false).moved) return false;
-    out.push_back(m);
-    return true;
-}
-
-SolverMove moveOf(const TableState& t, int code, PileRef to) {
-    SolverMove m;
-    m.code = code;
-    m.to = to;
-    if (const int cell = t.cardInCellIndex(code); cell >= 0) {
-        m.source = SolverMove::FromCell;
-        m.index = cell;
-    } else {
-        const IntPoint at = t.cardInTableauIndex(code);
-        m.source = SolverMove::FromColumn;
-        m.index = at.x;
-        m.row = at.y;
-        m.count = static_cast<int>(t.columns[at.x].size()) - at.y;
+    // The safe plays home (or, with everything set, every play home) in the order Pos::autoPlay makes them.
+    void playHome(bool everything) {
+        auto wanted = [&](int code) { return p_.playable(code) && (everything || p_.safeHome(code)); };
+        for (bool again = true; again;) {
+            again = false;
+            for (int i = 0; i < 4; ++i)
+                if (p_.cells[i] >= 0 && wanted(p_.cells[i])) {
+                    write({static_cast<std::int8_t>(kFirstCell + i), kFoundations, 1});
+                    again = true;
+                }
+            for (int c = 0; c < 8; ++c)
+                while (p_.len(c) > 0 && wanted(p_.top(c))) {
+                    write({static_cast<std::int8_t>(c), kFoundations, 1});
+                    again = true;
+                }
+        }
     }
-    m.ontoEmpty = to.kind == PileRef::Column && t.columns[to.index].empty();
-    return m;
-}
 
-int foundationFor(const TableState& t, int code) {
-    for (int f = 0; f < 4; ++f)
-        if (t.foundationAccepts(f, code)) return f;
-    return -1;
-}
+    bool play(CardMove m) {
+        const std::optional<Step> s = findStep(p_, m);
+        if (!s || !legal(*s)) return false;
+        write(*s);
+        return true;
+    }
 
-// The same fixed point as Pos::autoPlay (or every card, with everything set), as the player's moves.
-bool autoPlayTable(TableState& t, std::vector<SolverMove>& out, bool everything) {
-    for (bool again = true; again;) {
-        again = false;
-        auto tryCard = [&](int code) {
-            const int f = foundationFor(t, code);
-            if (f < 0 || !(everything || safeOnTable(t, code))) return true;
-            again = true;
-            return playMove(t, moveOf(t, code, {PileRef::Foundation, f}), out);
-        };
-        for (int i = 0; i < 4; ++i)
-            if (t.freeCells[i] != kNoCard && !tryCard(t.freeCells[i])) return false;
+    bool won() const { return p_.homeTotal() == kCardCount; }
+
+  private:
+    bool legal(const Step& s) const {
+        const int first =
+            s.from >= kFirstCell ? p_.cells[s.from - kFirstCell] : p_.at(s.from, p_.len(s.from) - s.count);
+        if (s.from < kFirstCell)
+            for (int r = p_.len(s.from) - s.count + 1; r < p_.len(s.from); ++r)
+                if (!stacksOn(p_.at(s.from, r), p_.at(s.from, r - 1))) return false;
+        if (s.to == kFoundations) return s.count == 1 && p_.playable(first);
+        if (s.to >= kFirstCell) return s.count == 1 && p_.cells[s.to - kFirstCell] < 0;
+        if (p_.len(s.to) > 0 && !stacksOn(first, p_.top(s.to))) return false;
+        int freeCells = 0, emptyColumns = 0;
+        for (const auto cell : p_.cells)
+            freeCells += cell < 0;
         for (int c = 0; c < 8; ++c)
-            while (!t.columns[c].empty() && foundationFor(t, t.columns[c].back()) >= 0 &&
-                   (everything || safeOnTable(t, t.columns[c].back())))
-                if (!tryCard(t.columns[c].back())) return false;
+            emptyColumns += c != s.to && p_.len(c) == 0;
+        return s.count <= (freeCells + 1) << emptyColumns;
     }
-    return true;
-}
+
+    void write(const Step& s) {
+        SolverMove m;
+        m.count = static_cast<std::uint8_t>(s.count);
+        if (s.from >= kFirstCell) {
+            m.source = SolverMove::FromCell;
+            m.index = s.from - kFirstCell;
+            m.code = static_cast<std::uint8_t>(p_.cells[m.index]);
+        } else {
+            m.source = SolverMove::FromColumn;
+            m.index = static_cast<std::uint8_t>(s.from);
+            m.row = p_.len(s.from) - s.count;
+            m.code = p_.at(s.from, m.row);
+        }
+        if (s.to == kFoundations) {
+            int f = 0;
+            while (f < 3 && suits_[f] != suitOf(m.code))
+                ++f;
+            if (suits_[f] != suitOf(m.code)) // an ace starts the first empty foundation
+                for (f = 0; suits_[f] >= 0;)
+                    ++f;
+            suits_[f] = suitOf(m.code);
+            m.to = {PileRef::Foundation, f};
+        } else if (s.to >= kFirstCell) {
+            m.to = {PileRef::Cell, s.to - kFirstCell};
+        } else {
+            m.to = {PileRef::Column, s.to};
+            m.ontoEmpty = p_.len(s.to) == 0;
+        }
+        p_.apply(s);
+        out_.push_back(m);
+    }
+
+    Pos p_;
+    std::array<int, 4> suits_; // the suit on each of the table's foundations, -1 while empty
+    std::vector<SolverMove>& out_;
+};
 
 } // namespace
-
-// A stable insertion sort: the lists are short, and it allocates nothing.
-template <typename Before> void sortRanked(std::vector<std::pair<int, Step>>& list, Before before) {
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        const auto item = list[i];
-        std::size_t j = i;
-        for (; j > 0 && before(item.first, list[j - 1].first); --j)
-            list[j] = list[j - 1];
-        list[j] = item;
-    }
-}
 
 // ---- the search ----
 
@@ -671,7 +825,7 @@ struct Search {
         profile = p;
         count = 0;
         blocksUsed = 0;
-        slots.assign(1024, 0);
+        slots.assign(profile.dive ? 0 : 1024, 0); // the dives keep only hashes, in seen
         open.clear();
         goalParent = kNoParent;
         goalStep = {0, 0};
@@ -679,7 +833,7 @@ struct Search {
         frames.clear();
         framePos.clear();
         trail.clear();
-        seen.assign(profile.dive ? 4096 : 0, 0);
+        seen.assign(profile.dive ? 2048 : 0, 0);
         diveSteps.clear();
         ranked.clear();
     }
@@ -771,40 +925,52 @@ struct Search {
             see(start.hash);
             trail.push_back({kNoParent, 0, 0, static_cast<std::uint16_t>(cost)});
             count = 1;
-            return pushFrame(0, start);
+            framePos.push_back(start);
+            return pushFrame(0);
         }
         insert(encode(start), kNoParent, {0, 0}, cost);
         open.push_back({priority(e.value, cost), 0});
         return SolverStatus::Running;
     }
 
-    // Ranks the moves from a new position for the dive; Solved when one of them wins.
-    SolverStatus pushFrame(std::uint32_t at, Pos p) {
-        measure(p); // once here rather than in every child
+    // Ranks the moves from the position on top of framePos for the dive; Solved when one of them wins.
+    SolverStatus pushFrame(std::uint32_t at) {
+        const Pos& p = framePos.back();
         generate(p, steps);
         ranked.clear();
+        const Figures here = figuresOf(p);
         for (const Step& s : steps) {
-            Pos q = p;
-            q.apply(s);
-            const int cost = 1 + q.autoPlayAfter(s);
-            const Estimate e = estimate(q, profile.weights);
+            int cost = 1;
+            Estimate e{};
+            if (const std::optional<Figures> f = figuresAfter(p, here, s)) {
+                e = estimate(*f, profile.weights);
+            } else {
+                Pos q = p;
+                q.apply(s);
+                cost += q.autoPlayAfter(s);
+                e = estimate(q, profile.weights);
+            }
             if (e.playsOut) {
                 goalParent = at;
                 goalStep = describeStep(p, s);
                 return SolverStatus::Solved;
             }
-            ranked.push_back({e.value * 4 + cost, s});
+            // Kept worst first, a later move after the earlier ones it ties with; the dive takes the last.
+            const int value = e.value * 4 + cost;
+            std::size_t j = ranked.size();
+            ranked.push_back({value, s});
+            for (; j > 0 && ranked[j - 1].first < value; --j)
+                ranked[j] = ranked[j - 1];
+            ranked[j] = {value, s};
+            // The few best moves of each position: a dive that went wrong early gives up soon and the
+            // next one, judging otherwise, starts afresh, instead of searching the hopeless end of a line.
+            if (profile.width > 0 && ranked.size() > static_cast<std::size_t>(profile.width))
+                ranked.erase(ranked.begin());
         }
-        sortRanked(ranked, [](int a, int b) { return a > b; });
-        // The few best moves of each position: a dive that went wrong early gives up soon and the next
-        // one, judging otherwise, starts afresh, instead of searching the hopeless end of a line.
-        if (profile.width > 0 && ranked.size() > static_cast<std::size_t>(profile.width))
-            ranked.erase(ranked.begin(), ranked.end() - profile.width);
         const auto first = static_cast<std::uint32_t>(diveSteps.size());
         for (const auto& r : ranked)
             diveSteps.push_back(r.second);
         frames.push_back({at, first, static_cast<std::uint32_t>(diveSteps.size())});
-        framePos.push_back(p);
         return SolverStatus::Running;
     }
 
@@ -818,17 +984,26 @@ struct Search {
             return SolverStatus::Running;
         }
         const Step s = diveSteps[--f.end];
-        const Pos& p = framePos.back();
-        Pos q = p;
+        const std::uint32_t parent = f.node;
+        // Most moves a dive takes back to lead to positions it has seen: when the move starts no
+        // play home, its hash says so before the position is made.
+        const std::optional<std::uint64_t> hash = hashAfter(framePos.back(), s);
+        if (hash && !see(*hash)) return SolverStatus::Running;
+        const auto move = describeStep(framePos.back(), s);
+        // The new position is made in place, on top of its parent's.
+        framePos.push_back(framePos.back());
+        Pos& q = framePos.back();
         q.apply(s);
-        const int cost = trail[f.node].cost + 1 + q.autoPlayAfter(s);
-        if (!see(q.hash)) return SolverStatus::Running;
-        const auto move = describeStep(p, s);
+        const int cost = trail[parent].cost + 1 + q.autoPlayAfter(s);
+        if (!hash && !see(q.hash)) {
+            framePos.pop_back();
+            return SolverStatus::Running;
+        }
         const auto added = static_cast<std::uint32_t>(trail.size());
-        trail.push_back({f.node, move.first, move.second, static_cast<std::uint16_t>(std::min(cost, 65535))});
+        trail.push_back({parent, move.first, move.second, static_cast<std::uint16_t>(std::min(cost, 65535))});
         count = trail.size();
         if (count >= profile.limit) return SolverStatus::GaveUp;
-        return pushFrame(added, q);
+        return pushFrame(added);
     }
 
     SolverStatus expand() {
@@ -837,18 +1012,30 @@ struct Search {
         std::pop_heap(open.begin(), open.end());
         const std::uint32_t current = open.back().node;
         open.pop_back();
-        Pos p = decode(node(current).key);
-        measure(p);
+        const Key parentKey = node(current).key;
+        const Pos p = decode(parentKey);
         const int baseCost = node(current).cost;
+        const Figures here = figuresOf(p);
         generate(p, steps);
         for (const Step& s : steps) {
-            Pos q = p;
-            q.apply(s);
-            const int cost = baseCost + 1 + q.autoPlayAfter(s);
+            // A move that starts no play home changes only what its first card lies on: the key and
+            // the estimate follow from the position before it.
+            int cost = baseCost + 1;
+            Key key = parentKey;
+            Estimate e{};
+            if (const std::optional<Figures> f = figuresAfter(p, here, s)) {
+                setBelow(key, p, s);
+                e = estimate(*f, profile.weights);
+            } else {
+                Pos q = p;
+                q.apply(s);
+                cost += q.autoPlayAfter(s);
+                key = encode(q);
+                e = estimate(q, profile.weights);
+            }
             const auto move = describeStep(p, s);
-            const std::int64_t added = insert(encode(q), current, move, cost);
+            const std::int64_t added = insert(key, current, move, cost);
             if (added < 0) continue;
-            const Estimate e = estimate(q, profile.weights);
             if (e.playsOut) {
                 goalParent = current;
                 goalStep = move;
@@ -888,6 +1075,7 @@ struct DivePlan {
     std::size_t limit;
 };
 constexpr DivePlan kDives[] = {
+    {{3, 1, 1, 5, 5, 2}, 2, 600}, // the narrowest first: most deals fall to it, and in fewer moves
     {{3, 1, 1, 5, 5, 2}, 3, 600}, {{1, 2, 0, 3, 4, 2}, 3, 600},  {{1, 1, 1, 5, 3, 1}, 3, 600},
     {{1, 1, 1, 2, 2, 1}, 3, 600}, {{3, 1, 1, 5, 5, 2}, 4, 3000}, {{1, 2, 0, 3, 4, 2}, 4, 3000},
 };
@@ -901,7 +1089,7 @@ struct Solver::Impl {
     SolverLimits limits;
     SolverStatus status = SolverStatus::GaveUp;
     std::vector<SolverMove> moves;
-    TableState start;
+    std::array<int, 4> foundationSuits{};
     std::size_t dive = 0, retired = 0;
 
     void begin(const TableState& table);
@@ -920,8 +1108,8 @@ void Solver::Impl::begin(const TableState& table) {
     moves.clear();
     dive = retired = 0;
     status = SolverStatus::Running;
-    start = table;
-    start.history.clear();
+    for (int f = 0; f < 4; ++f)
+        foundationSuits[f] = table.foundations[f].empty() ? -1 : suitOf(table.foundations[f].front());
     const std::optional<Pos> p = toPos(table);
     if (!p) {
         status = SolverStatus::GaveUp;
@@ -1016,26 +1204,16 @@ SolverStatus Solver::run() {
 void Solver::Impl::finish(SolverStatus result) {
     status = result;
     if (result == SolverStatus::Solved) {
-        TableState t = start;
-        bool ok = autoPlayTable(t, moves, false);
-        for (const auto& [code, to] : shortenLine(origin, search->line())) {
+        LineWriter writer(origin, foundationSuits, moves);
+        writer.playHome(false);
+        bool ok = true;
+        for (const CardMove& m : shortenLine(origin, search->line())) {
+            ok = writer.play(m);
             if (!ok) break;
-            PileRef dest;
-            if (to == kToFoundation) {
-                dest = {PileRef::Foundation, foundationFor(t, code)};
-            } else if (to == kToCell) {
-                for (int i = 0; i < 4 && !dest.valid(); ++i)
-                    if (t.cellFree(i)) dest = {PileRef::Cell, i};
-            } else {
-                for (int c = 0; c < 8 && !dest.valid(); ++c)
-                    if (to == kToEmptyColumn ? t.columns[c].empty()
-                                             : !t.columns[c].empty() && t.columns[c].back() == to)
-                        dest = {PileRef::Column, c};
-            }
-            ok = playMove(t, moveOf(t, code, dest), moves) && autoPlayTable(t, moves, false);
+            writer.playHome(false);
         }
-        ok = ok && autoPlayTable(t, moves, true) && t.isWon();
-        if (!ok) {
+        writer.playHome(true);
+        if (!ok || !writer.won()) {
             // Cannot happen when the search and the rules agree; never hand out a line that fails.
             moves.clear();
             status = SolverStatus::GaveUp;
