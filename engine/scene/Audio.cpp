@@ -48,8 +48,9 @@ struct Audio::Impl {
     std::string musicBytes; // SDL_mixer streams from these while the music plays
     std::string musicName;
 
+    // Effects preloaded but not played yet (on either device).
+    std::unordered_set<std::string> preloaded;
     // Silent device.
-    std::unordered_set<std::string> silentLoaded;
     bool silentMusicPlaying = false;
 
     Mix_Chunk* loadChunk(const std::string& name) {
@@ -160,10 +161,6 @@ bool Audio::openMixer(const char* driver) {
     Mix_AllocateChannels(kChannels);
     a.channels.assign(kChannels, Impl::Channel{});
     Mix_VolumeMusic(mixVolume(1, a.musicVolume));
-    // Effects preloaded while silent are loaded for real now.
-    for (const std::string& name : a.silentLoaded)
-        a.loadChunk(name);
-    a.silentLoaded.clear();
     return true;
 }
 
@@ -182,7 +179,7 @@ void Audio::close() {
         a.deviceOpen = false;
     }
     a.silent = true;
-    a.silentLoaded.clear();
+    a.preloaded.clear();
     a.silentMusicPlaying = false;
 }
 
@@ -193,16 +190,16 @@ bool Audio::isSilent() const {
 void Audio::preloadEffect(const std::string& name) {
     if (name.empty()) return;
     Impl& a = *impl_;
-    if (a.silent) {
-        if (FileUtils::getInstance()->isFileExist(name)) a.silentLoaded.insert(name);
-        return;
-    }
-    a.loadChunk(name);
+    if (a.chunks.count(name)) return;
+    if (FileUtils::getInstance()->isFileExist(name))
+        a.preloaded.insert(name);
+    else
+        log("audio: can't find %s", name.c_str());
 }
 
 void Audio::unloadEffect(const std::string& name) {
     Impl& a = *impl_;
-    a.silentLoaded.erase(name);
+    a.preloaded.erase(name);
     auto it = a.chunks.find(name);
     if (it == a.chunks.end()) return;
     a.freeChunk(it->second);
@@ -210,7 +207,11 @@ void Audio::unloadEffect(const std::string& name) {
 }
 
 bool Audio::isEffectLoaded(const std::string& name) const {
-    return impl_->silentLoaded.count(name) > 0 || impl_->chunks.count(name) > 0;
+    return impl_->preloaded.count(name) > 0 || impl_->chunks.count(name) > 0;
+}
+
+bool Audio::isEffectDecoded(const std::string& name) const {
+    return impl_->chunks.count(name) > 0;
 }
 
 unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
@@ -218,7 +219,7 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
     if (name.empty()) return 0;
     unsigned id = 0;
     if (a.silent) {
-        if (!a.silentLoaded.count(name) && !FileUtils::getInstance()->isFileExist(name)) {
+        if (!a.preloaded.count(name) && !FileUtils::getInstance()->isFileExist(name)) {
             log("audio: can't find %s", name.c_str());
             return 0;
         }
@@ -226,6 +227,7 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
     } else {
         Mix_Chunk* chunk = a.loadChunk(name);
         if (!chunk) return 0;
+        a.preloaded.erase(name);
         int ch = -1;
         for (int i = 0; i < static_cast<int>(a.channels.size()); ++i) {
             if (!Mix_Playing(i)) {

@@ -8,7 +8,7 @@
 namespace eng {
 
 class Audio {
-public:
+  public:
     static Audio* getInstance();
 
     struct Played {
@@ -27,9 +27,12 @@ public:
     void close();
     bool isSilent() const;
 
+    // Notes an effect that will be played; it is decoded when it is first played, so a game that
+    // never plays a sound never holds its samples.
     void preloadEffect(const std::string& name);
     void unloadEffect(const std::string& name);
-    bool isEffectLoaded(const std::string& name) const;
+    bool isEffectLoaded(const std::string& name) const;  // preloaded or decoded
+    bool isEffectDecoded(const std::string& name) const; // its samples are in memory
     // Returns an id > 0 for the started effect (also when silent), 0 when the file can't be played.
     unsigned playEffect(const std::string& name, bool loop, float pitch, float pan, float gain);
     void stopEffect(unsigned id);
@@ -49,7 +52,7 @@ public:
     const std::vector<Played>& played() const;
     void clearPlayed();
 
-private:
+  private:
     Audio();
     bool openMixer(const char* driver);
     struct Impl;

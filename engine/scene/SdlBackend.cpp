@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -353,7 +354,7 @@ class SdlBackend : public Backend {
     // Fills a pixel rectangle with a colour, blending when it is translucent. Straight into the image
     // when the backend owns one: SDL's blended fill is several times slower than this loop.
     void fill(const SDL_Rect& r, const Color4B& c);
-    void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip);
+    void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Color4B& c, int flip);
     void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr);
     void drawArea(const Renderer& renderer, const SDL_Rect& area, bool clear);
     void flushGeometry();
@@ -371,9 +372,19 @@ class SdlBackend : public Backend {
     float scale_ = 1, ox_ = 0, hb_ = 0; // design units to pixels for the frame being drawn
 };
 
-void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip) {
+void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Color4B& c, int flip) {
     SDL_Texture* tex = rec.tex;
     int k = 1;
+    SDL_FRect dst = quad;
+    // A picture kept at the size it is drawn comes out a pixel wider or narrower as its edges round
+    // to whole pixels: copy it 1:1 within the quad rather than resample the whole picture for that.
+    if (software_ && std::abs(static_cast<int>(dst.w) - src.w) <= 1 &&
+        std::abs(static_cast<int>(dst.h) - src.h) <= 1) {
+        src.w = std::min(src.w, static_cast<int>(dst.w));
+        src.h = std::min(src.h, static_cast<int>(dst.h));
+        dst.w = static_cast<float>(src.w);
+        dst.h = static_cast<float>(src.h);
+    }
     const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
     if (software_ && rec.readable) {
         for (int f = 2; f <= TexRec::kMaxLevel && rec.linear; ++f) {
@@ -497,7 +508,8 @@ void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
 // An upright quad shaded from top to bottom or from left to right, as one fill per pixel row or
 // column: the software renderer fills rows many times faster than it rasterises shaded triangles.
 void SdlBackend::fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr) {
-    float px0 = ox_ + tl.x * scale_, px1 = ox_ + tr.x * scale_, py0 = hb_ - tl.y * scale_, py1 = hb_ - bl.y * scale_;
+    float px0 = ox_ + tl.x * scale_, px1 = ox_ + tr.x * scale_, py0 = hb_ - tl.y * scale_,
+          py1 = hb_ - bl.y * scale_;
     const bool vertical = tl.color == tr.color;
     // The colours at the first and the last row (or column) on screen, whichever way the quad is mirrored.
     Color4B from = tl.color, to = vertical ? bl.color : tr.color;
@@ -680,7 +692,8 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
                 // Whole pixels so that neighbouring quads tile without gaps or overlaps.
                 const float x0 = roundf_(px0), x1 = roundf_(px1), y0 = roundf_(py0), y1 = roundf_(py1);
                 if (x1 <= x0 || y1 <= y0) continue;
-                if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) || y0 >= static_cast<float>(height_))
+                if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) ||
+                    y0 >= static_cast<float>(height_))
                     continue;
                 const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
                 if (!tex) {
@@ -797,7 +810,8 @@ class WindowBackend : public SdlBackend {
             return false;
         }
         if (software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {

@@ -2,15 +2,19 @@
 // the frames that could be read before the damage, never a crash.
 #include "SpriteFrameCache.h"
 
+#include "Director.h"
 #include "FileUtils.h"
 #include "Log.h"
 #include "SpriteFrame.h"
 #include "Texture.h"
 #include "Utf8.h"
+#include "View.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -273,6 +277,233 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// ---- pictures kept at the size they are drawn ----
+
+// A frame as the property list gives it.
+struct AtlasEntry {
+    std::string name;
+    Rect rect;     // pixels in the atlas
+    float density; // pixels per design unit
+};
+
+constexpr int kGutter = 2;
+constexpr int kMaxSheetSide = 16384;
+
+// Box-filter weights of one axis: output pixel o in [lo, hi) of a frame of n pixels covers the source
+// interval [s0 + o * len / n, s0 + (o + 1) * len / n), cut to [smin, smax).
+struct Taps {
+    std::vector<int> first, count;
+    std::vector<float> weights;
+};
+
+Taps axisTaps(int lo, int hi, int n, float s0, float len, int smin, int smax) {
+    Taps t;
+    const float step = len / static_cast<float>(n);
+    for (int o = lo; o < hi; ++o) {
+        float a =
+            std::clamp(s0 + static_cast<float>(o) * step, static_cast<float>(smin), static_cast<float>(smax));
+        float b = std::clamp(a + step, static_cast<float>(smin), static_cast<float>(smax));
+        a = std::min(a, b);
+        t.first.push_back(0);
+        if (b - a < 1e-4f) {
+            // Entirely outside what may be read: repeat the nearest pixel that may.
+            t.first.back() = std::clamp(static_cast<int>(std::floor(a)), smin, smax - 1);
+            t.count.push_back(1);
+            t.weights.push_back(1);
+            continue;
+        }
+        const int p0 = static_cast<int>(std::floor(a)), p1 = static_cast<int>(std::ceil(b));
+        t.first.back() = p0;
+        t.count.push_back(p1 - p0);
+        for (int p = p0; p < p1; ++p)
+            t.weights.push_back(
+                (std::min(b, static_cast<float>(p + 1)) - std::max(a, static_cast<float>(p))) / (b - a));
+    }
+    return t;
+}
+
+// Resamples the atlas rectangle `r` (and its gutter) to pw x ph pixels plus a gutter, averaging in
+// premultiplied alpha so transparent pixels do not darken edges; writes into the sheet at (dx, dy).
+void resampleFrame(const std::vector<uint32_t>& atlas, int aw, int ah, const Rect& r, int pw, int ph,
+                   std::vector<uint32_t>& sheet, int sw, int dx, int dy) {
+    const int x0 = static_cast<int>(r.origin.x), y0 = static_cast<int>(r.origin.y);
+    const int w = static_cast<int>(r.size.width), h = static_cast<int>(r.size.height);
+    const int sx0 = std::max(0, x0 - kGutter), sx1 = std::min(aw, x0 + w + kGutter);
+    const int sy0 = std::max(0, y0 - kGutter), sy1 = std::min(ah, y0 + h + kGutter);
+    const int ow = pw + 2 * kGutter, oh = ph + 2 * kGutter;
+    const Taps tx =
+        axisTaps(-kGutter, pw + kGutter, pw, static_cast<float>(x0), static_cast<float>(w), sx0, sx1);
+    const Taps ty =
+        axisTaps(-kGutter, ph + kGutter, ph, static_cast<float>(y0), static_cast<float>(h), sy0, sy1);
+    // Rows of the source filtered across, premultiplied.
+    const int rows = sy1 - sy0;
+    std::vector<float> across(static_cast<size_t>(rows) * static_cast<size_t>(ow) * 4);
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t* src = &atlas[static_cast<size_t>(sy0 + y) * static_cast<size_t>(aw)];
+        size_t wi = 0;
+        for (int o = 0; o < ow; ++o) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int k = 0; k < tx.count[static_cast<size_t>(o)]; ++k, ++wi) {
+                const uint32_t p = src[tx.first[static_cast<size_t>(o)] + k];
+                const float wa = tx.weights[wi] * static_cast<float>(p & 0xff);
+                acc[0] += wa * static_cast<float>(p >> 24);
+                acc[1] += wa * static_cast<float>((p >> 16) & 0xff);
+                acc[2] += wa * static_cast<float>((p >> 8) & 0xff);
+                acc[3] += wa;
+            }
+            std::copy_n(
+                acc, 4,
+                &across[(static_cast<size_t>(y) * static_cast<size_t>(ow) + static_cast<size_t>(o)) * 4]);
+        }
+    }
+    size_t wi = 0;
+    for (int o = 0; o < oh; ++o) {
+        uint32_t* out =
+            &sheet[static_cast<size_t>(dy + o) * static_cast<size_t>(sw) + static_cast<size_t>(dx)];
+        const int first = ty.first[static_cast<size_t>(o)] - sy0;
+        const int count = ty.count[static_cast<size_t>(o)];
+        for (int x = 0; x < ow; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int k = 0; k < count; ++k) {
+                const float* a = &across[(static_cast<size_t>(first + k) * static_cast<size_t>(ow) +
+                                          static_cast<size_t>(x)) *
+                                         4];
+                const float wk = ty.weights[wi + static_cast<size_t>(k)];
+                for (int c = 0; c < 4; ++c)
+                    acc[c] += wk * a[c];
+            }
+            uint32_t px = 0;
+            if (acc[3] > 0.5f) {
+                auto chan = [&](int c) {
+                    return static_cast<uint32_t>(std::clamp(std::lround(acc[c] / acc[3]), 0L, 255L));
+                };
+                const auto alpha = static_cast<uint32_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
+                px = (chan(0) << 24) | (chan(1) << 16) | (chan(2) << 8) | alpha;
+            }
+            out[x] = px;
+        }
+        wi += static_cast<size_t>(count);
+    }
+}
+
+// A rectangle to place in a sheet, gutter included in neither w nor h.
+struct Place {
+    size_t index;
+    int w, h, x = 0, y = 0;
+};
+
+// Places each rectangle (with its gutter) where its top lies lowest along the skyline of those
+// placed before, leftmost on ties. Returns the height used, 0 when one does not fit the width.
+int packSkyline(std::vector<Place>& places, int width) {
+    struct Span {
+        int x, w, y;
+    };
+    std::vector<Span> sky{{0, width, 0}};
+    int height = 0;
+    for (Place& p : places) {
+        const int w = p.w + 2 * kGutter, h = p.h + 2 * kGutter;
+        int bestY = -1, bestX = 0;
+        for (size_t i = 0; i < sky.size(); ++i) {
+            const int x = sky[i].x;
+            if (x + w > width) break;
+            int y = 0;
+            for (size_t j = i; j < sky.size() && sky[j].x < x + w; ++j)
+                y = std::max(y, sky[j].y);
+            if (bestY < 0 || y < bestY) {
+                bestY = y;
+                bestX = x;
+            }
+        }
+        if (bestY < 0) return 0;
+        p.x = bestX;
+        p.y = bestY;
+        height = std::max(height, bestY + h);
+        // The spans under the new rectangle give way to one at its bottom edge.
+        std::vector<Span> next;
+        for (const Span& s : sky) {
+            if (s.x + s.w <= bestX || s.x >= bestX + w) {
+                next.push_back(s);
+                continue;
+            }
+            if (s.x < bestX) next.push_back(Span{s.x, bestX - s.x, s.y});
+            if (s.x + s.w > bestX + w) next.push_back(Span{bestX + w, s.x + s.w - bestX - w, s.y});
+        }
+        next.push_back(Span{bestX, w, bestY + h});
+        std::sort(next.begin(), next.end(), [](const Span& a, const Span& b) { return a.x < b.x; });
+        sky = std::move(next);
+    }
+    return height;
+}
+
+// One picture holding every frame of one density, each resampled by `factor`.
+struct Sheet {
+    Texture* texture = nullptr;
+    std::vector<Rect> rects; // per entry, in the sheet's pixels
+};
+
+Sheet makeSheet(const std::vector<uint32_t>& atlas, int aw, int ah,
+                const std::vector<const AtlasEntry*>& entries, float factor) {
+    Sheet sheet;
+    std::vector<Place> places;
+    double area = 0;
+    int widest = 1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Rect& r = entries[i]->rect;
+        const int w = std::max(1, static_cast<int>(std::lround(r.size.width * factor)));
+        const int h = std::max(1, static_cast<int>(std::lround(r.size.height * factor)));
+        places.push_back(Place{i, w, h});
+        area += static_cast<double>(w + 2 * kGutter) * (h + 2 * kGutter);
+        widest = std::max(widest, w + 2 * kGutter);
+    }
+    // Skyline, tallest first, at a few widths; the one that wastes least is kept.
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.h > b.h; });
+    const int side = static_cast<int>(std::ceil(std::sqrt(area)));
+    int sw = 0, sh = 0;
+    std::vector<Place> best;
+    // Widths around a square's, and the widest picture beside each other one.
+    std::vector<int> widths;
+    for (int step = 0; step <= 12; ++step)
+        widths.push_back(side * (8 + step) / 10);
+    for (const Place& p : places)
+        widths.push_back(widest + p.w + 2 * kGutter);
+    for (int width : widths) {
+        width = std::min(kMaxSheetSide, std::max(widest, width));
+        std::vector<Place> trial = places;
+        const int height = packSkyline(trial, width);
+        if (height > 0 &&
+            (best.empty() || static_cast<long long>(width) * height < static_cast<long long>(sw) * sh)) {
+            sw = width;
+            sh = height;
+            best = std::move(trial);
+        }
+    }
+    places = std::move(best);
+    if (sw > kMaxSheetSide || sh > kMaxSheetSide || sh <= 0) return sheet;
+    std::vector<uint32_t> pixels(static_cast<size_t>(sw) * static_cast<size_t>(sh), 0);
+    sheet.rects.resize(entries.size());
+    for (const Place& p : places) {
+        resampleFrame(atlas, aw, ah, entries[p.index]->rect, p.w, p.h, pixels, sw, p.x, p.y);
+        sheet.rects[p.index] = Rect(static_cast<float>(p.x + kGutter), static_cast<float>(p.y + kGutter),
+                                    static_cast<float>(p.w), static_cast<float>(p.h));
+    }
+    sheet.texture = Texture::createWithPixels(sw, sh, pixels.data(), true);
+    return sheet;
+}
+
+// Pixels per design unit of the window the pictures are drawn in (0 without one).
+float drawScale() {
+    View* view = Director::getInstance()->getView();
+    const float s = view ? view->getScale() : 0;
+    return std::isfinite(s) && s > 0 ? s : 0;
+}
+
+// How much smaller than in the atlas a picture of this density is drawn (1 when it is not smaller).
+float shrinkFactor(float density, float scale) {
+    if (scale <= 0 || density <= 0) return 1;
+    const float f = scale / density;
+    return f < 0.999f ? f : 1;
+}
+
 } // namespace
 
 struct SpriteFrameCache::Impl {
@@ -320,14 +551,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         textureName = textureName.substr(0, textureName.find('.')) + ".png";
     }
     const std::string texturePath = directoryOf(plistName) + textureName;
-    Texture* texture = TextureCache::getInstance()->addImage(texturePath);
-    if (!texture) {
-        log("atlas: no texture %s for %s", texturePath.c_str(), plistName.c_str());
-        return false;
-    }
-    const float tw = static_cast<float>(texture->getPixelsWide()),
-                th = static_cast<float>(texture->getPixelsHigh());
-    size_t added = 0;
+    // The frames as listed; their rectangles are checked once the picture's size is known.
+    std::vector<AtlasEntry> entries;
     for (const auto& [name, entry] : frames->dict) {
         // A frame cut off by damage may miss its scale or rotation: leave it out.
         if (entry.type != PValue::Type::Dict || !entry.complete) continue;
@@ -339,14 +564,18 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
             log("atlas: rotated frame %s is not supported", name.c_str());
             continue;
         }
-        if (r.size() != 4 || !(r[2] > 0) || !(r[3] > 0) || r[0] < 0 || r[1] < 0 || r[0] + r[2] > tw ||
-            r[1] + r[3] > th) {
-            log("atlas: bad frame %s in %s", name.c_str(), plistName.c_str());
-            continue;
-        }
-        SpriteFrame* sf = SpriteFrame::create(texture, Rect(r[0], r[1], r[2], r[3]),
-                                              numberOf(entry.find("scale"), defaultScale));
-        if (!sf) continue;
+        if (r.size() != 4) r.assign(4, -1);
+        float density = numberOf(entry.find("scale"), defaultScale);
+        if (!(density > 0)) density = 1;
+        entries.push_back(AtlasEntry{name, Rect(r[0], r[1], r[2], r[3]), density});
+    }
+    auto fits = [&](const Rect& r, int w, int h) {
+        return r.size.width > 0 && r.size.height > 0 && r.origin.x >= 0 && r.origin.y >= 0 &&
+               r.getMaxX() <= static_cast<float>(w) && r.getMaxY() <= static_cast<float>(h);
+    };
+    size_t added = 0;
+    auto keep = [&](const std::string& name, SpriteFrame* sf) {
+        if (!sf) return;
         sf->retain();
         auto [it, fresh] = impl_->frames.try_emplace(name, sf);
         if (!fresh) {
@@ -354,7 +583,62 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
             it->second = sf;
         }
         ++added;
+    };
+    // Pictures drawn smaller than the atlas holds them (a window smaller than the design at the
+    // atlas's density) are kept only at the size they are drawn: a fraction of the memory, and
+    // copied 1:1 instead of filtered on every frame.
+    const float scale = drawScale();
+    const bool shrink = std::any_of(entries.begin(), entries.end(),
+                                    [&](const AtlasEntry& e) { return shrinkFactor(e.density, scale) < 1; });
+    if (!shrink) {
+        Texture* texture = TextureCache::getInstance()->addImage(texturePath);
+        if (!texture) {
+            log("atlas: no texture %s for %s", texturePath.c_str(), plistName.c_str());
+            return false;
+        }
+        for (const AtlasEntry& e : entries) {
+            if (!fits(e.rect, texture->getPixelsWide(), texture->getPixelsHigh())) {
+                log("atlas: bad frame %s in %s", e.name.c_str(), plistName.c_str());
+                continue;
+            }
+            keep(e.name, SpriteFrame::create(texture, e.rect, e.density));
+        }
+        return added > 0 || frames->dict.empty();
     }
+    std::vector<uint32_t> atlas;
+    int aw = 0, ah = 0;
+    if (!TextureCache::decode(texturePath, atlas, aw, ah)) {
+        log("atlas: no texture %s for %s", texturePath.c_str(), plistName.c_str());
+        return false;
+    }
+    std::map<float, std::vector<const AtlasEntry*>> byDensity;
+    for (const AtlasEntry& e : entries) {
+        if (!fits(e.rect, aw, ah)) {
+            log("atlas: bad frame %s in %s", e.name.c_str(), plistName.c_str());
+            continue;
+        }
+        byDensity[e.density].push_back(&e);
+    }
+    size_t bytes = 0;
+    for (const auto& [density, group] : byDensity) {
+        const float factor = shrinkFactor(density, scale);
+        const Sheet sheet = makeSheet(atlas, aw, ah, group, factor);
+        if (!sheet.texture) {
+            log("atlas: no room for the pictures of density %g in %s", density, plistName.c_str());
+            continue;
+        }
+        bytes += static_cast<size_t>(sheet.texture->getPixelsWide()) *
+                 static_cast<size_t>(sheet.texture->getPixelsHigh()) * 4;
+        for (size_t i = 0; i < group.size(); ++i) {
+            const Rect& r = group[i]->rect;
+            keep(group[i]->name, SpriteFrame::create(sheet.texture, sheet.rects[i], density * factor,
+                                                     Size(r.size.width / density, r.size.height / density)));
+        }
+    }
+    log("atlas: %s kept at %g pixels per unit in %zu pictures, %zu KB (the atlas is %d KB)",
+        textureName.c_str(), scale, byDensity.size(), bytes / 1024, aw * ah * 4 / 1024);
+    std::vector<uint32_t>().swap(atlas);
+    TextureCache::trimHeap();
     return added > 0 || frames->dict.empty();
 }
 

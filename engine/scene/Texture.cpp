@@ -148,27 +148,41 @@ bool decodeImage(const std::string& bytes, std::vector<uint32_t>& out, int& w, i
 }
 } // namespace
 
-Texture* TextureCache::addImage(const std::string& name) {
-    if (Texture* t = getTextureForKey(name)) return t;
+bool TextureCache::decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height) {
+#ifdef __GLIBC__
+    // Pictures pass through buffers of megabytes: keep them out of the heap (glibc raises its mmap
+    // threshold after the first large free) so each goes back to the system as soon as it is freed.
+    static const bool mmapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    (void)mmapped;
+#endif
     std::string bytes;
     if (name.empty() || !FileUtils::getInstance()->getContents(name, bytes)) {
         log("texture: can't find %s", name.c_str());
-        return nullptr;
+        return false;
     }
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    if (!decodeImage(bytes, pixels, w, h)) {
+    if (!decodeImage(bytes, rgba, width, height)) {
         log("texture: can't decode %s", name.c_str());
-        return nullptr;
+        return false;
     }
-    Texture* t = Texture::createWithPixels(w, h, pixels.data(), true);
-    std::vector<uint32_t>().swap(pixels);
-    std::string().swap(bytes);
+    return true;
+}
+
+void TextureCache::trimHeap() {
 #ifdef __GLIBC__
     // Decoding a large picture leaves tens of megabytes of freed heap behind; hand them back now
     // rather than keep them resident for the whole game.
     malloc_trim(0);
 #endif
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (Texture* t = getTextureForKey(name)) return t;
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!decode(name, pixels, w, h)) return nullptr;
+    Texture* t = Texture::createWithPixels(w, h, pixels.data(), true);
+    std::vector<uint32_t>().swap(pixels);
+    trimHeap();
     if (!t) return nullptr;
     t->retain();
     impl_->byName[name] = t;

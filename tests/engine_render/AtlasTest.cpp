@@ -1,12 +1,14 @@
 // Atlas property lists: frames, sizes and scales, damaged files, textures from asset bytes.
 #include "RenderSupport.h"
 
+#include "Director.h"
 #include "FileUtils.h"
 #include "Log.h"
 #include "Sprite.h"
 #include "SpriteFrame.h"
 #include "SpriteFrameCache.h"
 #include "Texture.h"
+#include "View.h"
 
 namespace {
 
@@ -18,6 +20,12 @@ class AtlasTest : public rt::RenderTest {
 };
 
 TEST_F(AtlasTest, FramesCarryPixelRectAndSizeInDesignUnits) {
+    // Two pixels per unit, as the atlas holds its pictures: they are used as they are.
+    driver.reset();
+    start(320, 240);
+    eng::Director::getInstance()->getView()->setDesignResolutionSize(160, 120,
+                                                                     eng::ResolutionPolicy::FixedWidth);
+    ASSERT_EQ(eng::Director::getInstance()->getView()->getScale(), 2.0f);
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
     EXPECT_EQ(cache()->frameCount(), 5u);
     eng::SpriteFrame* quad = cache()->getSpriteFrameByName("quad.png");
@@ -33,6 +41,25 @@ TEST_F(AtlasTest, FramesCarryPixelRectAndSizeInDesignUnits) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), eng::Size(8, 8));
     EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("nope.png"), nullptr);
+}
+
+// In a window of fewer pixels per unit than the atlas, the pictures are kept at the size they are
+// drawn and the atlas itself is not kept: the frames keep their size in design units.
+TEST_F(AtlasTest, PicturesDrawnSmallerAreKeptAtTheirDrawnSize) {
+    ASSERT_EQ(eng::Director::getInstance()->getView()->getScale(), 1.0f);
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(cache()->frameCount(), 5u);
+    EXPECT_EQ(eng::TextureCache::getInstance()->getTextureForKey("atlas.png"), nullptr);
+    eng::SpriteFrame* quad = cache()->getSpriteFrameByName("quad.png");
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->getPixelRect().size, eng::Size(16, 16));
+    EXPECT_EQ(quad->getOriginalSize(), eng::Size(16, 16));
+    EXPECT_EQ(quad->getScale(), 1.0f);
+    EXPECT_LT(quad->getTexture()->getPixelsWide() * quad->getTexture()->getPixelsHigh(), 64 * 64);
+    EXPECT_EQ(cache()->getSpriteFrameByName("half.png")->getOriginalSize(), eng::Size(16, 16));
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("white.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), eng::Size(8, 8));
 }
 
 TEST_F(AtlasTest, LoadingAgainReplacesFramesAndRemoveAllForgetsThem) {
