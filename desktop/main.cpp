@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    AppDelegate::nameDataFolder();
     eng::FileUtils* files = eng::FileUtils::getInstance();
     if (o.dataDir) files->setWritablePath(*o.dataDir);
     if (o.language) eng::Device::setLanguageOverride(*o.language);

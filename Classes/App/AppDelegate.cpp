@@ -22,6 +22,15 @@
 
 namespace {
 std::unique_ptr<AppDelegate> g_delegate;
+constexpr float kDesignWidth = 640, kDesignHeight = 1136;
+} // namespace
+
+AppDelegate::AppDelegate() {
+    nameDataFolder();
+}
+
+void AppDelegate::nameDataFolder() {
+    eng::FileUtils::getInstance()->setDataFolderName("freecell");
 }
 
 AppDelegate* AppDelegate::nativeStart() {
@@ -34,17 +43,21 @@ AppDelegate* AppDelegate::nativeStart() {
 
 AppDelegate::~AppDelegate() = default;
 
-eng::ContextAttributes AppDelegate::getContextAttributes() const { return {8, 8, 8, 8, 24, 8}; }
+eng::ContextAttributes AppDelegate::getContextAttributes() const {
+    return {8, 8, 8, 8, 24, 8};
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
     eng::View* view = director->getView();
     if (!view) {
         // Only a build without the host gets here: the phone's host has made the view already.
-        view = eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, 640, 1136), 1.0f);
+        view =
+            eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f);
         director->setView(view);
     }
-    view->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::FixedWidth);
+    director->setDesignSize(eng::Size(kDesignWidth, kDesignHeight));
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FixedWidth);
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
     director->setAnimationInterval(1.0 / 60);
 

@@ -4,8 +4,9 @@
 #include "Application.h"
 
 class AppDelegate : public eng::Application {
-public:
-    AppDelegate() = default;
+  public:
+    // Names the game's data folder (nameDataFolder).
+    AppDelegate();
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
@@ -15,4 +16,7 @@ public:
 
     // The native start hook: makes the one delegate, replacing (and deleting) an earlier one.
     static AppDelegate* nativeStart();
+    // Tells the engine the name of the game's folder under the user's data directory; a program that
+    // reaches that folder before it makes the delegate calls this first.
+    static void nameDataFolder();
 };

@@ -1,25 +1,17 @@
 // The splash scene: hands over to the card table behind a fade and catches the back key meanwhile.
 #include "IntroScene.h"
 
-#include "Toast.h"
 #include "Global.h"
 #include "HelloWorld.h"
+#include "Toast.h"
 
 #include "Director.h"
 #include "EventDispatcher.h"
 #include "Scene.h"
 
-#include <new>
-
 eng::Scene* IntroScene::scene() {
     eng::Scene* scene = eng::Scene::create();
-    IntroScene* layer = new (std::nothrow) IntroScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
+    if (IntroScene* layer = createInitialised<IntroScene>()) scene->addChild(layer);
     return scene;
 }
 
@@ -31,14 +23,19 @@ IntroScene::IntroScene() {
 
 IntroScene::~IntroScene() = default;
 
-bool IntroScene::init() { return eng::Layer::init(); }
+bool IntroScene::init() {
+    return eng::Layer::init();
+}
 
 void IntroScene::onEnter() {
     eng::Layer::onEnter();
-    if (eng::Scene* table = HelloWorld::createScene()) eng::Director::getInstance()->replaceScene(table, 0.3f);
+    if (eng::Scene* table = HelloWorld::createScene())
+        eng::Director::getInstance()->replaceScene(table, 0.3f);
 }
 
-void IntroScene::exitSch(float) { exitPending = false; }
+void IntroScene::exitSch(float) {
+    exitPending = false;
+}
 
 void IntroScene::onKeyReleased(eng::KeyCode key) {
     if (key != eng::KeyCode::Back) return;

@@ -9,7 +9,7 @@ class Scene;
 }
 
 class IntroScene : public eng::Layer {
-public:
+  public:
     static eng::Scene* scene();
     ~IntroScene() override;
 
@@ -20,7 +20,8 @@ public:
 
     bool exitPending = false;
 
-protected:
+  protected:
     IntroScene();
+    friend class eng::Node; // for createInitialised
     bool init() override;
 };

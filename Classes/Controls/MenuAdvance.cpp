@@ -48,13 +48,7 @@ MenuAdvance* MenuAdvance::createWithItems(eng::MenuItem* first, va_list rest) {
 }
 
 MenuAdvance* MenuAdvance::createWithArray(const std::vector<eng::MenuItem*>& items) {
-    auto* menu = new MenuAdvance();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createInitialised<MenuAdvance>(&MenuAdvance::initWithArray, items);
 }
 
 bool MenuAdvance::initWithArray(const std::vector<eng::MenuItem*>& items) {

@@ -47,6 +47,7 @@ class MenuAdvance : public eng::Menu {
 
   protected:
     MenuAdvance();
+    friend class eng::Node; // for createInitialised
 
   private:
     void playClick() const;

@@ -10,13 +10,8 @@ MenuItemCheckBox* MenuItemCheckBox::create(eng::Node* box, eng::Node* checkMark)
 }
 
 MenuItemCheckBox* MenuItemCheckBox::create(eng::Node* box, eng::Node* checkMark, const Callback& callback) {
-    auto* item = new MenuItemCheckBox();
-    if (item->initFromNormalSprite(box, checkMark, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createInitialised<MenuItemCheckBox>(&MenuItemCheckBox::initFromNormalSprite, box, checkMark,
+                                               callback);
 }
 
 bool MenuItemCheckBox::initFromNormalSprite(eng::Node* boxImage, eng::Node* markImage,

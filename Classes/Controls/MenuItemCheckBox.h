@@ -40,4 +40,5 @@ class MenuItemCheckBox : public eng::MenuItem {
 
   protected:
     MenuItemCheckBox() = default;
+    friend class eng::Node; // for createInitialised
 };

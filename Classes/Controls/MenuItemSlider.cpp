@@ -10,13 +10,7 @@ MenuItemSlider* MenuItemSlider::create(eng::Node* track, eng::Node* thumb) {
 }
 
 MenuItemSlider* MenuItemSlider::create(eng::Node* track, eng::Node* thumb, const Callback& callback) {
-    auto* item = new MenuItemSlider();
-    if (item->initFromNormalSprite(track, thumb, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createInitialised<MenuItemSlider>(&MenuItemSlider::initFromNormalSprite, track, thumb, callback);
 }
 
 bool MenuItemSlider::initFromNormalSprite(eng::Node* trackImage, eng::Node* thumbImage,

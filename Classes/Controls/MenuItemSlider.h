@@ -47,4 +47,5 @@ class MenuItemSlider : public eng::MenuItem {
 
   protected:
     MenuItemSlider() = default;
+    friend class eng::Node; // for createInitialised
 };

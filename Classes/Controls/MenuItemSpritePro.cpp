@@ -12,13 +12,7 @@ MenuItemSpritePro* MenuItemSpritePro::create(eng::Node* image) {
 }
 
 MenuItemSpritePro* MenuItemSpritePro::create(eng::Node* image, const Callback& callback) {
-    auto* item = new MenuItemSpritePro();
-    if (item->initFromNormalSprite(image, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createInitialised<MenuItemSpritePro>(&MenuItemSpritePro::initFromNormalSprite, image, callback);
 }
 
 bool MenuItemSpritePro::initFromNormalSprite(eng::Node* image, const Callback& callback) {

@@ -50,4 +50,5 @@ class MenuItemSpritePro : public eng::MenuItemSprite {
 
   protected:
     MenuItemSpritePro() = default;
+    friend class eng::Node; // for createInitialised
 };

@@ -31,13 +31,7 @@ MenuSlider* MenuSlider::createWithItems(eng::MenuItem* first, va_list rest) {
 }
 
 MenuSlider* MenuSlider::createWithArray(const std::vector<eng::MenuItem*>& items) {
-    auto* menu = new MenuSlider();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createInitialised<MenuSlider>(&MenuSlider::initWithArray, items);
 }
 
 bool MenuSlider::initWithArray(const std::vector<eng::MenuItem*>& items) {

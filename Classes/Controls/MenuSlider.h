@@ -31,6 +31,7 @@ class MenuSlider : public eng::Menu {
 
   protected:
     MenuSlider() = default;
+    friend class eng::Node; // for createInitialised
 
   private:
     void finishTouch();

@@ -6,21 +6,14 @@
 #include "Actions.h"
 #include "Director.h"
 #include "Easing.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
 #include "Log.h"
 #include "Touch.h"
+#include "TouchHandlers.h"
 
 #include <algorithm>
 
 ScreenLayer* ScreenLayer::create(const std::vector<eng::Node*>* pageList, const eng::Size& size) {
-    auto* layer = new ScreenLayer();
-    if (layer->initWithNodes(pageList, size)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised<ScreenLayer>(&ScreenLayer::initWithNodes, pageList, size);
 }
 
 ScreenLayer::ScreenLayer() {
@@ -42,17 +35,10 @@ bool ScreenLayer::initWithNodes(const std::vector<eng::Node*>* pageList, const e
     for (eng::Node* page : pages)
         page->retain();
 
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    touches->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    touches->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    touches->onTouchCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
-    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
-    events->addEventListenerWithSceneGraphPriority(touches, this);
+    eng::listenToTouches(this);
     eng::WheelListener* wheel = eng::WheelListener::create();
     wheel->onWheel = [this](const eng::Vec2& p, float steps) { return onWheel(p, steps); };
-    events->addEventListenerWithSceneGraphPriority(wheel, this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
     return true;
 }
 

@@ -63,11 +63,12 @@ class ScreenLayer : public eng::Layer {
 
   protected:
     ScreenLayer();
+    friend class eng::Node; // for createInitialised
 
   private:
     bool shownAt(const eng::Vec2& p) const; // visible, and p inside the view
-    float axis() const;             // the container's coordinate along the strip
-    eng::Vec2 along(float v) const; // a point on the strip's axis
+    float axis() const;                     // the container's coordinate along the strip
+    eng::Vec2 along(float v) const;         // a point on the strip's axis
     void snapTo(float target);
     void logPages() const;
 };

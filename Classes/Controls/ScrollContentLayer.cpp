@@ -4,22 +4,15 @@
 #include "Actions.h"
 #include "Director.h"
 #include "Easing.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
 #include "Renderer.h"
 #include "Touch.h"
+#include "TouchHandlers.h"
 
 #include <algorithm>
 #include <cmath>
 
 ScrollContentLayer* ScrollContentLayer::create(const eng::Rect& viewport) {
-    auto* layer = new ScrollContentLayer();
-    if (layer->initWithRect(viewport)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised<ScrollContentLayer>(&ScrollContentLayer::initWithRect, viewport);
 }
 
 ScrollContentLayer::~ScrollContentLayer() = default;
@@ -30,17 +23,10 @@ bool ScrollContentLayer::initWithRect(const eng::Rect& rect) {
     startPos = eng::Vec2(rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height);
     setPosition(startPos);
 
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    touches->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    touches->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    touches->onTouchCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
-    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
-    events->addEventListenerWithSceneGraphPriority(touches, this);
+    eng::listenToTouches(this);
     eng::WheelListener* wheel = eng::WheelListener::create();
     wheel->onWheel = [this](const eng::Vec2& p, float steps) { return onWheel(p, steps); };
-    events->addEventListenerWithSceneGraphPriority(wheel, this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
     return true;
 }
 

@@ -43,6 +43,7 @@ class ScrollContentLayer : public eng::Layer {
 
   protected:
     ScrollContentLayer() = default;
+    friend class eng::Node; // for createInitialised
 
   private:
     bool accepts(const eng::Vec2& p) const; // shown and over the viewport

@@ -6,23 +6,16 @@
 #include "Actions.h"
 #include "Director.h"
 #include "Easing.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
 #include "Log.h"
 #include "Touch.h"
+#include "TouchHandlers.h"
 
 ScrollLayer::ScrollLayer() : winSize(eng::Director::getInstance()->getVisibleSize()) {}
 
 ScrollLayer::~ScrollLayer() = default;
 
 ScrollLayer* ScrollLayer::create(const std::vector<eng::Node*>& items, const eng::Size& viewSize) {
-    auto* layer = new ScrollLayer();
-    if (layer->initWithNodes(items, viewSize)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised<ScrollLayer>(&ScrollLayer::initWithNodes, items, viewSize);
 }
 
 bool ScrollLayer::initWithNodes(const std::vector<eng::Node*>& rows, const eng::Size& size) {
@@ -30,13 +23,7 @@ bool ScrollLayer::initWithNodes(const std::vector<eng::Node*>& rows, const eng::
     // An empty list is a caller's mistake worth a line in the log, not a failure.
     if (rows.empty()) eng::log("%s function:%s line:%d", "ScrollLayer.cpp", "initWithNodes", 53);
 
-    eng::TouchListener* touches = eng::TouchListener::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    touches->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    touches->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    touches->onTouchCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    eng::listenToTouches(this);
 
     viewSize = size;
     items.clear();

@@ -57,4 +57,5 @@ class ScrollLayer : public eng::Layer {
 
   protected:
     ScrollLayer();
+    friend class eng::Node; // for createInitialised
 };

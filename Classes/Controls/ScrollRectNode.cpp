@@ -4,7 +4,9 @@
 #include "Renderer.h"
 
 ScrollRectNode* ScrollRectNode::create(const eng::Rect& clipRect) {
-    return createInitialised(new ScrollRectNode(clipRect));
+    ScrollRectNode* node = createInitialised<ScrollRectNode>();
+    if (node) node->clipRect = clipRect;
+    return node;
 }
 
 ScrollRectNode::ScrollRectNode() = default;

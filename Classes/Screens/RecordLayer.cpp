@@ -3,11 +3,11 @@
 #include "ModalListeners.h"
 
 #include "BottomMenu.h"
+#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
-#include "Global.h"
-#include "TableLink.h"
 #include "RecordStore.h"
+#include "TableLink.h"
 #include "Utility.h"
 #include "WinningLayer.h"
 
@@ -42,13 +42,7 @@ std::string intText(const char* format, int a, int b = 0) {
 } // namespace
 
 RecordLayer* RecordLayer::create() {
-    auto* layer = new RecordLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised<RecordLayer>();
 }
 
 RecordLayer::RecordLayer() {

@@ -44,6 +44,7 @@ class RecordLayer : public eng::Layer {
 
   protected:
     RecordLayer();
+    friend class eng::Node; // for createInitialised
 
   private:
     void fillPageCodes();

@@ -10,6 +10,7 @@
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Sprite.h"
+#include "TouchHandlers.h"
 
 #include <cstdio>
 
@@ -48,13 +49,7 @@ HelloWorld* HelloWorld::getClassInstance() {
 }
 
 HelloWorld* HelloWorld::create() {
-    auto* table = new HelloWorld();
-    if (table->init()) {
-        table->autorelease();
-        return table;
-    }
-    delete table;
-    return nullptr;
+    return createInitialised<HelloWorld>();
 }
 
 eng::Scene* HelloWorld::createScene() {
@@ -68,14 +63,7 @@ eng::Scene* HelloWorld::createScene() {
 bool HelloWorld::init() {
     if (!eng::Layer::init()) return false;
 
-    touchListener_ = eng::TouchListener::create();
-    touchListener_->setSwallowTouches(true);
-    touchListener_->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    touchListener_->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    touchListener_->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    touchListener_->onTouchCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_,
-                                                                                               this);
+    touchListener_ = eng::listenToTouches(this);
 
     winSize = eng::Director::getInstance()->getVisibleSize();
     if (!effectRandom) effectRandom = &Utility::randomInt;

@@ -227,6 +227,7 @@ class HelloWorld : public eng::Layer, public TableLink {
 
   protected:
     HelloWorld();
+    friend class eng::Node; // for createInitialised
     bool init() override;
 
   private:

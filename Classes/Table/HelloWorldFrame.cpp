@@ -4,18 +4,12 @@
 #include "CardCodes.h"
 
 void HelloWorld::clearCardAndStatus() {
-    for (auto& foundation : state.foundations)
-        foundation.clear();
-    for (auto& column : state.columns)
-        column.clear();
-    state.freeCells.fill(-1);
+    state.clear();
 
     for (eng::Node* child : effectLayer->getChildren()) {
         child->stopAllActions();
         child->setVisible(false);
     }
-
-    state.history.clear();
 
     removeChildByTag(kWinScreenTag);
     // The carried cards are about to go: nothing may keep pointing at them, and the finger that carried

@@ -1,5 +1,6 @@
 // Start-up cost and resident memory of the whole game, headless at 640 x 1136.
 #include "AppDelegate.h"
+#include "AppTestOptions.h"
 #include "Global.h"
 #include "HelloWorld.h"
 
@@ -30,7 +31,7 @@ void BM_StartupToFirstTableFrame(benchmark::State& state) {
         Global::destroyForTests();
         state.ResumeTiming();
         {
-            eng::TestDriver driver;
+            eng::TestDriver driver(appTestOptions());
             AppDelegate app;
             launchToTable(driver, app);
             benchmark::DoNotOptimize(HelloWorld::getClassInstance());
@@ -64,7 +65,7 @@ void BM_ResidentMemoryAfterDeal(benchmark::State& state) {
     long kib = 0, anon = 0, file = 0;
     for (auto _ : state) {
         Global::destroyForTests();
-        eng::TestDriver driver;
+        eng::TestDriver driver(appTestOptions());
         AppDelegate app;
         launchToTable(driver, app);
         driver.stepSeconds(3.5f);

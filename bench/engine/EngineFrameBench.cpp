@@ -1,6 +1,7 @@
 // Frame cost of a table-like scene on the headless view: a full-window background, 16 slots, 52 cards,
 // a gradient band, 10 labels and 256 hidden sparkles, with a few cards in flight.
 #include "Actions.h"
+#include "AppTestOptions.h"
 #include "Backend.h"
 #include "Director.h"
 #include "FileUtils.h"
@@ -28,7 +29,7 @@ struct Table {
     std::unique_ptr<eng::TestDriver> driver;
 
     explicit Table(bool rendering) {
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.rendering = rendering;
         driver = std::make_unique<eng::TestDriver>(o);
         eng::FileUtils::getInstance()->setSearchPaths({"freecell"});

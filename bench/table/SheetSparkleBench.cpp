@@ -1,6 +1,7 @@
 // One headless frame of the card table while a foundation landing's 12 sparkles fly and the game sheet
 // slides in, rasterised in software or only built into the draw list.
 #include "AppDelegate.h"
+#include "AppTestOptions.h"
 #include "BottomMenu.h"
 #include "Global.h"
 #include "HelloWorld.h"
@@ -21,7 +22,7 @@ class App {
   public:
     explicit App(bool rendering) {
         Global::destroyForTests();
-        eng::TestDriver::Options options;
+        eng::TestDriver::Options options = appTestOptions();
         options.rendering = rendering;
         driver_ = std::make_unique<eng::TestDriver>(options);
         app_ = std::make_unique<AppDelegate>();

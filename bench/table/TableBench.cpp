@@ -1,5 +1,6 @@
 // Card table costs: dealt-table frames, a frame with a 13-card run in flight, and one touch-up.
 #include "AppDelegate.h"
+#include "AppTestOptions.h"
 #include "CardCodes.h"
 #include "Global.h"
 #include "HelloWorld.h"
@@ -25,7 +26,7 @@ struct App {
 
     explicit App(bool rendering) {
         Global::destroyForTests();
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.rendering = rendering;
         driver = std::make_unique<eng::TestDriver>(o);
         app = std::make_unique<AppDelegate>();

@@ -57,13 +57,12 @@ struct ActionManager::Impl {
     }
 };
 
-ActionManager::ActionManager() : impl_(new Impl) {}
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 
 ActionManager::~ActionManager() {
     for (auto& t : impl_->targets)
         for (Action*& slot : t->slots)
             if (slot) Impl::clearSlot(slot);
-    delete impl_;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {

@@ -14,12 +14,13 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
 namespace {
 constexpr int kChannels = 32;
-constexpr size_t kMaxPlayed = 8192;
 
 float clamp01(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
@@ -35,7 +36,7 @@ struct Audio::Impl {
     bool deviceOpen = false;
     float effectsVolume = 1, musicVolume = 1;
     unsigned nextId = 1;
-    std::vector<Played> played;
+    std::function<void(const Played&)> observer;
 
     // Real device.
     std::unordered_map<std::string, Mix_Chunk*> chunks;
@@ -113,7 +114,9 @@ Audio* Audio::getInstance() {
     return instance;
 }
 
-Audio::Audio() : impl_(new Impl) {}
+Audio::Audio() : impl_(std::make_unique<Impl>()) {}
+
+Audio::~Audio() = default;
 
 bool Audio::open() {
     Impl& a = *impl_;
@@ -254,9 +257,7 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
         a.channels[static_cast<size_t>(ch)] = Impl::Channel{id, clamp01(gain)};
     }
     if (a.nextId == 0) a.nextId = 1; // ids stay > 0 after wrapping
-    // A long session must not grow the record without bound; tests look at recent plays.
-    if (a.played.size() >= kMaxPlayed) a.played.erase(a.played.begin(), a.played.begin() + kMaxPlayed / 2);
-    a.played.push_back(Played{name, loop, pitch, pan, gain, a.effectsVolume, id});
+    if (a.observer) a.observer(Played{name, loop, pitch, pan, gain, a.effectsVolume, id});
     return id;
 }
 
@@ -338,12 +339,8 @@ float Audio::getMusicVolume() const {
     return impl_->musicVolume;
 }
 
-const std::vector<Audio::Played>& Audio::played() const {
-    return impl_->played;
-}
-
-void Audio::clearPlayed() {
-    impl_->played.clear();
+void Audio::setPlayObserver(std::function<void(const Played&)> observer) {
+    impl_->observer = std::move(observer);
 }
 
 } // namespace eng

@@ -1,15 +1,18 @@
 // Sound effects and one music channel on SDL_mixer; without an audio device a silent device accepts every
-// call. Every started effect is recorded so tests can see what was played and at what gain and volume.
+// call. An observer hears of every started effect with its gain and the volume of the time.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace eng {
 
 class Audio {
   public:
     static Audio* getInstance();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
 
     struct Played {
         std::string name;
@@ -49,14 +52,15 @@ class Audio {
     void setMusicVolume(float v);
     float getMusicVolume() const;
 
-    const std::vector<Played>& played() const;
-    void clearPlayed();
+    // Called after every effect that started (also when silent); empty: nobody listens.
+    void setPlayObserver(std::function<void(const Played&)> observer);
 
   private:
     Audio();
+    ~Audio();
     bool openMixer(const char* driver);
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

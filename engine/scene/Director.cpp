@@ -15,11 +15,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace eng {
 
 namespace {
-constexpr Size kDesignSize(640, 1136);
 constexpr float kTimeEpsilon = 1e-6f;
 } // namespace
 
@@ -28,7 +28,11 @@ Director* Director::getInstance() {
     return instance;
 }
 
-Director::Director() : scheduler_(new Scheduler), actions_(new ActionManager), events_(new EventDispatcher) {}
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
+      events_(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() = default;
 
 void Director::setView(View* view) {
     if (view == view_) return;
@@ -38,7 +42,7 @@ void Director::setView(View* view) {
 }
 
 Size Director::getVisibleSize() const {
-    return view_ ? view_->getVisibleSize() : kDesignSize;
+    return view_ ? view_->getVisibleSize() : designSize_;
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -173,7 +177,8 @@ void Director::drawFade() {
     const Rect r = view_ ? view_->getWindowRect() : Rect(0, 0, size.width, size.height);
     const float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
     const Color4B black(0, 0, 0, static_cast<uint8_t>(std::lround(darkness * 255)));
-    const Vertex quad[4] = {{x0, y1, 0, 0, black}, {x0, y0, 0, 1, black}, {x1, y1, 1, 0, black}, {x1, y0, 1, 1, black}};
+    const Vertex quad[4] = {
+        {x0, y1, 0, 0, black}, {x0, y0, 0, 1, black}, {x1, y1, 1, 0, black}, {x1, y0, 1, 1, black}};
     renderer_.addQuad(nullptr, quad);
 }
 
@@ -191,7 +196,7 @@ void Director::buildDrawList() {
                   window.getMaxX() > visible.width + kSlack || window.getMaxY() > visible.height + kSlack;
         if (clipped) renderer_.pushScissor(Rect(0, 0, visible.width, visible.height));
     }
-    if (running_) running_->visit(renderer_, Affine::identity(), true);
+    if (running_) running_->visit(renderer_, Affine::identity());
     if (clipped) renderer_.popScissor();
     if (transitioning_) drawFade();
 }
@@ -219,15 +224,12 @@ void Director::purge() {
     AutoreleasePool::drain();
 
     // Fresh services first: objects freed while the old ones go still unregister from something valid.
-    Scheduler* oldScheduler = scheduler_;
-    ActionManager* oldActions = actions_;
-    EventDispatcher* oldEvents = events_;
-    scheduler_ = new Scheduler;
-    actions_ = new ActionManager;
-    events_ = new EventDispatcher;
-    delete oldEvents;
-    delete oldActions;
-    delete oldScheduler;
+    std::unique_ptr<Scheduler> oldScheduler = std::exchange(scheduler_, std::make_unique<Scheduler>());
+    std::unique_ptr<ActionManager> oldActions = std::exchange(actions_, std::make_unique<ActionManager>());
+    std::unique_ptr<EventDispatcher> oldEvents = std::exchange(events_, std::make_unique<EventDispatcher>());
+    oldEvents.reset();
+    oldActions.reset();
+    oldScheduler.reset();
     AutoreleasePool::drain();
 
     setView(nullptr);

@@ -5,6 +5,8 @@
 #include "Renderer.h"
 #include "Types.h"
 
+#include <memory>
+
 namespace eng {
 
 class ActionManager;
@@ -14,12 +16,15 @@ class Scheduler;
 class View;
 
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     View* getView() const { return view_; }
-    void setView(View* view); // retains
-    Size getVisibleSize() const;  // design units; the design resolution when there is no view
+    void setView(View* view);    // retains
+    Size getVisibleSize() const; // design units; the design size when there is no view
+    // The app's design size, in design units; the visible size before a view is set.
+    void setDesignSize(const Size& size) { designSize_ = size; }
+    const Size& getDesignSize() const { return designSize_; }
     Vec2 getVisibleOrigin() const { return {0, 0}; }
     Size getWinSize() const { return getVisibleSize(); }
 
@@ -45,9 +50,9 @@ public:
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
 
-    Scheduler* getScheduler() const { return scheduler_; }
-    ActionManager* getActionManager() const { return actions_; }
-    EventDispatcher* getEventDispatcher() const { return events_; }
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actions_.get(); }
+    EventDispatcher* getEventDispatcher() const { return events_.get(); }
     Renderer& getRenderer() { return renderer_; }
 
     // One frame: tick(dt), then drawFrame().
@@ -71,13 +76,15 @@ public:
     // Tears down scenes, timers, actions, listeners and the view (between tests; at exit).
     void purge();
 
-private:
+  private:
     Director();
+    ~Director();
     void setRunning(Scene* scene);
     void advanceTransition(float dt);
     void applyPendingScene();
     void drawFade();
     View* view_ = nullptr;
+    Size designSize_;
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;
     float nextFade_ = 0;
@@ -86,9 +93,9 @@ private:
     bool transitioning_ = false, swapped_ = false;
     Scene* incoming_ = nullptr; // retained until it becomes the running scene
     float fadeTotal_ = 0, fadeElapsed_ = 0;
-    Scheduler* scheduler_;
-    ActionManager* actions_;
-    EventDispatcher* events_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<EventDispatcher> events_;
     Renderer renderer_;
     double interval_ = 1.0 / 60;
     bool paused_ = false, animating_ = true, ending_ = false, renderingEnabled_ = true;

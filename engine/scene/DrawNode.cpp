@@ -14,7 +14,7 @@ bool finite(const Vec2& v) {
 } // namespace
 
 DrawNode* DrawNode::create() {
-    return createInitialised(new DrawNode());
+    return createInitialised<DrawNode>();
 }
 
 void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4B& color, float width) {
@@ -32,13 +32,6 @@ void DrawNode::drawRect(const Vec2& a, const Vec2& b, const Color4B& color, floa
     drawLine(c, b, color, width);
     drawLine(b, d, color, width);
     drawLine(d, a, color, width);
-}
-
-void DrawNode::drawSolidRect(const Vec2& a, const Vec2& b, const Color4B& color) {
-    if (!finite(a) || !finite(b)) return;
-    const float x0 = std::fmin(a.x, b.x), x1 = std::fmax(a.x, b.x), y0 = std::fmin(a.y, b.y),
-                y1 = std::fmax(a.y, b.y);
-    quads_.push_back(Quad{{{x0, y1}, {x0, y0}, {x1, y1}, {x1, y0}}, color});
 }
 
 void DrawNode::drawDot(const Vec2& c, float radius, const Color4B& color) {

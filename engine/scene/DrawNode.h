@@ -14,7 +14,6 @@ class DrawNode : public Node {
     void drawLine(const Vec2& from, const Vec2& to, const Color4B& color, float width = 1);
     // The outline of the rectangle between two corners.
     void drawRect(const Vec2& corner, const Vec2& opposite, const Color4B& color, float width = 1);
-    void drawSolidRect(const Vec2& corner, const Vec2& opposite, const Color4B& color);
     // A filled circle approximated by 16 slices.
     void drawDot(const Vec2& center, float radius, const Color4B& color);
     void clear();
@@ -24,6 +23,7 @@ class DrawNode : public Node {
 
   protected:
     DrawNode() = default;
+    friend class Node; // for createInitialised
 
   private:
     struct Quad {

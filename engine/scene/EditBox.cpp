@@ -42,13 +42,7 @@ void setKeyboardShown(bool shown) {
 } // namespace
 
 EditBox* EditBox::create(const Size& size, Node* background) {
-    auto* box = new EditBox();
-    if (box->initWithSize(size, background)) {
-        box->autorelease();
-        return box;
-    }
-    delete box;
-    return nullptr;
+    return createInitialised<EditBox>(&EditBox::initWithSize, size, background);
 }
 
 EditBox::~EditBox() {

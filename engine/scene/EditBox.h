@@ -93,6 +93,7 @@ class EditBox : public Node {
 
   protected:
     EditBox() = default;
+    friend class Node; // for createInitialised
     bool initWithSize(const Size& size, Node* background);
 
   private:
@@ -113,8 +114,8 @@ class EditBox : public Node {
     InputMode inputMode_ = InputMode::Any;
     ReturnType returnType_ = ReturnType::Default;
     EditBoxDelegate* delegate_ = nullptr;
-    Label* label_ = nullptr;      // child
-    LayerColor* caret_ = nullptr; // child
+    Label* label_ = nullptr;          // child
+    LayerColor* caret_ = nullptr;     // child
     LayerColor* highlight_ = nullptr; // child, behind the text
     bool selected_ = false;
 };

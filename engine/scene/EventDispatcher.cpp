@@ -133,7 +133,7 @@ struct EventDispatcher::Impl {
     }
 };
 
-EventDispatcher::EventDispatcher() : impl_(new Impl) {}
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 
 EventDispatcher::~EventDispatcher() {
     for (auto& [id, t] : impl_->touches)
@@ -143,7 +143,6 @@ EventDispatcher::~EventDispatcher() {
         l->node_ = nullptr;
         l->release();
     }
-    delete impl_;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {

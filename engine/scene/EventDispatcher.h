@@ -6,19 +6,22 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace eng {
 
 class Node;
 
 class EventDispatcher {
-public:
+  public:
     // What desktops take for a double-click: presses this close in time (s) and place (design units).
     static constexpr float kDoubleClickSeconds = 0.4f;
     static constexpr float kDoubleClickDistance = 10.0f;
 
     EventDispatcher();
     ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
     // The listener takes the node's place in the scene graph: listeners of nodes drawn in front are asked
     // first. Only listeners whose node is running (on stage) receive events. Retains the listener.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
@@ -45,9 +48,9 @@ public:
     void setClock(std::function<double()> clock);
     size_t listenerCount() const;
 
-private:
+  private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

@@ -310,20 +310,15 @@ Label::Label() {
 
 Label::~Label() {
     if (texture_) texture_->release();
-    delete layout_;
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize) {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
+    Label* label = createInitialised<Label>();
+    if (!label) return nullptr;
     label->text_ = text;
     label->fontName_ = fontName;
     label->fontSize_ = std::isfinite(fontSize) && fontSize > 0 ? fontSize : 12;
     label->markDirty();
-    label->autorelease();
     return label;
 }
 
@@ -421,7 +416,7 @@ void Label::markDirty() {
 }
 
 void Label::layout(float scale) {
-    if (!layout_) layout_ = new Layout;
+    if (!layout_) layout_ = std::make_unique<Layout>();
     Layout& L = *layout_;
     L = Layout{};
     L.scale = scale;

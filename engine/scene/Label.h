@@ -4,6 +4,7 @@
 
 #include "Node.h"
 
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -50,14 +51,15 @@ public:
 
 protected:
     Label();
+    friend class Node; // for createInitialised
 
-private:
+  private:
     struct Layout;
     void markDirty();
     void rebuild() const;
     // Breaks the text into lines at the given pixel scale and sets the content size.
     void layout(float scale);
-    mutable Layout* layout_ = nullptr;
+    mutable std::unique_ptr<Layout> layout_;
 
     std::string text_, fontName_;
     float fontSize_ = 12;

@@ -5,15 +5,19 @@
 
 namespace eng {
 
+void fillVisibleArea(Node& node) {
+    node.setIgnoreAnchorPointForPosition(true);
+    node.setAnchorPoint(Vec2(0.5f, 0.5f));
+    node.setContentSize(Director::getInstance()->getVisibleSize());
+}
+
 Layer* Layer::create() {
-    return createInitialised(new Layer());
+    return createInitialised<Layer>();
 }
 
 bool Layer::init() {
     if (!Node::init()) return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    fillVisibleArea(*this);
     return true;
 }
 

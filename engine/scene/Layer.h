@@ -5,12 +5,17 @@
 
 namespace eng {
 
+// Sizes a node to the visible area and makes its position refer to its bottom-left corner, as layers
+// and scenes are.
+void fillVisibleArea(Node& node);
+
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
 
-protected:
+  protected:
     Layer() = default;
+    friend class Node; // for createInitialised
     bool init() override;
 };
 

@@ -6,13 +6,14 @@
 namespace eng {
 
 class LayerColor : public Layer {
-public:
-    static LayerColor* create(const Color4B& color);                       // window-sized
+  public:
+    static LayerColor* create(const Color4B& color); // window-sized
     static LayerColor* create(const Color4B& color, float width, float height);
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
 
-protected:
+  protected:
     LayerColor() = default;
+    friend class Node; // for createInitialised
     bool initWithColor(const Color4B& color, float width, float height);
 };
 

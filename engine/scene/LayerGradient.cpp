@@ -9,16 +9,13 @@
 namespace eng {
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& direction) {
-    auto* layer = new LayerGradient();
     const Size size = Director::getInstance()->getVisibleSize();
-    if (!layer->initWithColor(Color4B::white(), size.width, size.height)) {
-        delete layer;
-        return nullptr;
-    }
+    auto* layer = createInitialised<LayerGradient>(&LayerGradient::initWithColor, Color4B::white(),
+                                                   size.width, size.height);
+    if (!layer) return nullptr;
     layer->start_ = start;
     layer->end_ = end;
     layer->direction_ = direction;
-    layer->autorelease();
     return layer;
 }
 

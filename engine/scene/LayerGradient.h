@@ -6,16 +6,14 @@
 namespace eng {
 
 class LayerGradient : public LayerColor {
-public:
+  public:
     // direction points from the start colour towards the end colour, e.g. (0, -1) shades top to bottom.
     static LayerGradient* create(const Color4B& start, const Color4B& end, const Vec2& direction);
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
-    void setStartColor(const Color4B& c) { start_ = c; }
-    void setEndColor(const Color4B& c) { end_ = c; }
-    void setVector(const Vec2& v) { direction_ = v; }
 
-private:
+  private:
     LayerGradient() = default;
+    friend class Node; // for createInitialised
     Color4B start_, end_;
     Vec2 direction_{0, -1};
 };

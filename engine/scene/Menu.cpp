@@ -14,13 +14,7 @@ Menu* Menu::create() {
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createInitialised<Menu>(&Menu::initWithArray, items);
 }
 
 Menu::~Menu() {
@@ -29,10 +23,7 @@ Menu::~Menu() {
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
-    enabled_ = true;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    enabled_ = true; // Layer::init has sized it to the window, anchored at the bottom-left
     setPosition(Vec2(0, 0));
     int z = 0;
     for (MenuItem* item : items)

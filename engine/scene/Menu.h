@@ -39,6 +39,7 @@ class Menu : public Layer {
 
   protected:
     Menu() = default;
+    friend class Node; // for createInitialised
     // Whether claimed touches are kept from listeners below (set before entering the stage).
     void setSwallowTouches(bool s) { swallowTouches_ = s; }
     State state_ = State::Waiting;

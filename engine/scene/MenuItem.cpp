@@ -28,13 +28,8 @@ Rect MenuItem::rect() const {
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selectedImage, Node* disabled, Callback cb) {
-    auto* item = new MenuItemSprite();
-    if (item->initWithNormalImage(normal, selectedImage, disabled, std::move(cb))) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createInitialised<MenuItemSprite>(&MenuItemSprite::initWithNormalImage, normal, selectedImage,
+                                             disabled, std::move(cb));
 }
 
 bool MenuItemSprite::initWithNormalImage(Node* normal, Node* selectedImage, Node* disabled, Callback cb) {

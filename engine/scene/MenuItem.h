@@ -8,7 +8,7 @@
 namespace eng {
 
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
     void setCallback(Callback cb) { callback_ = std::move(cb); }
     // Calls the callback with this item as sender (when enabled).
@@ -21,7 +21,7 @@ public:
     // The item's rectangle in its parent's space.
     Rect rect() const;
 
-protected:
+  protected:
     MenuItem();
     Callback callback_;
     bool selected_ = false, enabled_ = true;
@@ -30,7 +30,7 @@ protected:
 // An item drawn by a normal image node (a sprite, a colour layer...), with optional selected and
 // disabled images.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static MenuItemSprite* create(Node* normal, Node* selectedImage, Node* disabled, Callback cb);
     void setNormalImage(Node* image);
     Node* getNormalImage() const { return normal_; }
@@ -45,8 +45,9 @@ public:
     void setOpacity(uint8_t opacity) override;
     uint8_t getOpacity() const override;
 
-protected:
+  protected:
     MenuItemSprite() = default;
+    friend class Node; // for createInitialised
     bool initWithNormalImage(Node* normal, Node* selectedImage, Node* disabled, Callback cb);
     void updateImagesVisibility();
     Node* normal_ = nullptr;

@@ -42,7 +42,7 @@ uint8_t multiply(uint8_t a, uint8_t b) {
 } // namespace
 
 Node* Node::create() {
-    return createInitialised(new Node());
+    return createInitialised<Node>();
 }
 
 Node::Node() = default;
@@ -105,7 +105,6 @@ void Node::insertChild(Node* child, int z) {
     child->parent_ = this;
     child->localZOrder_ = z;
     child->arrival_ = ++gArrivalCounter;
-    child->worldDirty_ = true;
     childrenSorted_ = false;
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::white());
@@ -206,7 +205,6 @@ void Node::sortChildrenIfNeeded() {
 
 void Node::markTransformDirty() {
     transformDirty_ = true;
-    worldDirty_ = true;
 }
 
 void Node::setPosition(const Vec2& p) {
@@ -477,21 +475,20 @@ void Node::unscheduleAllCallbacks() {
 
 // ---- drawing ----
 
-void Node::visit(Renderer& renderer, const Affine& parentToWorld, bool parentDirty) {
+void Node::visit(Renderer& renderer, const Affine& parentToWorld) {
     if (!visible_) return;
-    // Recomputed every visit: cheap, and never stale after a subtree was hidden or moved.
-    const bool dirty = parentDirty || worldDirty_;
-    toWorld_ = parentToWorld * getNodeToParentTransform();
-    worldDirty_ = false;
+    // Worked out on every visit: one product per node, and never stale after a subtree was hidden
+    // or moved. The local transform is what is cached.
+    const Affine toWorld = parentToWorld * getNodeToParentTransform();
     sortChildrenIfNeeded();
-    beforeChildren(renderer, toWorld_);
+    beforeChildren(renderer, toWorld);
     size_t i = 0;
     for (; i < drawOrder_.size() && drawOrder_[i]->localZOrder_ < 0; ++i)
-        drawOrder_[i]->visit(renderer, toWorld_, dirty);
-    draw(renderer, toWorld_);
+        drawOrder_[i]->visit(renderer, toWorld);
+    draw(renderer, toWorld);
     for (; i < drawOrder_.size(); ++i)
-        drawOrder_[i]->visit(renderer, toWorld_, dirty);
-    afterChildren(renderer, toWorld_);
+        drawOrder_[i]->visit(renderer, toWorld);
+    afterChildren(renderer, toWorld);
 }
 
 void Node::draw(Renderer& renderer, const Affine& nodeToWorld) {}

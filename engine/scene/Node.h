@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -15,7 +16,7 @@ class Renderer;
 class Scene;
 
 class Node : public Ref {
-public:
+  public:
     static Node* create();
     ~Node() override;
 
@@ -105,10 +106,10 @@ public:
     Rect getBoundingBox() const;
 
     // ---- stage lifecycle ----
-    virtual void onEnter();                 // attached to the running scene; resumes actions/schedules
+    virtual void onEnter(); // attached to the running scene; resumes actions/schedules
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
-    virtual void onExit();                  // detached; pauses actions/schedules
+    virtual void onExit(); // detached; pauses actions/schedules
     bool isRunning() const { return running_; }
     // Stops all actions and schedules of this node and its descendants.
     virtual void cleanup();
@@ -138,14 +139,14 @@ public:
     // ---- drawing ----
     // Visits children with z < 0, draws itself, then the rest. Invisible nodes are skipped with
     // their subtree.
-    virtual void visit(Renderer& renderer, const Affine& parentToWorld, bool parentDirty);
+    virtual void visit(Renderer& renderer, const Affine& parentToWorld);
     // Append this node's own geometry (world transform given). Plain nodes draw nothing.
     virtual void draw(Renderer& renderer, const Affine& nodeToWorld);
     // Hooks around the children, e.g. for scissor clipping.
     virtual void beforeChildren(Renderer& renderer, const Affine& nodeToWorld) {}
     virtual void afterChildren(Renderer& renderer, const Affine& nodeToWorld) {}
 
-protected:
+  protected:
     Node();
     virtual bool init();
     // Recomputes displayed colour/opacity of this node and cascades to children.
@@ -155,9 +156,12 @@ protected:
     void markTransformDirty();
     void sortChildrenIfNeeded();
 
-    template <class T> static T* createInitialised(T* node) {
-        // Called through Node: init() is protected in the subclasses.
-        if (node && static_cast<Node*>(node)->init()) {
+    // new T, then init() or the given initialiser with args; autoreleased, or deleted and null when
+    // initialising fails. T befriends Node when its constructor is not public.
+    template <class T, class Init = bool (Node::*)(), class... Args>
+    static T* createInitialised(Init initialise = &Node::init, Args&&... args) {
+        T* node = new T();
+        if ((node->*initialise)(std::forward<Args>(args)...)) {
             node->autorelease();
             return node;
         }
@@ -165,7 +169,7 @@ protected:
         return nullptr;
     }
 
-private:
+  private:
     friend class Director;
     void setParent(Node* parent) { parent_ = parent; }
     void insertChild(Node* child, int z);
@@ -184,8 +188,6 @@ private:
     bool ignoreAnchorForPosition_ = false;
     mutable Affine toParent_;
     mutable bool transformDirty_ = true;
-    Affine toWorld_; // cached during visit
-    bool worldDirty_ = true;
 
     uint8_t opacity_ = 255, displayedOpacity_ = 255;
     Color3B color_, displayedColor_;

@@ -20,7 +20,9 @@ struct NotificationCenter::Impl {
     std::vector<std::shared_ptr<Observer>> observers; // in order of addition
 };
 
-NotificationCenter::NotificationCenter() : impl_(new Impl) {}
+NotificationCenter::NotificationCenter() : impl_(std::make_unique<Impl>()) {}
+
+NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter* NotificationCenter::getInstance() {
     static NotificationCenter* instance = new NotificationCenter();

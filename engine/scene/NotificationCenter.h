@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -9,8 +10,10 @@ namespace eng {
 class Ref;
 
 class NotificationCenter {
-public:
+  public:
     static NotificationCenter* getInstance();
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
     // target identifies the observer for removal; it is not retained.
     void addObserver(void* target, const std::string& name, std::function<void(Ref*)> callback);
     void removeObserver(void* target, const std::string& name);
@@ -19,10 +22,11 @@ public:
     void postNotification(const std::string& name, Ref* sender = nullptr);
     int observerCount(const std::string& name) const;
 
-private:
+  private:
     NotificationCenter();
+    ~NotificationCenter();
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

@@ -1,4 +1,4 @@
-// The desktop run loop and the headless run: SDL set-up, frame pacing, and orderly shutdown.
+// The desktop run loop: SDL set-up, frame pacing, and orderly shutdown.
 #include "Platform.h"
 
 #include "Application.h"

@@ -1,19 +1,17 @@
 // A scene: a root node the size of the visible area, positioned by its bottom-left corner.
 #include "Scene.h"
 
-#include "Director.h"
+#include "Layer.h"
 
 namespace eng {
 
 Scene* Scene::create() {
-    return createInitialised(new Scene());
+    return createInitialised<Scene>();
 }
 
 bool Scene::init() {
     if (!Node::init()) return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    fillVisibleArea(*this);
     return true;
 }
 

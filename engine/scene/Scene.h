@@ -6,11 +6,12 @@
 namespace eng {
 
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
 
-protected:
+  protected:
     Scene() = default;
+    friend class Node; // for createInitialised
     bool init() override;
 };
 

@@ -101,11 +101,9 @@ struct Scheduler::Impl {
     }
 };
 
-Scheduler::Scheduler() : impl_(new Impl) {}
+Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
 
-Scheduler::~Scheduler() {
-    delete impl_;
-}
+Scheduler::~Scheduler() = default;
 
 void Scheduler::schedule(Callback callback, void* owner, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
@@ -180,12 +178,10 @@ bool Scheduler::isTargetPaused(void* owner) const {
 
 double Scheduler::secondsUntilNextTimer() const {
     double soonest = std::numeric_limits<double>::infinity();
-    if (!(timeScale_ > 0)) return soonest; // frozen time: nothing ever comes due
-    const double scale = timeScale_;
     for (const auto& t : impl_->timers) {
         if (t->removed || t->paused) continue;
         const double span = t->inDelay ? t->delay : t->interval;
-        soonest = std::min(soonest, std::max(0.0, span - t->phase) / scale);
+        soonest = std::min(soonest, std::max(0.0, span - t->phase));
     }
     return soonest;
 }
@@ -198,19 +194,19 @@ bool Scheduler::hasActiveUpdates() const {
 
 void Scheduler::update(float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
-    const double scaled = static_cast<double>(dt) * timeScale_;
+    const double elapsed = static_cast<double>(dt);
     ++impl_->updating;
     // Entries created during this update wait for the next one. Holding a reference keeps an entry
     // whose callback unschedules it alive until the callback returns.
     const size_t updateCount = impl_->updates.size();
     for (size_t i = 0; i < updateCount; ++i) {
         std::shared_ptr<UpdateEntry> e = impl_->updates[i];
-        if (!e->removed && !e->paused) e->callback(static_cast<float>(scaled));
+        if (!e->removed && !e->paused) e->callback(static_cast<float>(elapsed));
     }
     const size_t timerCount = impl_->timers.size();
     for (size_t i = 0; i < timerCount; ++i) {
         std::shared_ptr<Timer> t = impl_->timers[i];
-        if (!t->removed && !t->paused) impl_->step(*t, scaled);
+        if (!t->removed && !t->paused) impl_->step(*t, elapsed);
     }
     --impl_->updating;
     impl_->maybeSweep();

@@ -2,17 +2,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace eng {
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     static constexpr unsigned kRepeatForever = 0xffffffffu;
 
     Scheduler();
     ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
     // owner identifies the callback together with key. interval 0 = every frame. repeat = extra calls
     // after the first (kRepeatForever for endless). delay = seconds before the first call.
     // Scheduling the same owner and key again replaces the interval and callback.
@@ -39,14 +42,10 @@ public:
     // whether any update callback runs every frame. Paused entries count for neither.
     double secondsUntilNextTimer() const;
     bool hasActiveUpdates() const;
-    // Scales dt for everything driven by this scheduler (1 by default).
-    void setTimeScale(float s) { timeScale_ = s; }
-    float getTimeScale() const { return timeScale_; }
 
-private:
+  private:
     struct Impl;
-    Impl* impl_;
-    float timeScale_ = 1;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

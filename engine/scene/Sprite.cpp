@@ -20,7 +20,7 @@ Sprite::~Sprite() {
 }
 
 Sprite* Sprite::create() {
-    return createInitialised(new Sprite());
+    return createInitialised<Sprite>();
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {

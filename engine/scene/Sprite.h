@@ -24,6 +24,7 @@ public:
 
 protected:
     Sprite();
+    friend class Node;             // for createInitialised
     SpriteFrame* frame_ = nullptr; // retained
     bool flippedX_ = false;
 };

@@ -516,7 +516,9 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return instance;
 }
 
-SpriteFrameCache::SpriteFrameCache() : impl_(new Impl) {}
+SpriteFrameCache::SpriteFrameCache() : impl_(std::make_unique<Impl>()) {}
+
+SpriteFrameCache::~SpriteFrameCache() = default;
 
 void SpriteFrameCache::setAtlasKeyPart(int index, uint32_t part) {
     if (index >= 0 && index < 4) impl_->key[index] = part;

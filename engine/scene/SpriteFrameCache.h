@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -11,6 +12,8 @@ class SpriteFrame;
 class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();
+    SpriteFrameCache(const SpriteFrameCache&) = delete;
+    SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
     // Key for encrypted atlases, given in four 32-bit parts (index 0..3). Plain atlases ignore it.
     void setAtlasKeyPart(int index, uint32_t part);
     // Loads every frame of the property list (and its texture). Returns false when it can't be read.
@@ -22,8 +25,9 @@ public:
 
 private:
     SpriteFrameCache();
+    ~SpriteFrameCache();
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

@@ -58,7 +58,7 @@ Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, 
         t->owner_ = t->handle_ ? b : nullptr;
     }
     if (!t->handle_) {
-        t->pending_ = new Pending;
+        t->pending_ = std::make_unique<Pending>();
         t->pending_->pixels.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height));
     }
     t->autorelease();
@@ -68,7 +68,6 @@ Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, 
 Texture::~Texture() {
     liveTextures().erase(this);
     if (handle_ && owner_) owner_->destroyTexture(handle_);
-    delete pending_;
 }
 
 void* Texture::getBackendHandle() {
@@ -85,8 +84,7 @@ void* Texture::getBackendHandle() {
         handle_ = b->createTexture(width_, height_, pending_->pixels.data(), linear_);
         if (handle_) {
             owner_ = b;
-            delete pending_;
-            pending_ = nullptr;
+            pending_.reset();
         }
     }
     return handle_;
@@ -112,7 +110,9 @@ TextureCache* TextureCache::getInstance() {
     return instance;
 }
 
-TextureCache::TextureCache() : impl_(new Impl) {}
+TextureCache::TextureCache() : impl_(std::make_unique<Impl>()) {}
+
+TextureCache::~TextureCache() = default;
 
 namespace {
 // Decodes PNG/JPEG bytes to packed RGBA8888. False when undecodable.

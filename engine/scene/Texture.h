@@ -4,6 +4,7 @@
 #include "Ref.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ class Texture : public Ref {
     uint64_t serial_ = 0;
     void* handle_ = nullptr;
     Backend* owner_ = nullptr; // the backend that made handle_
-    Pending* pending_ = nullptr;
+    std::unique_ptr<Pending> pending_;
     friend class TextureCache;
 };
 
@@ -43,6 +44,8 @@ class Texture : public Ref {
 class TextureCache {
   public:
     static TextureCache* getInstance();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
     Texture* addImage(const std::string& name); // null when missing or undecodable
     // Reads and decodes a picture to packed RGBA8888 without keeping it. False when missing or undecodable.
     static bool decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height);
@@ -54,8 +57,9 @@ class TextureCache {
 
   private:
     TextureCache();
+    ~TextureCache();
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace eng

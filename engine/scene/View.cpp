@@ -23,11 +23,11 @@ namespace eng {
 
 struct View::State {
     std::string title;
-    Size frame{640, 1136};
+    Size frame;
     float zoom = 1;
-    Size design{640, 1136};
+    Size design;
     float scale = 1;
-    Size visible{640, 1136};
+    Size visible;
     Placement placement;
     const Renderer* last = nullptr;
     DamageTracker damage;
@@ -100,9 +100,12 @@ Backend::WindowPlace fittedPlace(const Size& frame) {
 
 View* View::createWithRect(const std::string& title, const Rect& frame, float zoom) {
     if (!std::isfinite(zoom) || zoom <= 0) zoom = 1;
+    const auto usable = [](const Size& s) {
+        return s.width > 0 && s.height > 0 && s.width <= kMaxSide && s.height <= kMaxSide;
+    };
     Size size = frame.size;
-    if (!(size.width > 0) || !(size.height > 0) || size.width > kMaxSide || size.height > kMaxSide)
-        size = Size(640, 1136);
+    if (!usable(size)) size = Director::getInstance()->getDesignSize();
+    if (!usable(size)) return nullptr;
     Backend::WindowPlace place;
     if (zoom != 1) {
         place = Backend::WindowPlace{static_cast<int>(SDL_WINDOWPOS_CENTERED),
@@ -123,8 +126,8 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
         if (!backend) return nullptr;
     }
     auto* v = new View();
-    v->state_ = new State;
-    v->backend_ = backend;
+    v->state_ = std::make_unique<State>();
+    v->backend_.reset(backend);
     v->state_->title = title;
     v->state_->frame = size;
     v->state_->zoom = zoom;
@@ -143,8 +146,8 @@ View* View::createHeadless(int pixelWidth, int pixelHeight) {
     Backend* backend = Backend::createHeadless(pixelWidth, pixelHeight);
     if (!backend) return nullptr;
     auto* v = new View();
-    v->state_ = new State;
-    v->backend_ = backend;
+    v->state_ = std::make_unique<State>();
+    v->backend_.reset(backend);
     v->state_->frame = Size(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
     v->setDesignResolutionSize(v->state_->frame.width, v->state_->frame.height, ResolutionPolicy::FixedWidth);
     v->autorelease();
@@ -153,8 +156,6 @@ View* View::createHeadless(int pixelWidth, int pixelHeight) {
 
 View::~View() {
     if (state_->backdrop) state_->backdrop->release();
-    delete backend_;
-    delete state_;
 }
 
 void View::setFrameZoomFactor(float zoom) {

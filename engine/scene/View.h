@@ -5,6 +5,7 @@
 #include "Ref.h"
 #include "Types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
 
     void setFrameZoomFactor(float zoom);
     float getFrameZoomFactor() const;
-    Size getFrameSize() const; // design frame before zoom, e.g. 640 x 1136
+    Size getFrameSize() const; // design frame before zoom
     // FixedWidth: in a screen taller than the design, one scale, screen width / design width, serves
     // both axes and the visible height follows the screen's aspect ratio. In a wider screen the design
     // is scaled to the full height and centred (see setBackdrop for the sides). The visible size is
@@ -67,7 +68,7 @@ public:
     // The window's title (kept, but shown nowhere, when headless).
     void setTitle(const std::string& title);
     const std::string& getTitle() const;
-    Backend* getBackend() const { return backend_; }
+    Backend* getBackend() const { return backend_.get(); }
     bool isHeadless() const;
 
 private:
@@ -76,8 +77,8 @@ private:
     void addBackdrop(Renderer& renderer) const;
     friend class Director;
     struct State;
-    State* state_ = nullptr;
-    Backend* backend_ = nullptr;
+    std::unique_ptr<State> state_;
+    std::unique_ptr<Backend> backend_;
 };
 
 } // namespace eng

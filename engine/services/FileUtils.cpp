@@ -12,10 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef FREECELL_ASSET_ROOT
-#define FREECELL_ASSET_ROOT ""
-#endif
-
 namespace eng {
 
 namespace {
@@ -35,18 +31,18 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return withSlash(dir) + name;
 }
 
-std::string defaultWritablePath() {
+std::string defaultWritablePath(const std::string& folder) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // Relative values are to be ignored by the XDG rules.
-    if (xdg != nullptr && xdg[0] == '/') return withSlash(xdg) + "freecell/";
+    if (xdg != nullptr && xdg[0] == '/') return withSlash(xdg) + folder + "/";
     const char* home = std::getenv("HOME");
     std::string homeDir = home != nullptr ? home : "";
     if (homeDir.empty()) {
         if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
             homeDir = pw->pw_dir;
     }
-    if (homeDir.empty()) return "/tmp/freecell/";
-    return withSlash(homeDir) + ".local/share/freecell/";
+    if (homeDir.empty()) return "/tmp/" + folder + "/";
+    return withSlash(homeDir) + ".local/share/" + folder + "/";
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -85,11 +81,15 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-FileUtils::FileUtils() : resourceRoot_(FREECELL_ASSET_ROOT) {}
+void FileUtils::setDataFolderName(const std::string& name) {
+    // One plain folder name: no separators, nothing that walks up.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return;
+    dataFolderName_ = name;
+}
 
 const std::string& FileUtils::getWritablePath() {
     if (writablePath_.empty()) {
-        writablePath_ = defaultWritablePath();
+        writablePath_ = defaultWritablePath(dataFolderName_);
         createDirectories(writablePath_);
     }
     return writablePath_;

@@ -15,14 +15,19 @@ class FileUtils {
   public:
     static FileUtils* getInstance();
 
-    // Directory for the app's own files, always ending in '/'. Default: $XDG_DATA_HOME/freecell/ or
-    // ~/.local/share/freecell/, created on first use.
+    // Name of the app's folder under the user's data directory ("app" until the app names it).
+    // Names with a '/' or that are "." or ".." are refused.
+    void setDataFolderName(const std::string& name);
+    const std::string& getDataFolderName() const { return dataFolderName_; }
+
+    // Directory for the app's own files, always ending in '/'. Default: $XDG_DATA_HOME/<folder>/ or
+    // ~/.local/share/<folder>/, created on first use.
     const std::string& getWritablePath();
     // Overrides the writable directory (a '/' is added when missing) and creates it. An empty text
     // goes back to the default.
     void setWritablePath(const std::string& dir);
 
-    // Folder that holds the search paths (the assets folder). Defaults to the build's asset root.
+    // Folder that holds the search paths (the assets folder), set by the app; empty at first.
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return resourceRoot_; }
     // Folders under the resource root (or absolute folders) searched in order; the root itself is
@@ -63,9 +68,10 @@ class FileUtils {
     static bool createDirectories(const std::string& dir);
 
   private:
-    FileUtils();
+    FileUtils() = default;
     std::string resolvedPath(const std::string& nameOrPath) const;
 
+    std::string dataFolderName_ = "app";
     std::string writablePath_;
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;

@@ -12,7 +12,6 @@ namespace eng {
 namespace {
 
 constexpr const char* kFileName = "settings.kv";
-constexpr const char* kHeader = "# freecell settings\n";
 // Far above any real store; a larger file is not read.
 constexpr size_t kMaxFileBytes = size_t{4} << 20;
 
@@ -67,7 +66,7 @@ Settings* Settings::getInstance() {
 }
 
 std::string Settings::serialize(const std::map<std::string, std::string>& values) {
-    std::string text = kHeader;
+    std::string text = "# " + FileUtils::getInstance()->getDataFolderName() + " settings\n";
     for (const auto& [key, value] : values) {
         appendEscaped(text, key);
         text += '=';

@@ -26,8 +26,9 @@ class Settings {
     // The file the store reads from and flushes to.
     std::string getFilePath();
 
-    // The file's text form, one "key=value" line per key with '\', '=' and control bytes written as
-    // \xHH. Parsing keeps every well-formed line and skips the others.
+    // The file's text form: a "# <data folder name> settings" line, then one "key=value" line per key
+    // with '\', '=' and control bytes written as \xHH. Parsing keeps every well-formed line and skips the
+    // others.
     static std::string serialize(const std::map<std::string, std::string>& values);
     static std::map<std::string, std::string> parse(const std::string& text);
 

@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Backend.h"
 #include "Device.h"
 #include "Director.h"
@@ -26,11 +27,11 @@
 namespace eng {
 
 namespace {
-std::string makeTempDir() {
+std::string makeTempDir(const std::string& prefix) {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
-    std::string templ = (base / "freecell-test-XXXXXX").string();
+    std::string templ = (base / (prefix + "-XXXXXX")).string();
     if (!mkdtemp(templ.data())) return std::string();
     return templ + "/";
 }
@@ -54,10 +55,11 @@ TestDriver::TestDriver(const Options& options) : options_(options) {
 
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
-        dataDir_ = makeTempDir();
+        dataDir_ = makeTempDir(options_.tempDirPrefix);
         ownsDataDir_ = !dataDir_.empty();
     }
     FileUtils* files = FileUtils::getInstance();
+    files->setDataFolderName(options_.dataFolderName);
     files->setResourceRoot(options_.resourceRoot);
     files->setSearchPaths({});
     files->setWritablePath(dataDir_);
@@ -69,14 +71,20 @@ TestDriver::TestDriver(const Options& options) : options_(options) {
     std::srand(options_.seed);
 
     Director* director = Director::getInstance();
-    if (View* v = View::createHeadless(options_.pixelWidth, options_.pixelHeight)) director->setView(v);
+    director->setDesignSize(options_.designSize);
+    const int width =
+        options_.pixelWidth > 0 ? options_.pixelWidth : static_cast<int>(options_.designSize.width);
+    const int height =
+        options_.pixelHeight > 0 ? options_.pixelHeight : static_cast<int>(options_.designSize.height);
+    if (View* v = View::createHeadless(width, height)) director->setView(v);
     director->setRenderingEnabled(options_.rendering);
     director->getEventDispatcher()->setClock([this] { return clock_; });
     Audio* audio = Audio::getInstance();
     audio->open();
     audio->setEffectsVolume(1);
     audio->setMusicVolume(1);
-    audio->clearPlayed();
+    AudioRecord::attach();
+    AudioRecord::clear();
 }
 
 TestDriver::~TestDriver() {
@@ -246,7 +254,7 @@ void TestDriver::teardown() {
     tornDown_ = true;
     shutdownEngine();
     Audio* audio = Audio::getInstance();
-    audio->clearPlayed();
+    AudioRecord::clear();
     audio->setEffectsVolume(1);
     audio->setMusicVolume(1);
     Settings::getInstance()->reset();

@@ -20,12 +20,15 @@ class View;
 class TestDriver {
   public:
     struct Options {
-        std::string dataDir;         // empty: a fresh temporary directory, removed at teardown
-        std::string language = "en"; // device language the app sees
-        unsigned seed = 1;           // srand() before launching
-        int pixelWidth = 640, pixelHeight = 1136;
-        std::string resourceRoot = FREECELL_ASSET_ROOT;
-        bool rendering = true; // rasterise every frame (off: build the draw list only)
+        std::string dataDir;                 // empty: a fresh temporary directory, removed at teardown
+        std::string language = "en";         // device language the app sees
+        unsigned seed = 1;                   // srand() before launching
+        Size designSize;                     // the app's design size (the director's size without a view)
+        int pixelWidth = 0, pixelHeight = 0; // headless view size; 0: the design size
+        std::string resourceRoot;            // the app's asset root
+        std::string dataFolderName = "app";  // the app's data folder name
+        std::string tempDirPrefix = "engine-test"; // name of the fresh data directory before the random part
+        bool rendering = true;                     // rasterise every frame (off: build the draw list only)
     };
 
     // Sets up a clean engine: no scene, fresh caches, the data directory as the writable path, SDL

@@ -4,6 +4,7 @@
 #include "Stage.h"
 
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "LayerColor.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(MenuAdvanceTest, TrackingSlideMovesTheHighlightAndFiresTheLastButtonOnce)
 
     EXPECT_EQ(fired, std::vector<std::string>{"B"});
     EXPECT_EQ(imageColor(b), normal);
-    const auto& played = eng::Audio::getInstance()->played();
+    const auto& played = eng::AudioRecord::played();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].name, "btn.mp3");
     EXPECT_FALSE(played[0].loop);
@@ -147,7 +148,7 @@ TEST_F(MenuAdvanceTest, TapModeAbandonsThePressOnAStepLongerThanEightPoints) {
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.what);
         fired.clear();
-        eng::Audio::getInstance()->clearPlayed();
+        eng::AudioRecord::clear();
         eng::Vec2 p = centre(worldRect(a));
         down(p);
         frame();
@@ -275,7 +276,7 @@ TEST_F(MenuAdvanceTest, InvisibleMenuOrAncestorClaimsNothing) {
 TEST_F(MenuAdvanceTest, CallbackMayRemoveTheMenuInEveryMode) {
     for (int mode : {MenuAdvance::kModeTracking, MenuAdvance::kModeTap, MenuAdvance::kModePress}) {
         SCOPED_TRACE(mode);
-        eng::Audio::getInstance()->clearPlayed();
+        eng::AudioRecord::clear();
         makeMenu(mode);
         int calls = 0;
         auto* image = eng::LayerColor::create(kImageColor, 100, 60);

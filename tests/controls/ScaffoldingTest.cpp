@@ -107,7 +107,7 @@ TEST_F(ScaffoldingTest, TheScreenBelowKeepsItsTouches) {
 
 TEST_F(ScaffoldingTest, NoRunningSceneNoOverlay) {
     driver.reset();
-    eng::TestDriver::Options options;
+    eng::TestDriver::Options options = appTestOptions();
     options.rendering = false;
     driver = std::make_unique<eng::TestDriver>(options);
     Scaffolding::addToCurrentScene();

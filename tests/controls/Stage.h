@@ -1,7 +1,9 @@
 // Test fixture: a fresh running scene on the headless test driver, fixed 1/60 s frames, injected input.
 #pragma once
 
+#include "AppTestOptions.h"
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Director.h"
 #include "EventDispatcher.h"
 #include "EventListener.h"
@@ -26,13 +28,13 @@ class Stage : public ::testing::Test {
     virtual bool wantsRendering() const { return false; }
 
     void SetUp() override {
-        eng::TestDriver::Options options;
+        eng::TestDriver::Options options = appTestOptions();
         options.rendering = wantsRendering();
         driver = std::make_unique<eng::TestDriver>(options);
         eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
         eng::Audio::getInstance()->open();
         eng::Audio::getInstance()->setEffectsVolume(1.0f);
-        eng::Audio::getInstance()->clearPlayed();
+        eng::AudioRecord::clear();
         scene = eng::Scene::create();
         director()->runWithScene(scene);
         frame();

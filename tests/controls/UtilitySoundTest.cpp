@@ -4,6 +4,7 @@
 #include "Utility.h"
 
 #include "Audio.h"
+#include "AudioRecord.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ TEST_F(UtilitySoundTest, EmptyNameDoesNothing) {
     Utility::unLoadSFX(nullptr);
     Utility::preLoadBMG("");
     Utility::playBMG("", true);
-    EXPECT_TRUE(eng::Audio::getInstance()->played().empty());
+    EXPECT_TRUE(eng::AudioRecord::played().empty());
     EXPECT_FALSE(Utility::isBMGPlaying());
 }
 
 TEST_F(UtilitySoundTest, GainComesBeforePitch) {
     const unsigned id = Utility::playSFX("error.wav", true, 0.18f, 1.5f);
     EXPECT_GT(id, 0u);
-    const auto& played = eng::Audio::getInstance()->played();
+    const auto& played = eng::AudioRecord::played();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].name, "error.wav");
     EXPECT_TRUE(played[0].loop);
@@ -41,7 +42,7 @@ TEST_F(UtilitySoundTest, MutedEffectsStillStartAtVolumeZero) {
     EXPECT_GT(Utility::playSFX("dropcard.wav", false, 0.8f, 1.0f), 0u);
     Utility::setSFXVolume(1.0f);
     EXPECT_GT(Utility::playSFX("dropcard.wav", false, 0.8f, 1.0f), 0u);
-    const auto& played = eng::Audio::getInstance()->played();
+    const auto& played = eng::AudioRecord::played();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_FLOAT_EQ(played[0].volume, 0.0f);
     EXPECT_FLOAT_EQ(played[1].volume, 1.0f);

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -242,6 +242,16 @@ TEST_F(ProgramTest, SecondCopyOnTheSameDataIsTurnedAway) {
     EXPECT_TRUE(r.exitedWith(0)) << r.err;
     // Once it has gone, a new copy may start.
     EXPECT_TRUE(Program(headless(10)).wait().exitedWith(0));
+}
+
+TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
+    const std::vector<std::string> args = {"--headless", "--frames", "30"};
+    Result r =
+        Program(args, {}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data.path()})
+            .wait(60s);
+    EXPECT_TRUE(r.exitedWith(0)) << r.err;
+    ASSERT_TRUE(fs::is_regular_file(data.file("freecell/save.adv")));
+    EXPECT_GT(fs::file_size(data.file("freecell/save.adv")), 100u);
 }
 
 TEST_F(ProgramTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {

@@ -1,6 +1,7 @@
 // Shared fixture: a fresh director with a running scene, frame stepping, and a leak check at the end.
 #pragma once
 
+#include "AppTestOptions.h"
 #include "Director.h"
 #include "Node.h"
 #include "Ref.h"
@@ -15,6 +16,7 @@ class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         eng::Director::getInstance()->purge();
+        eng::Director::getInstance()->setDesignSize(eng::Size(kAppDesignWidth, kAppDesignHeight));
         eng::AutoreleasePool::drain();
         baseline_ = eng::Ref::liveObjects();
         scene = eng::Scene::create();

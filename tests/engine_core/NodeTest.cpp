@@ -91,7 +91,7 @@ TEST_F(NodeTest, VisitDrawsNegativeZBehindTheParentAndSkipsHiddenSubtrees) {
     hidden->setVisible(false);
     log.clear();
     Renderer r;
-    scene->visit(r, Affine::identity(), true);
+    scene->visit(r, Affine::identity());
     EXPECT_EQ(log, (std::vector<std::string>{"back", "P", "front"}));
 }
 

@@ -1,4 +1,5 @@
 // The fade between scenes as it appears on screen, rendered headless through the test driver.
+#include "AppTestOptions.h"
 #include "Director.h"
 #include "LayerColor.h"
 #include "Scene.h"
@@ -35,7 +36,7 @@ Rgb centrePixel(TestDriver& driver) {
 } // namespace
 
 TEST(TransitionScreenTest, OldSceneDarkensThenNewSceneLightens) {
-    TestDriver driver;
+    TestDriver driver(appTestOptions());
     Director::getInstance()->runWithScene(filled({200, 0, 0, 255}));
     driver.step(1, 0.1f);
     Director::getInstance()->replaceScene(filled({0, 0, 200, 255}), 0.6f);

@@ -1,4 +1,5 @@
 // Atlas property lists: frames, sizes and scales, damaged files, textures from asset bytes.
+#include "AppTestOptions.h"
 #include "RenderSupport.h"
 
 #include "Director.h"
@@ -227,7 +228,7 @@ TEST_F(AtlasTest, TexturesComeFromAssetBytesAndBadPicturesAreRefused) {
 }
 
 TEST(GameAtlas, LoadsWithCardsAtSeventyTwoByHundredUnits) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sprite.pv.plist"));
     for (const char* name : {"1c.png", "13s.png", "10h.png", "freecell.png", "foundation.png"}) {

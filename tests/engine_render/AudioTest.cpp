@@ -1,8 +1,10 @@
 // The silent audio device: every call accepted, every started effect recorded with its gain and the
 // volume at the time, missing files refused.
+#include "AppTestOptions.h"
 #include "RenderSupport.h"
 
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "FileUtils.h"
 
 #include <limits>
@@ -51,15 +53,16 @@ TEST_F(SilentAudio, PlaysAreRecordedWithGainAndTheVolumeOfTheirTime) {
         const unsigned id = audio->playEffect(p.name, p.loop, 1.0f, p.pan, p.gain);
         if (!p.starts) {
             EXPECT_EQ(id, 0u);
-            EXPECT_EQ(audio->played().size(), recorded) << "nothing recorded for a sound that can't start";
+            EXPECT_EQ(eng::AudioRecord::played().size(), recorded)
+                << "nothing recorded for a sound that can't start";
             continue;
         }
         EXPECT_GT(id, 0u);
         for (unsigned other : ids)
             EXPECT_NE(id, other);
         ids.push_back(id);
-        ASSERT_EQ(audio->played().size(), ++recorded);
-        const Audio::Played& r = audio->played().back();
+        ASSERT_EQ(eng::AudioRecord::played().size(), ++recorded);
+        const Audio::Played& r = eng::AudioRecord::played().back();
         EXPECT_EQ(r.name, p.name);
         EXPECT_EQ(r.id, id);
         EXPECT_FLOAT_EQ(r.gain, p.gain);
@@ -74,9 +77,9 @@ TEST_F(SilentAudio, PlaysAreRecordedWithGainAndTheVolumeOfTheirTime) {
     audio->pauseAllEffects();
     audio->resumeAllEffects();
     audio->stopAllEffects();
-    EXPECT_EQ(audio->played().size(), recorded);
-    audio->clearPlayed();
-    EXPECT_TRUE(audio->played().empty());
+    EXPECT_EQ(eng::AudioRecord::played().size(), recorded);
+    eng::AudioRecord::clear();
+    EXPECT_TRUE(eng::AudioRecord::played().empty());
 }
 
 TEST_F(SilentAudio, VolumesClampAndPreloadsTrackExistingFiles) {
@@ -160,9 +163,9 @@ TEST_F(MixerAudio, DecodesPlaysStopsAndRecordsLikeTheSilentDevice) {
     EXPECT_TRUE(audio->isEffectDecoded("tick.wav"));
     EXPECT_EQ(audio->playEffect("bad.wav", false, 1, 0, 1), 0u) << "undecodable";
     EXPECT_EQ(audio->playEffect("missing.wav", false, 1, 0, 1), 0u);
-    ASSERT_EQ(audio->played().size(), 1u);
-    EXPECT_FLOAT_EQ(audio->played()[0].volume, 0.0f);
-    EXPECT_FLOAT_EQ(audio->played()[0].gain, 0.8f);
+    ASSERT_EQ(eng::AudioRecord::played().size(), 1u);
+    EXPECT_FLOAT_EQ(eng::AudioRecord::played()[0].volume, 0.0f);
+    EXPECT_FLOAT_EQ(eng::AudioRecord::played()[0].gain, 0.8f);
     // More sounds than channels: the oldest make room, every one starts with its own id.
     audio->setEffectsVolume(1);
     std::vector<unsigned> ids;
@@ -194,7 +197,7 @@ TEST_F(MixerAudio, DecodesPlaysStopsAndRecordsLikeTheSilentDevice) {
 namespace {
 
 TEST(GameSounds, EveryShippedSoundDecodesInTheMixer) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
     Audio* audio = Audio::getInstance();
     if (!audio->openWithDriver("dummy")) GTEST_SKIP() << "SDL_mixer can't open the dummy driver here";

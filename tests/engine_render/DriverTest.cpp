@@ -1,5 +1,6 @@
 // The headless test driver and the platform's event translation: window-less start-up, touches and
 // keys at design coordinates, lifecycle, node look-ups, fresh data directories.
+#include "AppTestOptions.h"
 #include "RenderSupport.h"
 
 #include "Application.h"
@@ -76,7 +77,7 @@ bool near(const eng::Vec2& a, const eng::Vec2& b, float tol = 0.01f) {
 }
 
 TEST(TestDriver, StartsWithoutAWindowAndDeliversTouchesAtDesignCoordinates) {
-    eng::TestDriver::Options o;
+    eng::TestDriver::Options o = appTestOptions();
     o.pixelWidth = 320; // half the design width: touches must still arrive in design units
     o.pixelHeight = 568;
     eng::TestDriver driver(o);
@@ -114,7 +115,7 @@ TEST(TestDriver, StartsWithoutAWindowAndDeliversTouchesAtDesignCoordinates) {
 }
 
 TEST(TestDriver, LifecycleGoesThroughTheAppAndStepsFollowTheLoop) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     ProbeApp app;
     ASSERT_TRUE(driver.launch(app));
     EXPECT_EQ(driver.step(3), 3);
@@ -129,7 +130,7 @@ TEST(TestDriver, LifecycleGoesThroughTheAppAndStepsFollowTheLoop) {
 }
 
 TEST(TestDriver, FindsNodesByNameTagPathAndPredicate) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     ProbeApp app;
     ASSERT_TRUE(driver.launch(app));
     driver.step();
@@ -151,7 +152,7 @@ TEST(TestDriver, EachRunHasItsOwnDataDirLanguageAndSeedAndLeavesNothingBehind) {
     std::string first;
     int firstRand = 0;
     for (int run = 0; run < 2; ++run) {
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.language = run == 0 ? "zh_CN" : "fr";
         o.seed = 42;
         eng::TestDriver driver(o);

@@ -1,6 +1,7 @@
 // Helpers of the rendering tests: a small generated atlas, a clean headless engine, pixel probes.
 #pragma once
 
+#include "AppTestOptions.h"
 #include "Director.h"
 #include "Scene.h"
 #include "TempDir.h"
@@ -147,7 +148,7 @@ class TempAssets {
 class RenderTest : public ::testing::Test {
   protected:
     void start(int pixelWidth = 160, int pixelHeight = 120) {
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.resourceRoot = assets.root();
         o.pixelWidth = pixelWidth;
         o.pixelHeight = pixelHeight;

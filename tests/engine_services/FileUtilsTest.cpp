@@ -80,6 +80,7 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgThenHome) {
         {true, "relative/ignored", dir.path() + "home/.local/share/freecell/"},
     };
     ::setenv("HOME", (dir.path() + "home").c_str(), 1);
+    files()->setDataFolderName("freecell");
     for (const Case& c : cases) {
         if (c.set)
             ::setenv("XDG_DATA_HOME", c.xdg.c_str(), 1);

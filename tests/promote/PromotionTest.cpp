@@ -1,11 +1,12 @@
 // The cross-promotion screen as a player meets it after wins: when it comes up, the decline and
 // download counts, the store link, the picture, the back key, and a picture of the screen.
+#include "AppTestOptions.h"
 #include "WinFixture.h"
 
+#include "HostSettings.h"
+#include "PromoteLayer.h"
 #include "ScreenLayer.h"
 #include "ScrollNode.h"
-#include "PromoteLayer.h"
-#include "HostSettings.h"
 
 #include "Device.h"
 #include "Director.h"
@@ -140,7 +141,7 @@ TEST_F(PromotionTest, SwipesOnThePictureDoNotMoveItAndTouchesStopThere) {
 }
 
 TEST(PromotionShow, NothingWithoutARunningScene) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     PromoteLayer::show();
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), nullptr);
 }

@@ -1,5 +1,6 @@
 // The text box on its own: taps and focus, what typing may add, the caret, and what the delegate hears.
 #include "EditBox.h"
+#include "AppTestOptions.h"
 #include "Director.h"
 #include "LayerColor.h"
 #include "Scene.h"
@@ -25,7 +26,7 @@ struct Heard : eng::EditBoxDelegate {
 class EditBoxTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::TestDriver::Options options;
+        eng::TestDriver::Options options = appTestOptions();
         options.rendering = false;
         driver = std::make_unique<eng::TestDriver>(options);
         scene = eng::Scene::create();

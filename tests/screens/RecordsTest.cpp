@@ -1,14 +1,15 @@
 // The records browser as a player meets it: pages of won games, rows from the record files, replay.
+#include "AppTestOptions.h"
 #include "Screens.h"
 
 #include "BottomMenu.h"
-#include "MenuAdvance.h"
-#include "MenuItemSpritePro.h"
+#include "DesktopHostBridge.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
+#include "MenuAdvance.h"
+#include "MenuItemSpritePro.h"
 #include "RecordLayer.h"
 #include "RecordStore.h"
-#include "DesktopHostBridge.h"
 
 #include "Director.h"
 #include "Label.h"
@@ -50,7 +51,7 @@ class RecordsApp {
         driver->stepSeconds(1.0f);
     }
     static eng::TestDriver::Options options(int pixelHeight) {
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.pixelHeight = pixelHeight;
         return o;
     }

@@ -6,6 +6,7 @@
 #include "MenuAdvance.h"
 
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Director.h"
 #include "Label.h"
 #include "Scene.h"
@@ -42,7 +43,7 @@ class TableTest : public fctest::AppTest {
         t->autoCompleteOffered = true;
         t->refreshStatusMenu();
         driver->step();
-        eng::Audio::getInstance()->clearPlayed();
+        eng::AudioRecord::clear();
     }
 
     static float lastGain(const std::string& name) { return fctest::lastGain(name); }

@@ -2,6 +2,7 @@
 // frames, and wide windows show the whole table centred with felt at the sides.
 #include "TableFixture.h"
 
+#include "AppTestOptions.h"
 #include "View.h"
 
 #include <cstdlib>
@@ -15,7 +16,7 @@ class TableFramesTest : public TableTest {
     // The app in a picture of w x h pixels, dealt and at rest.
     void start(int w, int h) {
         stopApp();
-        eng::TestDriver::Options o;
+        eng::TestDriver::Options o = appTestOptions();
         o.rendering = true;
         o.pixelWidth = w;
         o.pixelHeight = h;

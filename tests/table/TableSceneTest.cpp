@@ -1,6 +1,8 @@
 // The card table from start-up: the first deal, layout values, the deal animation and quick re-deals.
+#include "AppTestOptions.h"
 #include "TableFixture.h"
 
+#include "AudioRecord.h"
 #include "FreeCellDealer.h"
 
 #include <cmath>
@@ -67,7 +69,7 @@ TEST_F(TableTest, LayoutValuesFollowTheWindow) {
 TEST_F(TableTest, GameOneDealsItsLayoutAndAnimatesIt) {
     HelloWorld* t = table();
     Global::GetInstance()->curGameCode = 1;
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     t->reset();
 
     // The deal is complete at once; the sprites come 1.1 s later.
@@ -118,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, QuickRedealTest,
                          });
 
 TEST(TablePositions, TargetPositionTravelsInTheName) {
-    eng::TestDriver driver;
+    eng::TestDriver driver(appTestOptions());
     eng::Sprite* s = eng::Sprite::create();
     s->setPosition(5, 6);
     EXPECT_EQ(HelloWorld::getNodeItsTarPos(s), eng::Vec2(5, 6));

@@ -1,6 +1,7 @@
 // Tests of the status bar's place, the game clock, the new-deal wipe, and foundation landings.
 #include "TableFixture.h"
 
+#include "AudioRecord.h"
 #include "LayerGradient.h"
 
 namespace {
@@ -97,7 +98,7 @@ class LandingTest : public TableTest {
     }
     std::vector<std::string> chimes() const {
         std::vector<std::string> names;
-        for (const auto& p : eng::Audio::getInstance()->played())
+        for (const auto& p : eng::AudioRecord::played())
             if (p.name.rfind("score", 0) == 0 || p.name == "harp.mp3") names.push_back(p.name);
         return names;
     }

@@ -2,6 +2,7 @@
 // the sparkle rain and the jump runs, and the wipe that stops it all.
 #include "WinFixture.h"
 
+#include "AudioRecord.h"
 #include "Label.h"
 
 using namespace wintest;
@@ -25,7 +26,7 @@ class CelebrationTest : public WinTest {
 
 TEST_F(CelebrationTest, TitleThenDiamondThenTapTextByTime) {
     layNearlyWon(1234, 500, 120, 90);
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     playLastCard();
     HelloWorld* t = table();
     driver->step();

@@ -3,11 +3,12 @@
 #include "WinFixture.h"
 
 #include "BufferNimbo.h"
-#include "MenuAdvance.h"
 #include "DailyChallenge.h"
 #include "GameCodes.h"
+#include "MenuAdvance.h"
 #include "RecordStore.h"
 
+#include "AudioRecord.h"
 #include "Settings.h"
 
 #include <filesystem>
@@ -85,17 +86,17 @@ TEST_F(WinScreenTest, FirstWinBooksEverythingAndBreaksEveryRecord) {
     EXPECT_EQ(text(w->congraLabel), key("Common_Congra"));
 
     // Counting: "score.wav" every frame of the count, quietly.
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     driver->stepSeconds(1.0f);
     EXPECT_GE(sounds("score.wav"), 55);
-    for (const auto& p : eng::Audio::getInstance()->played())
+    for (const auto& p : eng::AudioRecord::played())
         if (p.name == "score.wav") {
             EXPECT_FLOAT_EQ(p.gain, 0.1f);
         }
     EXPECT_FALSE(w->finished);
     EXPECT_EQ(panelButton(1), nullptr);
 
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     driver->stepSeconds(1.6f);
     ASSERT_TRUE(w->finished);
     EXPECT_EQ(text(w->scoreLabels[0]), "9864");
@@ -112,7 +113,7 @@ TEST_F(WinScreenTest, FirstWinBooksEverythingAndBreaksEveryRecord) {
     EXPECT_NE(panelButton(2), nullptr);
 
     // The count has ended; the bounce ends at full size.
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
     driver->stepSeconds(3.1f);
     EXPECT_EQ(sounds("score.wav"), 0);
     EXPECT_FLOAT_EQ(w->scoreLabels[1]->getScale(), 1.0f);

@@ -1,5 +1,6 @@
 // The whole app on the headless driver: launch, the player's ways to cards and sheets, a file encoder.
 #include "AppRun.h"
+#include "AppTestOptions.h"
 
 #include "BottomMenu.h"
 #include "DesktopHostBridge.h"
@@ -138,7 +139,7 @@ std::string text(const char* key) {
 
 namespace {
 eng::TestDriver::Options runOptions(const std::string& dataDir, bool rendering) {
-    eng::TestDriver::Options options;
+    eng::TestDriver::Options options = appTestOptions();
     options.dataDir = dataDir;
     options.rendering = rendering;
     return options;

@@ -9,6 +9,7 @@
 #include "WinningLayer.h"
 
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Label.h"
 #include "Sprite.h"
 
@@ -68,7 +69,7 @@ class WinTest : public fctest::AppTest {
         playLastCard();
         driver->stepSeconds(6.1f);
         ASSERT_NE(table()->effectLayer->getChildByTag(HelloWorld::kTapToContinueTag), nullptr);
-        eng::Audio::getInstance()->clearPlayed();
+        eng::AudioRecord::clear();
         driver->tap(320, 300);
         ASSERT_NE(screen(), nullptr);
     }

@@ -4,6 +4,7 @@
 #include "Toast.h"
 
 #include "Audio.h"
+#include "AudioRecord.h"
 #include "Director.h"
 #include "Label.h"
 #include "Scene.h"
@@ -18,26 +19,26 @@ namespace fctest {
 
 std::vector<std::string> soundNames() {
     std::vector<std::string> names;
-    for (const eng::Audio::Played& p : eng::Audio::getInstance()->played())
+    for (const eng::Audio::Played& p : eng::AudioRecord::played())
         names.push_back(p.name);
     return names;
 }
 
 int soundCount(const std::string& name) {
-    const auto& played = eng::Audio::getInstance()->played();
+    const auto& played = eng::AudioRecord::played();
     return static_cast<int>(std::count_if(played.begin(), played.end(),
                                           [&](const eng::Audio::Played& p) { return p.name == name; }));
 }
 
 float lastGain(const std::string& name) {
-    const auto& played = eng::Audio::getInstance()->played();
+    const auto& played = eng::AudioRecord::played();
     for (auto it = played.rbegin(); it != played.rend(); ++it)
         if (it->name == name) return it->gain;
     return -1;
 }
 
 void clearSounds() {
-    eng::Audio::getInstance()->clearPlayed();
+    eng::AudioRecord::clear();
 }
 
 std::string toastText() {
