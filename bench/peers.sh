@@ -262,10 +262,6 @@ def run_one(prog, env, dpy, full):
         if wait > 0:
             time.sleep(wait)
         res["rss_long"], res["anon_long"] = memory(pid)
-        try:
-            dpy.damage_destroy(dmg)
-        except Exception:
-            pass
     prog.stop()
     dpy.sync()
     return res

@@ -374,10 +374,12 @@ void resampleFrame(const std::vector<uint32_t>& atlas, int aw, int ah, const Rec
             }
             uint32_t px = 0;
             if (acc[3] > 0.5f) {
+                // Everything here is >= 0: adding a half and truncating rounds.
+                const float inv = 1.0f / acc[3];
                 auto chan = [&](int c) {
-                    return static_cast<uint32_t>(std::clamp(std::lround(acc[c] / acc[3]), 0L, 255L));
+                    return static_cast<uint32_t>(std::min(255.0f, acc[c] * inv + 0.5f));
                 };
-                const auto alpha = static_cast<uint32_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
+                const auto alpha = static_cast<uint32_t>(std::min(255.0f, acc[3] + 0.5f));
                 px = (chan(0) << 24) | (chan(1) << 16) | (chan(2) << 8) | alpha;
             }
             out[x] = px;

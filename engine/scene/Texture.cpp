@@ -127,23 +127,34 @@ bool decodeImage(const std::string& bytes, std::vector<uint32_t>& out, int& w, i
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    w = rgba->w;
-    h = rgba->h;
+    w = loaded->w;
+    h = loaded->h;
     bool ok = w > 0 && h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide;
     if (ok) {
+        // Converted straight into the result: a picture of megabytes is not copied twice.
         out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        SDL_LockSurface(rgba);
-        for (int y = 0; y < h; ++y) {
-            const auto* row =
-                reinterpret_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-            std::copy_n(reinterpret_cast<const uint32_t*>(row), w, out.data() + static_cast<size_t>(y) * w);
+        SDL_LockSurface(loaded);
+        ok = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
+                               SDL_PIXELFORMAT_RGBA8888, out.data(), w * 4) == 0;
+        SDL_UnlockSurface(loaded);
+        if (!ok) {
+            // Palettes and other formats SDL_ConvertPixels does not take go through a surface.
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
+            ok = rgba != nullptr;
+            if (ok) {
+                SDL_LockSurface(rgba);
+                for (int y = 0; y < h; ++y) {
+                    const auto* row =
+                        reinterpret_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+                    std::copy_n(reinterpret_cast<const uint32_t*>(row), w,
+                                out.data() + static_cast<size_t>(y) * w);
+                }
+                SDL_UnlockSurface(rgba);
+                SDL_FreeSurface(rgba);
+            }
         }
-        SDL_UnlockSurface(rgba);
     }
-    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
     return ok;
 }
 } // namespace
