@@ -2,8 +2,10 @@
 // without a sound card. Pitch is recorded but not applied: SDL_mixer has no resampling per channel.
 #include "Audio.h"
 
+#include "Director.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "Scheduler.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -21,6 +23,7 @@ namespace eng {
 
 namespace {
 constexpr int kChannels = 32;
+const char* const kOpenKey = "audio.open";
 
 float clamp01(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
@@ -34,6 +37,7 @@ int mixVolume(float gain, float volume) {
 struct Audio::Impl {
     bool silent = true;
     bool deviceOpen = false;
+    bool openPending = false; // the default device opens after the first frame, or at the first sound
     float effectsVolume = 1, musicVolume = 1;
     unsigned nextId = 1;
     std::function<void(const Played&)> observer;
@@ -127,8 +131,19 @@ bool Audio::open() {
         a.silent = true;
         return true;
     }
-    openMixer(nullptr);
+    // Opening a sound server can take from tens of milliseconds to a tenth of a second (more without
+    // one): the first frame goes on screen first. A sound asked for before then opens it at once.
+    a.openPending = true;
+    Director::getInstance()->getScheduler()->scheduleOnce([this](float) { openPendingDevice(); }, this, 0,
+                                                          kOpenKey);
     return true;
+}
+
+void Audio::openPendingDevice() {
+    Impl& a = *impl_;
+    if (!a.openPending) return;
+    a.openPending = false;
+    openMixer(nullptr);
 }
 
 bool Audio::openWithDriver(const std::string& driver) {
@@ -169,6 +184,10 @@ bool Audio::openMixer(const char* driver) {
 
 void Audio::close() {
     Impl& a = *impl_;
+    if (a.openPending) {
+        a.openPending = false;
+        Director::getInstance()->getScheduler()->unschedule(kOpenKey, this);
+    }
     if (a.deviceOpen) {
         Mix_HaltChannel(-1);
         a.unloadMusic();
@@ -220,6 +239,7 @@ bool Audio::isEffectDecoded(const std::string& name) const {
 unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
     Impl& a = *impl_;
     if (name.empty()) return 0;
+    openPendingDevice();
     unsigned id = 0;
     if (a.silent) {
         if (!a.preloaded.count(name) && !FileUtils::getInstance()->isFileExist(name)) {
@@ -308,6 +328,7 @@ void Audio::preloadMusic(const std::string& name) {
 void Audio::playMusic(const std::string& name, bool loop) {
     Impl& a = *impl_;
     if (name.empty()) return;
+    openPendingDevice();
     if (a.silent) {
         a.silentMusicPlaying = FileUtils::getInstance()->isFileExist(name);
         return;

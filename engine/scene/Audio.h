@@ -22,7 +22,8 @@ class Audio {
         unsigned id;
     };
 
-    // Opens the device (or the silent one when none is available / SDL_AUDIODRIVER=dummy).
+    // Opens the device (or the silent one when none is available / SDL_AUDIODRIVER=dummy). The device
+    // itself is opened on the director's next step, or by the first effect or music played before it.
     bool open();
     // Opens SDL_mixer on the named SDL audio driver, even one that makes no sound such as "dummy" (for
     // tests of the mixer path). False, staying silent, when it can't be opened.
@@ -59,6 +60,7 @@ class Audio {
     Audio();
     ~Audio();
     bool openMixer(const char* driver);
+    void openPendingDevice();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -85,6 +85,9 @@ bool readSurface(SDL_Surface* surface, std::vector<uint32_t>& xrgb, int& w, int&
     return true;
 }
 
+// Textures this small may be resampled whole for any one of their pictures.
+constexpr int kSmallTexturePixels = 256 * 256;
+
 inline float roundf_(float v) {
     return std::floor(v + 0.5f);
 }
@@ -398,8 +401,11 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
             }
         }
         // Drawn at the frame's scale (a sprite at its natural size in a scaled window): copy from
-        // the picture resampled to that scale.
-        if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
+        // the picture resampled to that scale. Not for one picture of a large sheet several times its
+        // size (a dragged card grown by a fifth would resample the whole sheet and keep it): that one
+        // is scaled as it is drawn.
+        const bool fitWorthIt = src.w * src.h * 4 >= rec.w * rec.h || rec.w * rec.h <= kSmallTexturePixels;
+        if (k == 1 && rec.linear && (src.w != dw || src.h != dh) && fitWorthIt) {
             const int i = fitFor(rec, src, dw, dh);
             if (i >= 0) {
                 const TexRec::Fit& l = rec.fits[static_cast<size_t>(i)];

@@ -14,7 +14,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -441,6 +443,8 @@ int packSkyline(std::vector<Place>& places, int width) {
 struct Sheet {
     Texture* texture = nullptr;
     std::vector<Rect> rects; // per entry, in the sheet's pixels
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels; // RGBA8888, kept only until written to the sheet file
 };
 
 Sheet makeSheet(const std::vector<uint32_t>& atlas, int aw, int ah,
@@ -489,7 +493,130 @@ Sheet makeSheet(const std::vector<uint32_t>& atlas, int aw, int ah,
                                     static_cast<float>(p.w), static_cast<float>(p.h));
     }
     sheet.texture = Texture::createWithPixels(sw, sh, pixels.data(), true);
+    sheet.w = sw;
+    sheet.h = sh;
+    sheet.pixels = std::move(pixels);
     return sheet;
+}
+
+// ---- sheets kept between runs ----
+// Resampling the atlas takes longer than anything else at start: the sheets made for a scale are kept
+// in the writable folder and used again while the property list, the atlas and the scale are the same.
+// Layout (native byte order, checked by the key): "FCSHEETS", u64 key, u32 sheets; per sheet f32
+// density, f32 factor, i32 w, i32 h, u32 frames, per frame u32 name length, name, f32 x y w h; then
+// w * h RGBA8888 pixels.
+
+constexpr char kSheetMagic[8] = {'F', 'C', 'S', 'H', 'E', 'E', 'T', 'S'};
+
+uint64_t fnv1a(uint64_t h, std::string_view bytes) {
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+uint64_t sheetKey(const std::string& plist, const std::string& atlasBytes, float scale) {
+    uint64_t h = fnv1a(0xcbf29ce484222325ULL, "sheets 1");
+    h = fnv1a(h, plist);
+    h = fnv1a(h, atlasBytes);
+    return fnv1a(h, std::string_view(reinterpret_cast<const char*>(&scale), sizeof scale));
+}
+
+std::string sheetFilePath(const std::string& textureName) {
+    const std::string& dir = FileUtils::getInstance()->getWritablePath();
+    if (dir.empty()) return {};
+    std::string name = textureName;
+    std::replace(name.begin(), name.end(), '/', '_');
+    return dir + (dir.back() == '/' ? "" : "/") + name + ".sheets";
+}
+
+template <typename T> void put(std::string& out, T v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+struct CachedFrame {
+    std::string name;
+    Rect rect;
+};
+
+struct CachedSheet {
+    float density = 1, factor = 1;
+    int w = 0, h = 0;
+    std::vector<CachedFrame> frames;
+    std::vector<uint32_t> pixels;
+};
+
+// Reads what writeSheets wrote; false (nothing used) for a missing, stale, cut or damaged file.
+bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>& sheets) {
+    std::string bytes;
+    if (path.empty() || !FileUtils::getInstance()->getContents(path, bytes)) return false;
+    size_t at = 0;
+    auto get = [&](auto& v) {
+        if (bytes.size() - at < sizeof v) return false;
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    };
+    char magic[8];
+    uint64_t k = 0;
+    uint32_t count = 0;
+    if (!get(magic) || std::memcmp(magic, kSheetMagic, sizeof magic) != 0 || !get(k) || k != key ||
+        !get(count) || count > 64)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        CachedSheet sh;
+        uint32_t n = 0;
+        if (!get(sh.density) || !get(sh.factor) || !get(sh.w) || !get(sh.h) || !get(n)) return false;
+        if (!(sh.density > 0) || !(sh.factor > 0) || sh.factor > 1 || sh.w <= 0 || sh.h <= 0 ||
+            sh.w > kMaxSheetSide || sh.h > kMaxSheetSide || n > 100000)
+            return false;
+        for (uint32_t f = 0; f < n; ++f) {
+            uint32_t len = 0;
+            float x = 0, y = 0, w = 0, h = 0;
+            if (!get(len) || len > 4096 || bytes.size() - at < len) return false;
+            CachedFrame cf;
+            cf.name.assign(bytes.data() + at, len);
+            at += len;
+            if (!get(x) || !get(y) || !get(w) || !get(h)) return false;
+            if (!(x >= 0) || !(y >= 0) || !(w > 0) || !(h > 0) || x + w > static_cast<float>(sh.w) ||
+                y + h > static_cast<float>(sh.h))
+                return false;
+            cf.rect = Rect(x, y, w, h);
+            sh.frames.push_back(std::move(cf));
+        }
+        const size_t px = static_cast<size_t>(sh.w) * static_cast<size_t>(sh.h);
+        if ((bytes.size() - at) / 4 < px) return false;
+        sh.pixels.resize(px);
+        std::memcpy(sh.pixels.data(), bytes.data() + at, px * 4);
+        at += px * 4;
+        sheets.push_back(std::move(sh));
+    }
+    return at == bytes.size();
+}
+
+void writeSheets(const std::string& path, uint64_t key, const std::vector<CachedSheet>& sheets) {
+    if (path.empty()) return;
+    std::string out(kSheetMagic, sizeof kSheetMagic);
+    put(out, key);
+    put(out, static_cast<uint32_t>(sheets.size()));
+    for (const CachedSheet& sh : sheets) {
+        put(out, sh.density);
+        put(out, sh.factor);
+        put(out, sh.w);
+        put(out, sh.h);
+        put(out, static_cast<uint32_t>(sh.frames.size()));
+        for (const CachedFrame& f : sh.frames) {
+            put(out, static_cast<uint32_t>(f.name.size()));
+            out += f.name;
+            put(out, f.rect.origin.x);
+            put(out, f.rect.origin.y);
+            put(out, f.rect.size.width);
+            put(out, f.rect.size.height);
+        }
+        out.append(reinterpret_cast<const char*>(sh.pixels.data()), sh.pixels.size() * 4);
+    }
+    FileUtils::getInstance()->writeFileAtomically(path, out);
 }
 
 // Pixels per design unit of the window the pictures are drawn in (0 without one).
@@ -609,6 +736,33 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         }
         return added > 0 || frames->dict.empty();
     }
+    std::string atlasBytes;
+    FileUtils::getInstance()->getContents(texturePath, atlasBytes);
+    const uint64_t key = sheetKey(text, atlasBytes, scale);
+    std::string().swap(atlasBytes);
+    const std::string sheetPath = sheetFilePath(textureName);
+    std::unordered_map<std::string, const AtlasEntry*> byName;
+    for (const AtlasEntry& e : entries)
+        byName.emplace(e.name, &e);
+    std::vector<CachedSheet> sheets;
+    if (readSheets(sheetPath, key, sheets)) {
+        for (CachedSheet& sh : sheets) {
+            Texture* texture = Texture::createWithPixels(sh.w, sh.h, sh.pixels.data(), true);
+            std::vector<uint32_t>().swap(sh.pixels);
+            if (!texture) continue;
+            for (const CachedFrame& f : sh.frames) {
+                auto it = byName.find(f.name);
+                if (it == byName.end()) continue;
+                const Rect& r = it->second->rect;
+                keep(f.name,
+                     SpriteFrame::create(texture, f.rect, sh.density * sh.factor,
+                                         Size(r.size.width / sh.density, r.size.height / sh.density)));
+            }
+        }
+        TextureCache::trimHeap();
+        return added > 0 || frames->dict.empty();
+    }
+    sheets.clear();
     std::vector<uint32_t> atlas;
     int aw = 0, ah = 0;
     if (!TextureCache::decode(texturePath, atlas, aw, ah)) {
@@ -626,22 +780,26 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     size_t bytes = 0;
     for (const auto& [density, group] : byDensity) {
         const float factor = shrinkFactor(density, scale);
-        const Sheet sheet = makeSheet(atlas, aw, ah, group, factor);
+        Sheet sheet = makeSheet(atlas, aw, ah, group, factor);
         if (!sheet.texture) {
             log("atlas: no room for the pictures of density %g in %s", density, plistName.c_str());
             continue;
         }
-        bytes += static_cast<size_t>(sheet.texture->getPixelsWide()) *
-                 static_cast<size_t>(sheet.texture->getPixelsHigh()) * 4;
+        bytes += sheet.pixels.size() * 4;
+        CachedSheet cached{density, factor, sheet.w, sheet.h, {}, std::move(sheet.pixels)};
         for (size_t i = 0; i < group.size(); ++i) {
             const Rect& r = group[i]->rect;
             keep(group[i]->name, SpriteFrame::create(sheet.texture, sheet.rects[i], density * factor,
                                                      Size(r.size.width / density, r.size.height / density)));
+            cached.frames.push_back(CachedFrame{group[i]->name, sheet.rects[i]});
         }
+        sheets.push_back(std::move(cached));
     }
     log("atlas: %s kept at %g pixels per unit in %zu pictures, %zu KB (the atlas is %d KB)",
         textureName.c_str(), scale, byDensity.size(), bytes / 1024, aw * ah * 4 / 1024);
     std::vector<uint32_t>().swap(atlas);
+    if (sheets.size() == byDensity.size()) writeSheets(sheetPath, key, sheets);
+    sheets.clear();
     TextureCache::trimHeap();
     return added > 0 || frames->dict.empty();
 }

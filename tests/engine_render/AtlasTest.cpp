@@ -63,6 +63,42 @@ TEST_F(AtlasTest, PicturesDrawnSmallerAreKeptAtTheirDrawnSize) {
     EXPECT_EQ(s->getContentSize(), eng::Size(8, 8));
 }
 
+// The resampled pictures are kept in the writable folder and read back on the next start; a stale
+// or damaged file is made again, never trusted.
+TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
+    const std::string file = eng::FileUtils::getInstance()->getWritablePath() + "/atlas.png.sheets";
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    std::string made;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, made));
+    auto frameOf = [&](const char* name) {
+        eng::SpriteFrame* f = cache()->getSpriteFrameByName(name);
+        return f ? std::make_pair(f->getPixelRect(), f->getOriginalSize())
+                 : std::make_pair(eng::Rect(), eng::Size());
+    };
+    const auto quad = frameOf("quad.png"), half = frameOf("half.png");
+    scene->addChild(eng::Sprite::createWithSpriteFrameName("quad.png"));
+    render();
+    const std::vector<uint32_t> drawn = pixels;
+    const std::string damaged[] = {made.substr(0, made.size() / 2), made.substr(0, 20),
+                                   std::string(made.size(), 'x'), made};
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(bytes.size());
+        ASSERT_TRUE(eng::FileUtils::getInstance()->writeFileAtomically(file, bytes));
+        scene->removeAllChildren();
+        cache()->removeAll();
+        ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+        EXPECT_EQ(cache()->frameCount(), 5u);
+        EXPECT_EQ(frameOf("quad.png"), quad);
+        EXPECT_EQ(frameOf("half.png"), half);
+        scene->addChild(eng::Sprite::createWithSpriteFrameName("quad.png"));
+        render();
+        EXPECT_EQ(pixels, drawn);
+        std::string now;
+        ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, now));
+        EXPECT_EQ(now, made) << "made again in full";
+    }
+}
+
 TEST_F(AtlasTest, LoadingAgainReplacesFramesAndRemoveAllForgetsThem) {
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
     eng::RefPtr<eng::SpriteFrame> first = cache()->getSpriteFrameByName("quad.png");
