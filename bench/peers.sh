@@ -192,6 +192,33 @@ def count_damage(dpy, dmg, seconds, work=None):
     return n
 
 
+def bottom_card(shot):
+    """A point inside the lowest card of the table's left half, from a settled picture of the window:
+    the lowest run of near-white pixels as wide as a card (not a bar across the window)."""
+    w, h, data = shot
+    table = bytes(1 if b >= 0xD0 else 0 for b in range(256))
+    t = data.translate(table)
+    lo, hi = max(20, w // 40), w // 5
+    for y in range(h - 1, h // 5, -1):
+        base = y * w * 4
+        row = t[base:base + 4 * w]
+        lit = (int.from_bytes(row[0::4], "little") & int.from_bytes(row[1::4], "little")
+               & int.from_bytes(row[2::4], "little")).bit_count()
+        if lit * 2 > w:
+            continue  # a status bar or a menu, not the table
+        run = start = 0
+        for x in range(w):
+            if t[base + 4 * x] and t[base + 4 * x + 1] and t[base + 4 * x + 2]:
+                if run == 0:
+                    start = x
+                run += 1
+                continue
+            if lo <= run <= hi and start > 0 and start < w // 2:
+                return start + run // 2, y - max(10, h // 40)
+            run = 0
+    return None, None
+
+
 def drag_script(x, y):
     # 60 moves a second along a loop with the button held, back to the start before letting go.
     cmds = ["mousemove", str(x), str(y), "mousedown", "1"]
@@ -227,16 +254,22 @@ def run_one(prog, env, dpy, full):
         return None
     res["mapped"] = time.monotonic() - t0
     samples = []
+    last = None
     while time.monotonic() - t0 < 3.0:
         try:
             g = win.get_geometry()
             img = win.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF)
             samples.append((time.monotonic() - t0, whitish(img.data)))
+            last = (g.width, g.height, img.data)
         except Exception:
             pass
         time.sleep(0.004)
     final = samples[-1][1] if samples else 0
-    res["cards"] = next((t for t, c in samples if final and c >= 0.9 * final), float("nan"))
+    # Settled: from the first sample after the last one more than 10 % away from the final count (a
+    # splash screen or a deal in progress does not count as the cards being there).
+    off = [i for i, (t, c) in enumerate(samples) if abs(c - final) > 0.1 * final]
+    first = off[-1] + 1 if off else 0
+    res["cards"] = samples[first][0] if final and first < len(samples) else float("nan")
     res["rss3"], res["anon3"] = memory(pid)
     if full:
         dmg = win.damage_create(damage.DamageReportNonEmpty)
@@ -249,8 +282,11 @@ def run_one(prog, env, dpy, full):
         res["idle_fps"] = n / (w1 - w0)
         g = win.get_geometry()
         pos = win.translate_coords(dpy.screen().root, 0, 0)
-        fx, fy = DRAG_AT[prog.name]
-        x, y = -pos.x + int(g.width * fx), -pos.y + int(g.height * fy)
+        cx, cy = bottom_card(last) if last else (None, None)
+        if cx is None:
+            fx, fy = DRAG_AT[prog.name]
+            cx, cy = int(g.width * fx), int(g.height * fy)
+        x, y = -pos.x + cx, -pos.y + cy
         c0, w0 = cpu_ticks(pid), time.monotonic()
         drag = subprocess.Popen(drag_script(x, y), env=env)
         n = count_damage(dpy, dmg, DRAG_SECONDS)
