@@ -12,11 +12,25 @@ const char* const kUsage =
     "second click of a double-click that moved a card is ignored); the wheel scrolls texts and turns\n"
     "the pages of the records.\n"
     "Keys: Escape is the back key (press twice within 3 s to save and quit), Ctrl+Z undoes a move,\n"
-    "Enter confirms a game number (typing replaces the number offered), F11 switches full screen.\n"
+    "Enter confirms a game number (typing replaces the number offered), F11 switches full screen,\n"
+    "F2 or Ctrl+N opens the game menu, F1 the help; in a menu Up and Down choose a row and Enter or\n"
+    "Space takes it.\n"
+    "Playing by keys: the arrows and Tab (Shift+Tab back) move a ring over the columns, free cells\n"
+    "and foundations; on a column Up and Down first choose how many cards of its run it covers.\n"
+    "Space or Enter picks the cards up; on another pile it puts them there as a drag would, on their\n"
+    "own pile it puts them back, and so does Escape. A click hides the ring; any of these keys\n"
+    "shows it again.\n"
+    "H shows the next move of a winning line (the card and where it goes blink), R undoes back to\n"
+    "the last position that could still be won. The window title says whether the position can\n"
+    "still be won.\n"
     "\n"
     "Options:\n"
     "  --print-deal N          print game N as eight lines, one per column, row 0 first, in solver\n"
     "                          notation (rank A 2-9 T J Q K, then suit C D H S), and exit\n"
+    "  --solve N | FIRST..LAST print a winning line of game N (or of each game, after a line #N),\n"
+    "                          one move a line: columns 1-8, free cells a-d, foundations h, e.g.\n"
+    "                          3a 1h a5 52, and 13v2 for 2 cards onto an empty column; prints\n"
+    "                          unsolvable (exit 1) or gave up (exit 3) when there is none\n"
     "  --print-daily YYYY-MM-DD\n"
     "                          print that day's two daily game numbers, one per line, and exit\n"
     "  --data-dir DIR          keep saved game, records and settings in DIR\n"
@@ -38,6 +52,8 @@ const char* const kUsage =
 
 namespace {
 
+constexpr long long kMaxSolveRange = 1000000;
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -51,6 +67,19 @@ bool fixedDigits(std::string_view text, int& out) {
     long long v = 0;
     if (!parseInteger(text, 0, 99999, v)) return false;
     out = static_cast<int>(v);
+    return true;
+}
+
+// "N" or "FIRST..LAST", game numbers that fit an int.
+bool parseGames(std::string_view text, long long& first, long long& last, bool& range) {
+    constexpr long long kMin = -2147483647LL - 1, kMax = 2147483647LL;
+    const size_t dots = text.find("..");
+    range = dots != std::string_view::npos;
+    if (range)
+        return parseInteger(text.substr(0, dots), kMin, kMax, first) &&
+               parseInteger(text.substr(dots + 2), kMin, kMax, last);
+    if (!parseInteger(text, kMin, kMax, first)) return false;
+    last = first;
     return true;
 }
 
@@ -110,9 +139,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--print-deal" || arg == "--print-daily" || arg == "--data-dir" ||
-                                arg == "--lang" || arg == "--frames" || arg == "--screenshot" ||
-                                arg == "--size";
+        const bool takesValue = arg == "--print-deal" || arg == "--solve" || arg == "--print-daily" ||
+                                arg == "--data-dir" || arg == "--lang" || arg == "--frames" ||
+                                arg == "--screenshot" || arg == "--size";
         if (takesValue && i + 1 >= args.size()) return fail(arg + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         long long n = 0;
@@ -124,6 +153,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                 return fail("--print-deal needs a game number");
             o.action = Options::Action::PrintDeal;
             o.dealNumber = static_cast<int>(n);
+            return result;
+        } else if (arg == "--solve") {
+            long long first = 0, last = 0;
+            if (!parseGames(value, first, last, o.solveRange))
+                return fail("--solve needs a game number or a range FIRST..LAST");
+            if (last < first) return fail("--solve range FIRST..LAST needs FIRST <= LAST");
+            if (last - first >= kMaxSolveRange) return fail("--solve range is limited to 1000000 games");
+            o.action = Options::Action::Solve;
+            o.solveFirst = static_cast<int>(first);
+            o.solveLast = static_cast<int>(last);
             return result;
         } else if (arg == "--print-daily") {
             if (!parseDate(value, o.year, o.month, o.day))

@@ -9,10 +9,12 @@
 namespace desktop {
 
 struct Options {
-    enum class Action { Play, Help, PrintDeal, PrintDaily };
+    enum class Action { Play, Help, PrintDeal, PrintDaily, Solve };
     Action action = Action::Play;
-    int dealNumber = 0;               // PrintDeal
-    int year = 0, month = 0, day = 0; // PrintDaily
+    int dealNumber = 0;                // PrintDeal
+    int year = 0, month = 0, day = 0;  // PrintDaily
+    int solveFirst = 0, solveLast = 0; // Solve: games FIRST..LAST (the same for one game)
+    bool solveRange = false;           // Solve: given as FIRST..LAST, so each game is headed #N
     std::optional<std::string> dataDir;
     std::optional<std::string> language;
     bool headless = false;
@@ -28,8 +30,8 @@ struct ParsedCommandLine {
     std::string error; // empty when the line is good
 };
 
-// Reads the arguments after the program name. --help, --print-deal and --print-daily act at once, so
-// what follows them is not read.
+// Reads the arguments after the program name. --help, --print-deal, --print-daily and --solve act at
+// once, so what follows them is not read.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // A whole decimal integer (an optional '-', then digits only) within min..max.

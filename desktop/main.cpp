@@ -5,6 +5,8 @@
 #include "DailyChallenge.h"
 #include "DataDirLock.h"
 #include "FreeCellDealer.h"
+#include "SolveCommand.h"
+#include "TableHint.h"
 
 #include "Device.h"
 #include "Director.h"
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
     case desktop::Options::Action::PrintDeal:
         std::fputs(formatDealAsText(dealColumns(o.dealNumber)).c_str(), stdout);
         return 0;
+    case desktop::Options::Action::Solve:
+        return runSolveCommand(o.solveFirst, o.solveLast, o.solveRange);
     case desktop::Options::Action::PrintDaily:
         for (int code : DailyChallenge::dailyCodesFor(o.year, o.month, o.day))
             std::printf("%d\n", code);
@@ -133,6 +137,8 @@ int main(int argc, char** argv) {
     // A mouse double-clicks where a finger taps twice.
     eng::Director::getInstance()->getEventDispatcher()->setRepeatPressGuard(
         eng::EventDispatcher::kDoubleClickSeconds, eng::EventDispatcher::kDoubleClickDistance);
+    // The keys and the window title are the desktop's: the solver's help is on here only.
+    TableHint::setEnabled(true);
     AppDelegate* app = AppDelegate::nativeStart();
     if (o.headless) return runHeadless(*app, o);
     eng::setShowRedraws(o.showRedraws);

@@ -27,8 +27,8 @@ import sys
 # Targets not named here (tests, benchmarks, their support) are the top: nothing named links them.
 RANKS = [
     ["engine_services", "host_settings", "fc_rules"],
-    ["engine_scene", "host_common", "fc_files", "fc_session", "fc_solver"],
-    ["engine_testing", "host"],
+    ["engine_scene", "host_common", "fc_files", "fc_solver"],
+    ["engine_testing", "host", "fc_session"],
     ["host_jni", "freecell_host_jni"],
     ["fc_global"],
     ["fc_controls"],

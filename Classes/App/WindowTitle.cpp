@@ -2,6 +2,7 @@
 #include "WindowTitle.h"
 
 #include "Global.h"
+#include "HelloWorld.h"
 #include "TableLink.h"
 
 #include "Director.h"
@@ -31,6 +32,13 @@ Shown& shown() {
 int tableCode() {
     return TableLink::current() ? Global::GetInstance()->curGameCode : 0;
 }
+
+// A status set from outside, else what the solver says of the table's position.
+std::string shownStatus() {
+    if (!status().empty()) return status();
+    const HelloWorld* table = HelloWorld::getClassInstance();
+    return table ? table->hint.titleLine() : std::string();
+}
 } // namespace
 
 std::string WindowTitle::compose(int gameCode, const std::string& text) {
@@ -54,7 +62,7 @@ void WindowTitle::refresh() {
     if (!view) return;
     Shown& s = shown();
     s.code = tableCode();
-    s.status = status();
+    s.status = shownStatus();
     s.valid = true;
     view->setTitle(compose(s.code, s.status));
 }
@@ -64,7 +72,7 @@ void WindowTitle::follow() {
     eng::Director::getInstance()->getScheduler()->scheduleUpdate(
         [](float) {
             const Shown& s = shown();
-            if (!s.valid || s.code != tableCode() || s.status != status()) refresh();
+            if (!s.valid || s.code != tableCode() || s.status != shownStatus()) refresh();
         },
         &shown(), 0, false);
 }

@@ -1,4 +1,5 @@
-// The desktop window's title: the game's name, the game number on the table, and a status line.
+// The desktop window's title: the game's name, the game number on the table, and a status line (what the
+// solver says of the position in play, unless a status is set).
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@ class WindowTitle {
     // "FreeCell", "FreeCell #12345", "FreeCell #12345 - <status>" (no number: "FreeCell - <status>").
     static std::string compose(int gameCode, const std::string& status);
 
-    // Extra text after the game number, e.g. what a solver found; empty removes it.
+    // Extra text after the game number in place of the table's winnable line; empty gives the line back.
     static void setTitleStatus(const std::string& status);
     static const std::string& titleStatus();
 

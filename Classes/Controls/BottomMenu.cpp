@@ -8,11 +8,14 @@
 
 #include "Actions.h"
 #include "Director.h"
+#include "DrawNode.h"
 #include "Easing.h"
 #include "EventDispatcher.h"
 #include "Label.h"
 #include "LayerColor.h"
 #include "Settings.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,9 @@ constexpr eng::Color4B kTitleColor(166, 172, 166, 255);
 constexpr float kCaptionSize = 50.0f;
 constexpr float kTitleSize = 30.0f;
 constexpr const char* kSfxKey = "UD_SFX";
+// The keys' frame: the captions' blue, this far inside the row, this thick.
+constexpr float kFrameInset = 6.0f;
+constexpr float kFrameWidth = 5.0f;
 
 bool contains(const std::string& text, const char* marker) {
     return text.find(marker) != std::string::npos;
@@ -54,6 +60,9 @@ BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string&
     listenAsModal(
         this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
         [this](eng::KeyCode key) { onKeyReleased(key); });
+    eng::KeyListener* keys = eng::KeyListener::create();
+    keys->onKeyPressed = [this](eng::KeyCode key) { onKeyPressed(key); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     // Ten screens tall, so it still covers everything above the rows while the sheet slides.
     dimLayer = eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), win.width, win.height * 1000 / 100);
@@ -73,6 +82,7 @@ BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string&
         item->setPosition(centreX, sheetHeight + kRowHeight / 2);
         menu_->addChild(item);
         item->setLabel(makeCaption(cancelText));
+        rows_.push_back(item);
         sheetHeight += 100;
     }
 
@@ -95,6 +105,7 @@ BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string&
         item->setPosition(centreX, sheetHeight + kRowHeight / 2);
         menu_->addChild(item);
         item->setLabel(makeCaption(caption));
+        rows_.push_back(item);
         sheetHeight += 92; // 2 points of veil between rows
     }
 
@@ -110,6 +121,11 @@ BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string&
         if (width > win.width) title->setScale(win.width / width);
         sheetHeight += 62;
     }
+
+    // Laid from the bottom up; the keys walk them top down.
+    std::reverse(rows_.begin(), rows_.end());
+    keyFrame_ = eng::DrawNode::create();
+    addChild(keyFrame_, 1);
 
     setPosition(0, -sheetHeight);
     eng::Action* enter = eng::EaseAction::sineOut(eng::MoveTo::create(kSlideTime, eng::Vec2(0, 0)));
@@ -129,8 +145,47 @@ bool BottomMenu::onTouchBegan(eng::Touch*) {
     return true;
 }
 
+void BottomMenu::onKeyPressed(eng::KeyCode key) {
+    if (rows_.empty()) return;
+    const int last = static_cast<int>(rows_.size()) - 1;
+    int row = keyRow_;
+    switch (key) {
+    case eng::KeyCode::Up:
+    case eng::KeyCode::BackTab:
+        row = row < 0 ? last : std::max(0, row - 1);
+        break;
+    case eng::KeyCode::Down:
+    case eng::KeyCode::Tab:
+        row = row < 0 ? 0 : std::min(last, row + 1);
+        break;
+    default:
+        return;
+    }
+    if (row == keyRow_) return;
+    keyRow_ = row;
+    frameKeyRow();
+}
+
 void BottomMenu::onKeyReleased(eng::KeyCode key) {
-    if (key == eng::KeyCode::Back) btnCB(nullptr);
+    if (key == eng::KeyCode::Back) {
+        btnCB(nullptr);
+    } else if ((key == eng::KeyCode::Enter || key == eng::KeyCode::Space) && keyRow_ >= 0) {
+        menu_->activateAsTap(rows_[static_cast<size_t>(keyRow_)]);
+    }
+}
+
+void BottomMenu::frameKeyRow() {
+    keyFrame_->clear();
+    if (keyRow_ < 0) return;
+    const eng::Rect box = rows_[static_cast<size_t>(keyRow_)]->getBoundingBox();
+    const float x0 = box.getMinX() + kFrameInset, x1 = box.getMaxX() - kFrameInset;
+    const float y0 = box.getMinY() + kFrameInset, y1 = box.getMaxY() - kFrameInset;
+    const float w = kFrameWidth;
+    // Upright strips, so the frame lands on whole pixels.
+    keyFrame_->drawSolidRect({x0, y0}, {x1, y0 + w}, kCaptionColor);
+    keyFrame_->drawSolidRect({x0, y1 - w}, {x1, y1}, kCaptionColor);
+    keyFrame_->drawSolidRect({x0, y0 + w}, {x0 + w, y1 - w}, kCaptionColor);
+    keyFrame_->drawSolidRect({x1 - w, y0 + w}, {x1, y1 - w}, kCaptionColor);
 }
 
 void BottomMenu::btnCB(eng::Ref* sender) {

@@ -9,12 +9,14 @@
 #include <vector>
 
 namespace eng {
+class DrawNode;
 class LayerColor;
 class Label;
 class Touch;
 } // namespace eng
 
 class MenuAdvance;
+class MenuItemSpritePro;
 
 class BottomMenu : public eng::Layer {
   public:
@@ -48,7 +50,13 @@ class BottomMenu : public eng::Layer {
     void overCB();
 
     bool onTouchBegan(eng::Touch* touch);
+    // Up and Down (and Tab) move a frame over the rows, shown from the first such key; Enter or Space,
+    // when let go, chooses the framed row as a tap does (on release, so the key's end does not reach
+    // what the choice opens).
+    void onKeyPressed(eng::KeyCode key);
     void onKeyReleased(eng::KeyCode key);
+    // The row the keys point at, top row 0; -1 before any key.
+    int keyRow() const { return keyRow_; }
 
     MenuAdvance* getMenu() const { return menu_; }
 
@@ -61,5 +69,9 @@ class BottomMenu : public eng::Layer {
   private:
     static constexpr int kEnterActionTag = 0xB07;
     eng::Label* makeCaption(const std::string& text) const;
+    void frameKeyRow();
     MenuAdvance* menu_ = nullptr;
+    std::vector<MenuItemSpritePro*> rows_; // top to bottom
+    int keyRow_ = -1;
+    eng::DrawNode* keyFrame_ = nullptr;
 };

@@ -197,6 +197,12 @@ void MenuAdvance::playClick() const {
     Utility::playSFX(clickSound.c_str(), false, 0.5f, 1.0f);
 }
 
+void MenuAdvance::activateAsTap(eng::MenuItem* item) {
+    if (!item || !item->isEnabled() || !isEnabled()) return;
+    activateItem(item);
+    playClick();
+}
+
 void MenuAdvance::activateItem(eng::MenuItem* item) {
     eng::RefPtr<eng::MenuItem> keep(item); // the callback may remove the item
     item->activate();

@@ -38,6 +38,8 @@ class MenuAdvance : public eng::Menu {
     using eng::Menu::setEnabled;
     // Enables or disables every visible button; with recolour, disabled ones are greyed.
     void setEnabled(bool enabled, bool recolour);
+    // Fires the button as a completed tap does, click included (for keyboard choices).
+    void activateAsTap(eng::MenuItem* item);
 
     std::string clickSound = "btn.mp3";
     bool useHitPadding = true;

@@ -21,9 +21,9 @@ void GameSession::clear() {
     comboCount = 0;
     harpCount = 0;
     comboTimer = 0;
-    scoreText = "0";
+    scoreText.assign(1, '0'); // not = "0": GCC 12 reports a false -Wrestrict at -O3
     elapsedSeconds = 0;
-    movesText = "0";
+    movesText.assign(1, '0');
     timerRunning = false;
     autoCompleteOffered = false;
     gameState = kStateNoGame;

@@ -26,6 +26,7 @@ HelloWorld::HelloWorld() {
     state.freeCells.fill(-1);
     keyListener_ = eng::KeyListener::create();
     keyListener_->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
+    keyListener_->onKeyPressed = [this](eng::KeyCode key) { keyboard.onKeyPressed(key); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyListener_,
                                                                                                this);
     eng::NotificationCenter::getInstance()->addObserver(
@@ -105,8 +106,10 @@ bool HelloWorld::init() {
 
     cardLayer = eng::Node::create();
     addChild(cardLayer);
+    keyboard.build();
     effectLayer = eng::Node::create();
     addChild(effectLayer);
+    hint.build();
 
     for (int s = 0; s < 4; ++s) {
         char frame[16];

@@ -4,7 +4,9 @@
 #include "CardView.h"
 #include "GameCodes.h"
 #include "GameSession.h"
+#include "TableHint.h"
 #include "TableInput.h"
+#include "TableKeyboard.h"
 #include "TableLayout.h"
 #include "TableLink.h"
 #include "TableState.h"
@@ -148,9 +150,9 @@ class HelloWorld : public eng::Layer, public TableLink {
     void autoCom();
     void autoComSch(float dt);
     void gameCB(eng::Ref* sender);
-    void gameBottomMenuCB(std::string text);
+    void gameBottomMenuCB(const std::string& text);
     void settingsCB(eng::Ref* sender);
-    void settingsBottomMenuCB(std::string text);
+    void settingsBottomMenuCB(const std::string& text);
     void onKeyReleased(eng::KeyCode key);
     void exitSch(float dt);
     void saveAndExitGame();
@@ -192,7 +194,9 @@ class HelloWorld : public eng::Layer, public TableLink {
     CardView cards{*this};
     TableStatusBar status{*this};
     TableInput input{*this};
+    TableKeyboard keyboard{*this};
     WinCelebration celebration{*this};
+    TableHint hint{*this};
 
     eng::RefPtr<eng::Touch>& trackedTouch = input.trackedTouch;
     eng::Vec2& touchStart = input.touchStart;

@@ -42,4 +42,6 @@ void HelloWorld::update(float dt) {
         }
     }
     if (gameState == kStateWon) winSequenceStep(dt);
+    keyboard.refresh();
+    hint.step();
 }

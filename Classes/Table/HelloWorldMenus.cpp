@@ -1,11 +1,12 @@
-// The card table's game and settings sheets, the back and undo keys, leaving the app and the background.
+// The card table's game and settings sheets, the back, undo, hint and rewind keys, leaving the app and the
+// background.
 #include "HelloWorld.h"
 
 #include "BottomMenu.h"
-#include "TextLayer.h"
-#include "Toast.h"
 #include "Global.h"
 #include "InputLayer.h"
+#include "TextLayer.h"
+#include "Toast.h"
 
 #include "Director.h"
 
@@ -46,10 +47,10 @@ void HelloWorld::gameCB(eng::Ref*) {
               {global->getString("Common_NewReplay"), global->getString("Common_NewHard"),
                global->getString("Common_NewEasy"), global->getString("Common_NewSelect"),
                global->getString("Common_NewRandom"), daily},
-              [this](std::string text) { gameBottomMenuCB(std::move(text)); });
+              [this](const std::string& text) { gameBottomMenuCB(text); });
 }
 
-void HelloWorld::gameBottomMenuCB(std::string text) {
+void HelloWorld::gameBottomMenuCB(const std::string& text) {
     Global* global = Global::GetInstance();
     if (text.find(global->getString("Common_NewDaily")) != std::string::npos) {
         if (global->dailyDone.size() < global->dailyCodes.size()) {
@@ -84,7 +85,7 @@ void HelloWorld::settingsCB(eng::Ref*) {
                       global->getString("Common_Sound_Off")),
                global->getString("Common_Help"), global->getString("Common_Scoring"),
                global->getString("Common_Record")},
-              [this](std::string text) { settingsBottomMenuCB(std::move(text)); });
+              [this](const std::string& text) { settingsBottomMenuCB(text); });
 }
 
 namespace {
@@ -96,7 +97,7 @@ void openTextPanel(HelloWorld* table, const std::string& body, const std::string
 }
 } // namespace
 
-void HelloWorld::settingsBottomMenuCB(std::string text) {
+void HelloWorld::settingsBottomMenuCB(const std::string& text) {
     Global* global = Global::GetInstance();
     if (text == global->getString("Common_Help")) {
         openTextPanel(this,
@@ -114,6 +115,7 @@ void HelloWorld::settingsBottomMenuCB(std::string text) {
 }
 
 void HelloWorld::onKeyReleased(eng::KeyCode key) {
+    if (keyboard.onKeyReleased(key)) return;
     if (key == eng::KeyCode::Back) {
         if (exitArmed) {
             saveAndExitGame();
@@ -125,6 +127,10 @@ void HelloWorld::onKeyReleased(eng::KeyCode key) {
         releaseTrackedTouch();
     } else if (key == eng::KeyCode::Undo) {
         rollBack();
+    } else if (key == eng::KeyCode::H) {
+        hint.showHint();
+    } else if (key == eng::KeyCode::R) {
+        hint.rewind();
     }
 }
 

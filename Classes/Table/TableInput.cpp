@@ -105,13 +105,13 @@ void TableInput::onTouchEnded(eng::Touch* touch) {
         return;
     }
 
-    // Cards are carried: choose a destination, carry the move out (with its record), fly.
-    table_.session.beginMove();
+    // Cards are carried: choose a destination, then carry the move out (with its record) and fly.
     eng::Sprite* first = table_.selection.front();
     const int code = first->getTag();
     const int count = static_cast<int>(table_.selection.size());
 
-    bool moved = false;
+    PileRef to;
+    const char* sound = "flingcard1.wav";
     if (dragged) {
         const eng::Rect box = first->getBoundingBox();
         const eng::Size size = first->getContentSize();
@@ -126,15 +126,21 @@ void TableInput::onTouchEnded(eng::Touch* touch) {
         // A fitting column with a run over the limit only explains itself.
         if (drop.overLimit)
             Toast::showToast(Global::GetInstance()->getString("Common_NoEmptySlots"), 4.0f, 116.0f);
-        moved = table_.moveSelection(drop.to);
-        if (moved) Utility::playSFX("dropcard.wav", false, 0.8f, 1.0f);
+        to = drop.to;
+        sound = "dropcard.wav";
     } else {
-        moved = table_.moveSelection(table_.state.chooseTapDestination(code, count));
-        if (moved) Utility::playSFX("flingcard1.wav", false, 0.8f, 1.0f);
-        // A mouse's double-click: its second press would pick up the card this one uncovered.
-        if (moved) eng::Director::getInstance()->getEventDispatcher()->holdOffRepeatPress();
+        to = table_.state.chooseTapDestination(code, count);
     }
+    const bool moved = carryTo(to, sound);
+    // A mouse's double-click: its second press would pick up the card this one uncovered.
+    if (moved && !dragged) eng::Director::getInstance()->getEventDispatcher()->holdOffRepeatPress();
+    trackedTouch.reset();
+}
 
+bool TableInput::carryTo(const PileRef& to, const char* sound) {
+    table_.session.beginMove();
+    const bool moved = table_.moveSelection(to);
+    if (moved) Utility::playSFX(sound, false, 0.8f, 1.0f);
     table_.session.endMove(moved);
     table_.setMovesText(table_.movesText);
     if (!moved) Utility::playSFX("error.wav", false, 0.18f, 1.0f);
@@ -142,5 +148,5 @@ void TableInput::onTouchEnded(eng::Touch* touch) {
     table_.moveAndFreeSelCards();
     table_.checkAutoCom();
     table_.refreshStatusMenu();
-    trackedTouch.reset();
+    return moved;
 }

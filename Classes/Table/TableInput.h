@@ -2,6 +2,8 @@
 // table to move them where a tap or the drop sends them.
 #pragma once
 
+#include "TableState.h"
+
 #include "Ref.h"
 #include "Touch.h"
 #include "Types.h"
@@ -18,6 +20,9 @@ class TableInput {
     void onTouchCancelled(eng::Touch* touch);
     // Lets go of the followed touch; carried cards fly back to where they were picked up.
     void releaseTrackedTouch();
+    // Carries the carried cards to `to` as a lifted finger does: the move (or the error sound), its
+    // count, the flight, the offer to finish and the buttons. `sound` plays when the move is made.
+    bool carryTo(const PileRef& to, const char* sound);
 
     eng::RefPtr<eng::Touch> trackedTouch;
     eng::Vec2 touchStart;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Damage.h"
+#include "WindowPlace.h"
 
 #include <cstdint>
 #include <string>
@@ -21,10 +22,7 @@ class Backend {
     Backend& operator=(const Backend&) = delete;
 
     // Where a window opens, in screen coordinates (SDL_WINDOWPOS_CENTERED allowed).
-    struct WindowPlace {
-        int x = 0, y = 0, width = 0, height = 0;
-        bool maximized = false;
-    };
+    using WindowPlace = eng::WindowPlace;
     // A resizable window (hidden until the first frame is shown); null when no window can be made.
     static Backend* createWindow(const std::string& title, const WindowPlace& place);
     // An XRGB8888 image drawn by SDL's software renderer; needs no display.
@@ -43,8 +41,8 @@ class Backend {
     struct Frame {
         Placement placement;
         const std::vector<PixelRect>* damage = nullptr; // null: the whole image
-        bool clear = true;    // black first (off when the list covers every pixel)
-        bool outline = false; // frame each redrawn rectangle (a debugging aid)
+        bool clear = true;                              // black first (off when the list covers every pixel)
+        bool outline = false;                           // frame each redrawn rectangle (a debugging aid)
     };
     // Draws the list within the damaged rectangles, then presents them.
     virtual void render(const Renderer& renderer, const Frame& frame) = 0;
@@ -60,7 +58,7 @@ class Backend {
     // Saves what was drawn last as a PNG (written atomically).
     bool saveScreenshot(const std::string& path);
 
-    // Window only: resize in screen coordinates; the pixel size follows.
+    // Resizes a window in screen coordinates (the pixel size follows), or a headless image in pixels.
     virtual void resizeWindow(int width, int height) {}
     // Reads the pixel size again (after the window changed size).
     virtual void updateSize() {}

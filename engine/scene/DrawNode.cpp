@@ -34,6 +34,13 @@ void DrawNode::drawRect(const Vec2& a, const Vec2& b, const Color4B& color, floa
     drawLine(d, a, color, width);
 }
 
+void DrawNode::drawSolidRect(const Vec2& a, const Vec2& b, const Color4B& color) {
+    if (!finite(a) || !finite(b)) return;
+    const float x0 = std::fmin(a.x, b.x), x1 = std::fmax(a.x, b.x), y0 = std::fmin(a.y, b.y),
+                y1 = std::fmax(a.y, b.y);
+    quads_.push_back(Quad{{{x0, y1}, {x0, y0}, {x1, y1}, {x1, y0}}, color});
+}
+
 void DrawNode::drawDot(const Vec2& c, float radius, const Color4B& color) {
     if (!finite(c) || !std::isfinite(radius) || radius <= 0) return;
     constexpr int kSlices = 16;

@@ -14,6 +14,8 @@ class DrawNode : public Node {
     void drawLine(const Vec2& from, const Vec2& to, const Color4B& color, float width = 1);
     // The outline of the rectangle between two corners.
     void drawRect(const Vec2& corner, const Vec2& opposite, const Color4B& color, float width = 1);
+    // The rectangle between two corners, filled; upright, so it lands on whole pixels.
+    void drawSolidRect(const Vec2& corner, const Vec2& opposite, const Color4B& color);
     // A filled circle approximated by 16 slices.
     void drawDot(const Vec2& center, float radius, const Color4B& color);
     void clear();

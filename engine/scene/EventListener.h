@@ -18,6 +18,19 @@ enum class KeyCode : int {
     Undo = 47, // desktop undo (Ctrl+Z)
     Enter = 35,
     Backspace = 7,
+    // Desktop keyboard keys, for moving around a screen and for shortcuts.
+    Left = 100,
+    Right = 101,
+    Up = 102,
+    Down = 103,
+    Tab = 104,
+    BackTab = 105, // Shift+Tab
+    Space = 106,
+    F1 = 110,
+    F2 = 111,
+    New = 120, // desktop new (Ctrl+N)
+    H = 131,   // the letter keys alone (no Ctrl, Alt or system key), outside a text box
+    R = 141,
 };
 
 class EventListener : public Ref {

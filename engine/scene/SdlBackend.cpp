@@ -214,12 +214,64 @@ class SdlBackend : public Backend {
     int width_ = 0, height_ = 0;
     bool software_ = false;
 
+    // Hands every picture over to a new software renderer and destroys the old one (the image it
+    // drew to changes size). False, changing nothing, when a picture can't be read or made again.
+    bool moveTextures(SDL_Renderer* next) {
+        if (!software_ || !next) return false;
+        std::vector<std::pair<TexRec*, SDL_Texture*>> moved;
+        bool ok = true;
+        for (TexRec* rec : recs_) {
+            int pitch = 0;
+            const uint32_t* px = readPixels(rec->tex, pitch);
+            SDL_Texture* tex = nullptr;
+            if (px) {
+                std::vector<uint32_t> packed(static_cast<size_t>(rec->w) * static_cast<size_t>(rec->h));
+                for (int y = 0; y < rec->h; ++y)
+                    std::memcpy(&packed[static_cast<size_t>(y) * rec->w], px + static_cast<size_t>(y) * pitch,
+                                static_cast<size_t>(rec->w) * 4);
+                SDL_UnlockTexture(rec->tex);
+                tex = upload(next, rec->w, rec->h, packed.data(), rec->linear);
+            }
+            if (!tex) {
+                ok = false;
+                break;
+            }
+            moved.emplace_back(rec, tex);
+        }
+        if (!ok) {
+            for (auto& [rec, tex] : moved)
+                SDL_DestroyTexture(tex);
+            return false;
+        }
+        for (auto& [rec, tex] : moved) {
+            // Smaller and resampled copies are made again on the new renderer when first needed.
+            for (auto& l : rec->levels) {
+                if (l.tex) SDL_DestroyTexture(l.tex);
+                l = TexRec::Level{};
+            }
+            for (auto& f : rec->fits)
+                if (f.tex) SDL_DestroyTexture(f.tex);
+            rec->fits.clear();
+            rec->fitsFrameScale = 0;
+            rec->cores.clear();
+            SDL_DestroyTexture(rec->tex);
+            rec->tex = tex;
+        }
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = next;
+        rendererReady();
+        return true;
+    }
+
   private:
     // Software renderers get streaming textures: they are plain surfaces whose pixels the backend
     // reads in place (see readPixels), so no second copy is kept.
     SDL_Texture* upload(int w, int h, const uint32_t* argb, bool linear) {
+        return upload(renderer_, w, h, argb, linear);
+    }
+    SDL_Texture* upload(SDL_Renderer* to, int w, int h, const uint32_t* argb, bool linear) {
         SDL_Texture* tex =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+            SDL_CreateTexture(to, SDL_PIXELFORMAT_ARGB8888,
                               software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
         if (!tex) {
             log("texture: can't create %dx%d: %s", w, h, SDL_GetError());
@@ -772,6 +824,22 @@ class HeadlessBackend : public SdlBackend {
     }
     bool isHeadless() const override { return true; }
     SDL_Surface* directTarget() const override { return surface_; }
+    // A new image of the new size, black until drawn, with the same pictures.
+    void resizeWindow(int w, int h) override {
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || (w == width_ && h == height_)) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!renderer || !moveTextures(renderer)) {
+            log("headless: can't resize to %dx%d: %s", w, h, SDL_GetError());
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (surface) SDL_FreeSurface(surface);
+            return;
+        }
+        SDL_FreeSurface(surface_);
+        surface_ = surface;
+        width_ = w;
+        height_ = h;
+    }
     void render(const Renderer& renderer, const Frame& frame) override { draw(renderer, frame); }
     bool readPixels(std::vector<uint32_t>& xrgb, int& w, int& h) override {
         SDL_RenderFlush(renderer_);

@@ -11,13 +11,15 @@
 #include "Renderer.h"
 #include "Settings.h"
 #include "Texture.h"
+#include "WindowPlace.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace eng {
 
@@ -44,6 +46,7 @@ struct View::State {
     SDL_Rect place{0, 0, 0, 0};
     bool maximized = false;
     bool ctrlDown = false; // from the Ctrl keys' own events, not a per-frame state read
+    bool shiftDown = false;
     // What each held key was pressed as, so its release is the same key (Ctrl may be up by then).
     std::array<KeyCode, SDL_NUM_SCANCODES> pressedAs{};
 };
@@ -57,43 +60,32 @@ int toPixels(float v) {
     return static_cast<int>(std::lround(v));
 }
 
-// Where the window opened last ("x,y,width,height,maximised"), if it still lands on a screen.
+// Where the window was left last time, if that still lies on a screen.
 bool rememberedPlace(Backend::WindowPlace& place) {
-    const std::string text = Settings::getInstance()->getStringForKey(kPlaceKey, "");
-    int x = 0, y = 0, w = 0, h = 0, m = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%d%c", &x, &y, &w, &h, &m, &tail) != 5) return false;
-    if (w < 100 || h < 100 || w > kMaxSide || h > kMaxSide) return false;
-    const SDL_Rect want{x, y, w, h};
+    const std::optional<WindowPlace> kept =
+        WindowPlace::parse(Settings::getInstance()->getStringForKey(kPlaceKey, ""));
+    if (!kept) return false;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect usable, common;
-        // At least a good part of the title bar must be on a screen, or the player can't move it back.
-        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 && SDL_IntersectRect(&want, &usable, &common) &&
-            common.w >= std::min(w, 100) && common.h >= std::min(h, 100)) {
-            place = Backend::WindowPlace{x, y, w, h, m != 0};
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 &&
+            kept->reachableOn(usable.x, usable.y, usable.w, usable.h)) {
+            place = *kept;
             return true;
         }
     }
     return false;
 }
 
-// The largest window of the frame's aspect that fits the usable screen, at most 90 % of its height.
+// The largest window of the frame's aspect that fits the usable screen, centred on it.
 Backend::WindowPlace fittedPlace(const Size& frame) {
-    Backend::WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                               toPixels(frame.width), toPixels(frame.height), false};
+    Backend::WindowPlace place = WindowPlace::fitted(frame.width, frame.height, 0, 0);
     SDL_Rect usable;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return place;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        float h = std::floor(static_cast<float>(usable.h) * 0.9f);
-        float w = h * frame.width / frame.height;
-        if (w > static_cast<float>(usable.w) * 0.95f) {
-            w = std::floor(static_cast<float>(usable.w) * 0.95f);
-            h = w * frame.height / frame.width;
-        }
-        place.width = std::max(1, toPixels(w));
-        place.height = std::max(1, toPixels(h));
-    }
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        place = WindowPlace::fitted(frame.width, frame.height, usable.w, usable.h);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    place.x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
     return place;
 }
 } // namespace
@@ -108,10 +100,9 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
     if (!usable(size)) return nullptr;
     Backend::WindowPlace place;
     if (zoom != 1) {
-        place = Backend::WindowPlace{static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                                     static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                                     std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)),
-                                     false};
+        place = Backend::WindowPlace{
+            static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+            std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)), false};
     } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         if (!rememberedPlace(place)) place = fittedPlace(size);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -271,6 +262,12 @@ void View::setShowRedraws(bool show) {
     state_->fullRedraw = true;
 }
 
+void View::resizeWindow(int width, int height) {
+    backend_->resizeWindow(width, height);
+    backend_->updateSize();
+    fit();
+}
+
 int View::getPixelWidth() const {
     return backend_->pixelWidth();
 }
@@ -351,13 +348,39 @@ bool View::saveScreenshot(const std::string& path) const {
 
 namespace {
 
-KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown) {
+KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown, bool shiftDown) {
+    const bool ctrl = ctrlDown || (key.keysym.mod & KMOD_CTRL);
+    const bool shift = shiftDown || (key.keysym.mod & KMOD_SHIFT);
+    // Letters by what the layout writes; a text box with the keyboard takes them as text.
+    const bool plain = !ctrl && !(key.keysym.mod & (KMOD_ALT | KMOD_GUI));
+    if (plain && !EditBox::getFocused()) {
+        if (key.keysym.sym == SDLK_h) return KeyCode::H;
+        if (key.keysym.sym == SDLK_r) return KeyCode::R;
+    }
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_AC_BACK:
         return KeyCode::Back;
     case SDL_SCANCODE_Z:
-        return (ctrlDown || (key.keysym.mod & KMOD_CTRL)) ? KeyCode::Undo : KeyCode::None;
+        return ctrl ? KeyCode::Undo : KeyCode::None;
+    case SDL_SCANCODE_N:
+        return ctrl ? KeyCode::New : KeyCode::None;
+    case SDL_SCANCODE_LEFT:
+        return KeyCode::Left;
+    case SDL_SCANCODE_RIGHT:
+        return KeyCode::Right;
+    case SDL_SCANCODE_UP:
+        return KeyCode::Up;
+    case SDL_SCANCODE_DOWN:
+        return KeyCode::Down;
+    case SDL_SCANCODE_TAB:
+        return shift ? KeyCode::BackTab : KeyCode::Tab;
+    case SDL_SCANCODE_SPACE:
+        return KeyCode::Space;
+    case SDL_SCANCODE_F1:
+        return KeyCode::F1;
+    case SDL_SCANCODE_F2:
+        return KeyCode::F2;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
         return KeyCode::Enter;
@@ -405,15 +428,23 @@ bool View::pollEvents() {
         if (state_->maximized) return;
         SDL_GetWindowPosition(window, &state_->place.x, &state_->place.y);
         SDL_GetWindowSize(window, &state_->place.w, &state_->place.h);
+        // An X window manager puts a new window's frame, not its inside, where it is asked to: keep
+        // the frame's corner, or the window opens a title bar lower each time.
+        int top = 0, left = 0;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0 &&
+            SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+            state_->place.x -= left;
+            state_->place.y -= top;
+        }
     };
     auto close = [&] {
         enterBackground(state_->background);
         state_->closeRequested = true;
         const SDL_Rect& r = state_->place;
         if (r.w > 0 && r.h > 0) {
-            char text[80];
-            std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", r.x, r.y, r.w, r.h, state_->maximized ? 1 : 0);
-            Settings::getInstance()->setStringForKey(kPlaceKey, text);
+            Settings::getInstance()->setStringForKey(
+                kPlaceKey, WindowPlace{r.x, r.y, r.w, r.h, state_->maximized}.format());
             Settings::getInstance()->flush();
         }
     };
@@ -462,6 +493,7 @@ bool View::pollEvents() {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 state_->ctrlDown = false;
+                state_->shiftDown = false;
                 if (state_->mouseDown) {
                     state_->mouseDown = false;
                     int x = 0, y = 0;
@@ -508,6 +540,8 @@ bool View::pollEvents() {
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode == SDL_SCANCODE_LCTRL || e.key.keysym.scancode == SDL_SCANCODE_RCTRL)
                 state_->ctrlDown = true;
+            if (e.key.keysym.scancode == SDL_SCANCODE_LSHIFT || e.key.keysym.scancode == SDL_SCANCODE_RSHIFT)
+                state_->shiftDown = true;
             // A text box with the keyboard takes Backspace (repeating) and Return first.
             if (EditBox::getFocused()) {
                 if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) EditBox::deleteBackward();
@@ -521,16 +555,26 @@ bool View::pollEvents() {
                 break;
             }
             if (!e.key.repeat) {
-                const KeyCode k = keyFor(e.key, state_->ctrlDown);
+                const KeyCode k = keyFor(e.key, state_->ctrlDown, state_->shiftDown);
                 state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES] = k;
                 if (k != KeyCode::None) events->dispatchKeyPressed(k);
+            } else {
+                // A held arrow or Tab goes on moving, as in any list; other keys act once per press.
+                const KeyCode k =
+                    state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES];
+                if (k == KeyCode::Left || k == KeyCode::Right || k == KeyCode::Up || k == KeyCode::Down ||
+                    k == KeyCode::Tab || k == KeyCode::BackTab)
+                    events->dispatchKeyPressed(k);
             }
             break;
         case SDL_KEYUP: {
             if (e.key.keysym.scancode == SDL_SCANCODE_LCTRL || e.key.keysym.scancode == SDL_SCANCODE_RCTRL)
                 state_->ctrlDown = false;
+            if (e.key.keysym.scancode == SDL_SCANCODE_LSHIFT || e.key.keysym.scancode == SDL_SCANCODE_RSHIFT)
+                state_->shiftDown = false;
             KeyCode& held = state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES];
-            const KeyCode k = held != KeyCode::None ? held : keyFor(e.key, state_->ctrlDown);
+            const KeyCode k =
+                held != KeyCode::None ? held : keyFor(e.key, state_->ctrlDown, state_->shiftDown);
             held = KeyCode::None;
             if (k != KeyCode::None) events->dispatchKeyReleased(k);
             break;

@@ -18,7 +18,7 @@ class Texture;
 enum class ResolutionPolicy { FixedWidth };
 
 class View : public Ref {
-public:
+  public:
     // A resizable window titled `title` with the frame's aspect ratio: where the player left it last
     // time, else the largest that fits the usable screen (at most 90 % of its height). With a zoom
     // other than 1, the frame size times the zoom.
@@ -36,9 +36,9 @@ public:
     // decided here; a window resized later shows the same visible area, scaled to fit and centred.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const;
-    Size getVisibleSize() const;  // design units
+    Size getVisibleSize() const; // design units
     Vec2 getVisibleOrigin() const { return {0, 0}; }
-    float getScale() const;       // framebuffer pixels per design unit
+    float getScale() const; // framebuffer pixels per design unit
     // The whole window in design units (wider or taller than the visible area when it letterboxes).
     Rect getWindowRect() const;
     // What fills the window outside the visible area: the texture's `source` pixels as tiles of
@@ -47,6 +47,9 @@ public:
     void setBackdrop(Texture* texture, const Rect& source, const Size& tile);
     // Frames each redrawn rectangle, kept until the next redraw (a debugging aid).
     void setShowRedraws(bool show);
+    // Resizes the window (re-centred on its screen), or a headless image to that many pixels: the
+    // same visible area, fitted to the new size, as when the player resizes the window.
+    void resizeWindow(int width, int height);
     int getPixelWidth() const;
     int getPixelHeight() const;
 
@@ -71,7 +74,7 @@ public:
     Backend* getBackend() const { return backend_.get(); }
     bool isHeadless() const;
 
-private:
+  private:
     View() = default;
     void fit();
     void addBackdrop(Renderer& renderer) const;

@@ -153,7 +153,8 @@ std::vector<std::string> requiredSounds() {
     return names;
 }
 
-std::vector<std::string> requiredStringKeys() {
+namespace {
+std::vector<std::string> screenStringKeys() {
     return {"Common_Code",          "Common_Score",        "Common_Time",
             "Common_Moves",         "Common_Game",         "Common_Settings",
             "Common_Rollback",      "Common_Complete",     "Common_Win",
@@ -171,6 +172,16 @@ std::vector<std::string> requiredStringKeys() {
             "Common_PrePage",       "Common_NextPage",     "Common_InputTitle",
             "Common_InputWrong",    "Common_OK",           "Promote_Tressel_Title",
             "Promote_Tressel_1",    "Promote_NoThanks",    "Promote_Download"};
+}
+} // namespace
+
+std::vector<std::string> requiredStringKeys() {
+    std::vector<std::string> keys = screenStringKeys();
+    // The desktop's solver help: the title's winnable line and the hint and rewind toasts.
+    for (const char* key : {"Hint_Winnable", "Hint_NotWinnable", "Hint_Checking", "Hint_Lost", "Hint_None",
+                            "Hint_NoRewind", "Hint_StillWinnable"})
+        keys.emplace_back(key);
+    return keys;
 }
 
 } // namespace assets

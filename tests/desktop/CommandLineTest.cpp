@@ -88,6 +88,17 @@ TEST(CommandLine, RefusedLinesSayWhy) {
         {{"--print-daily", "-001-01-01"}, "--print-daily"},
         {{"--headless", "--size", "640x1136junk"}, "--size"},
         {{"--print-deal", " 5"}, "--print-deal"},
+        {{"--solve", ""}, "--solve needs a game number"},
+        {{"--solve", "12a"}, "--solve needs a game number"},
+        {{"--solve", "+5"}, "--solve needs a game number"},
+        {{"--solve", "1.."}, "--solve needs a game number"},
+        {{"--solve", "..3"}, "--solve needs a game number"},
+        {{"--solve", "1...3"}, "--solve needs a game number"},
+        {{"--solve", "1..2..3"}, "--solve needs a game number"},
+        {{"--solve", "99999999999"}, "--solve needs a game number"},
+        {{"--solve", "3..1"}, "FIRST <= LAST"},
+        {{"--solve", "0..1000000"}, "limited to 1000000 games"},
+        {{"--solve"}, "needs a value"},
         {{"--headless", "--screenshot", ""}, "--screenshot"},
         {{"--screenshot", "a.png"}, "--headless"},
         {{"--frames", "0"}, "--frames"},
@@ -118,6 +129,17 @@ TEST(CommandLine, GoodLinesGiveTheirOptions) {
     ASSERT_EQ(p.error, "") << "acts at once, as before";
     EXPECT_EQ(p.options.action, Options::Action::PrintDeal);
     EXPECT_EQ(p.options.dealNumber, -3);
+
+    p = desktop::parseCommandLine({"--solve", "-2..999997", "--bogus"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.action, Options::Action::Solve);
+    EXPECT_EQ(p.options.solveFirst, -2);
+    EXPECT_EQ(p.options.solveLast, 999997);
+    EXPECT_TRUE(p.options.solveRange);
+    p = desktop::parseCommandLine({"--solve", "11982"});
+    EXPECT_EQ(p.options.solveFirst, 11982);
+    EXPECT_EQ(p.options.solveLast, 11982);
+    EXPECT_FALSE(p.options.solveRange);
 
     p = desktop::parseCommandLine({"--print-daily", "2024-06-15"});
     EXPECT_EQ(p.options.action, Options::Action::PrintDaily);

@@ -28,6 +28,7 @@ class ProbeApp : public eng::Application {
     int backgrounds = 0, foregrounds = 0;
     std::vector<std::pair<char, eng::Vec2>> touches;
     std::vector<eng::KeyCode> keys;
+    std::vector<eng::KeyCode> pressed;
     eng::Layer* layer = nullptr;
 
     bool applicationDidFinishLaunching() override {
@@ -58,6 +59,7 @@ class ProbeApp : public eng::Application {
         d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, layer);
         auto* key = eng::KeyListener::create();
         key->onKeyReleased = [this](eng::KeyCode k) { keys.push_back(k); };
+        key->onKeyPressed = [this](eng::KeyCode k) { pressed.push_back(k); };
         d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(key, layer);
         d->runWithScene(scene);
         return true;
@@ -156,7 +158,7 @@ TEST(TestDriver, EachRunHasItsOwnDataDirLanguageAndSeedAndLeavesNothingBehind) {
         o.language = run == 0 ? "zh_CN" : "fr";
         o.seed = 42;
         eng::TestDriver driver(o);
-        const std::string dir = driver.dataDir();
+        const std::string& dir = driver.dataDir();
         EXPECT_EQ(eng::FileUtils::getInstance()->getWritablePath(), dir);
         ASSERT_TRUE(std::filesystem::is_directory(dir));
         EXPECT_TRUE(std::filesystem::is_empty(dir));
@@ -218,13 +220,22 @@ TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
     struct KeyCase {
         SDL_Scancode code;
         uint16_t mod;
+        SDL_Keycode sym = SDLK_UNKNOWN;
     };
-    for (KeyCase k : {KeyCase{SDL_SCANCODE_ESCAPE, 0}, KeyCase{SDL_SCANCODE_AC_BACK, 0},
-                      KeyCase{SDL_SCANCODE_Z, KMOD_LCTRL}, KeyCase{SDL_SCANCODE_Z, 0}}) {
+    for (KeyCase k :
+         {KeyCase{SDL_SCANCODE_ESCAPE, 0}, KeyCase{SDL_SCANCODE_AC_BACK, 0},
+          KeyCase{SDL_SCANCODE_Z, KMOD_LCTRL}, KeyCase{SDL_SCANCODE_Z, 0}, KeyCase{SDL_SCANCODE_LEFT, 0},
+          KeyCase{SDL_SCANCODE_RIGHT, 0}, KeyCase{SDL_SCANCODE_UP, 0}, KeyCase{SDL_SCANCODE_DOWN, 0},
+          KeyCase{SDL_SCANCODE_TAB, 0}, KeyCase{SDL_SCANCODE_TAB, KMOD_LSHIFT},
+          KeyCase{SDL_SCANCODE_SPACE, 0}, KeyCase{SDL_SCANCODE_F1, 0}, KeyCase{SDL_SCANCODE_F2, 0},
+          KeyCase{SDL_SCANCODE_N, KMOD_RCTRL}, KeyCase{SDL_SCANCODE_N, 0}, KeyCase{SDL_SCANCODE_H, 0, SDLK_h},
+          KeyCase{SDL_SCANCODE_H, KMOD_LCTRL, SDLK_h}, KeyCase{SDL_SCANCODE_R, KMOD_LALT, SDLK_r},
+          KeyCase{SDL_SCANCODE_R, 0, SDLK_r}}) {
         e = SDL_Event{};
         e.type = SDL_KEYUP;
         e.key.keysym.scancode = k.code;
         e.key.keysym.mod = k.mod;
+        e.key.keysym.sym = k.sym;
         push(e);
     }
     EXPECT_TRUE(view->pollEvents());
@@ -232,8 +243,29 @@ TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
     EXPECT_TRUE(near(app.touches[0].second, {320, visibleH - 100 / 0.7f}, 0.05f)) << app.touches[0].second.y;
     EXPECT_EQ(app.touches[1].first, 'm');
     EXPECT_TRUE(near(app.touches[2].second, {330, visibleH - 111 / 0.7f}, 0.05f));
-    EXPECT_EQ(app.keys,
-              (std::vector<eng::KeyCode>{eng::KeyCode::Back, eng::KeyCode::Back, eng::KeyCode::Undo}));
+    using K = eng::KeyCode;
+    EXPECT_EQ(app.keys, (std::vector<K>{K::Back, K::Back, K::Undo, K::Left, K::Right, K::Up, K::Down, K::Tab,
+                                        K::BackTab, K::Space, K::F1, K::F2, K::New, K::H, K::R}));
+
+    // A held arrow or Tab repeats its press; other held keys press once.
+    for (SDL_Scancode code : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_TAB, SDL_SCANCODE_SPACE, SDL_SCANCODE_Z}) {
+        for (int repeat : {0, 1, 1}) {
+            e = SDL_Event{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = code;
+            e.key.keysym.mod = code == SDL_SCANCODE_Z ? KMOD_LCTRL : 0;
+            e.key.repeat = static_cast<Uint8>(repeat);
+            push(e);
+        }
+        e.type = SDL_KEYUP;
+        e.key.repeat = 0;
+        push(e);
+    }
+    app.keys.clear();
+    EXPECT_TRUE(view->pollEvents());
+    EXPECT_EQ(app.pressed,
+              (std::vector<K>{K::Right, K::Right, K::Right, K::Tab, K::Tab, K::Tab, K::Space, K::Undo}));
+    EXPECT_EQ(app.keys, (std::vector<K>{K::Right, K::Tab, K::Space, K::Undo}));
 
     e = SDL_Event{};
     e.type = SDL_WINDOWEVENT;

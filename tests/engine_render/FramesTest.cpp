@@ -100,6 +100,8 @@ TEST_F(FramesTest, EachKindOfChangeDrawsOnce) {
          }},
         {"child removed", [&] { extra->removeFromParent(); }},
         {"expose", [&] { driver->view()->invalidate(); }},
+        {"resize", [&] { driver->view()->resizeWindow(400, 240); }},
+        {"resized back", [&] { driver->view()->resizeWindow(320, 240); }},
     };
     for (const Case& c : cases) {
         c.change();

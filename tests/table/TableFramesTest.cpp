@@ -93,11 +93,11 @@ TEST_F(TableFramesTest, DraggedCardsDrawnInPartsEqualWholeFrames) {
     }
 }
 
-// Mean difference per channel between the middle of a wide picture and the tall one, both
-// averaged over blocks of 16 design units, so resampling and the felt's grain do not count while a
-// card or a label out of place does.
-double differenceFromScaled(const std::vector<uint32_t>& wide, int ww, int wh,
-                            const std::vector<uint32_t>& tall, int tw, int th, int x0, int width) {
+// Mean difference per channel between the area (x0, y0, width x height) of a picture and the tall
+// one scaled into it, both averaged over blocks of 16 design units, so resampling and the felt's
+// grain do not count while a card or a label out of place does.
+double differenceFromScaled(const std::vector<uint32_t>& wide, int ww, const std::vector<uint32_t>& tall,
+                            int tw, int th, int x0, int y0, int width, int height) {
     constexpr int kBlock = 16;
     auto mean = [](const std::vector<uint32_t>& px, int stride, int ax, int ay, int bx, int by,
                    double out[3]) {
@@ -118,7 +118,7 @@ double differenceFromScaled(const std::vector<uint32_t>& wide, int ww, int wh,
             double a[3], b[3];
             mean(tall, tw, bx, by, bx + kBlock, by + kBlock, b);
             auto wx = [&](int x) { return x0 + x * width / tw; };
-            auto wy = [&](int y) { return y * wh / th; };
+            auto wy = [&](int y) { return y0 + y * height / th; };
             mean(wide, ww, wx(bx), wy(by), wx(bx + kBlock), wy(by + kBlock), a);
             for (int c = 0; c < 3; ++c)
                 total += std::abs(a[c] - b[c]);
@@ -142,7 +142,7 @@ TEST_F(TableFramesTest, WideWindowsShowTheWholeTableCentredWithFeltAtTheSides) {
         EXPECT_NEAR(scale, static_cast<float>(h) / 1136, 1e-4);
         const int width = static_cast<int>(std::lround(640 * scale));
         const int x0 = (w - width) / 2;
-        EXPECT_LT(differenceFromScaled(wide, ww, wh, tall, tw, th, x0, width), 5.0) << w << "x" << h;
+        EXPECT_LT(differenceFromScaled(wide, ww, tall, tw, th, x0, 0, width, h), 5.0) << w << "x" << h;
         // Felt, not black, on both sides from top to bottom.
         for (int x : {4, x0 / 2, x0 - 3, x0 + width + 3, w - 5}) {
             for (int y : {5, h / 2, h - 5}) {
@@ -154,6 +154,50 @@ TEST_F(TableFramesTest, WideWindowsShowTheWholeTableCentredWithFeltAtTheSides) {
         }
         EXPECT_TRUE(screenshot("table-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
     }
+}
+
+// Opened at the shape of the design (as on a 1280 x 1024 screen), then resized by the player: the
+// whole table stays in view, as large as fits and centred, with felt wherever it does not reach.
+TEST_F(TableFramesTest, AResizedWindowKeepsTheWholeTableInView) {
+    start(640, 1136);
+    int tw = 0, th = 0;
+    const std::vector<uint32_t> tall = grab(tw, th);
+    start(519, 921);
+    for (auto [w, h] : {std::pair{1200, 900}, {600, 1000}, {300, 900}, {1280, 1024}, {519, 921}}) {
+        driver->view()->resizeWindow(w, h);
+        driver->step(1);
+        int ww = 0, wh = 0;
+        const std::vector<uint32_t> px = grab(ww, wh);
+        ASSERT_EQ(ww, w);
+        ASSERT_EQ(wh, h);
+        const float scale = std::min(static_cast<float>(w) / 640, static_cast<float>(h) / 1136);
+        EXPECT_NEAR(driver->view()->getScale(), scale, 2e-3) << w << "x" << h;
+        const int width = static_cast<int>(std::lround(640 * scale));
+        const int height = static_cast<int>(std::lround(1136 * scale));
+        const int x0 = (w - width) / 2, y0 = (h - height) / 2;
+        EXPECT_LT(differenceFromScaled(px, ww, tall, tw, th, x0, y0, width, height), 6.0) << w << "x" << h;
+        // Felt, not black, in every corner of the window.
+        for (auto [x, y] : {std::pair{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}}) {
+            const uint32_t p = px[static_cast<size_t>(y) * ww + x];
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            EXPECT_TRUE(g > r + 10 && g > b)
+                << w << "x" << h << " at " << x << "," << y << ": " << r << "," << g << "," << b;
+        }
+        expectSameAsWhole("resized");
+        // A card dragged in the resized window is drawn in parts the same as whole.
+        eng::Node* card = nullptr;
+        for (eng::Node* c : table()->cardLayer->getChildren())
+            if (!card || c->getPositionY() < card->getPositionY()) card = c;
+        ASSERT_NE(card, nullptr);
+        const eng::Vec2 from = eng::TestDriver::worldCenter(card);
+        driver->touchDown(from.x, from.y);
+        driver->touchMove(from.x + 37.3f, from.y - 51.7f);
+        driver->step(1);
+        expectSameAsWhole("dragged after the resize");
+        driver->touchUp(from.x + 37.3f, from.y - 51.7f);
+        driver->stepSeconds(1.0f);
+    }
+    EXPECT_TRUE(screenshot("table-resized-519x921.png"));
 }
 
 } // namespace

@@ -133,6 +133,27 @@ SaveLayout stuckLayout() {
     return layout;
 }
 
+SaveLayout blackEndgameLayout() {
+    SaveLayout layout;
+    for (int face = 1; face <= 13; ++face) {
+        layout.foundations[0].push_back(card('d', face));
+        layout.foundations[1].push_back(card('h', face));
+        if (face > 4) continue;
+        layout.foundations[2].push_back(card('c', face));
+        layout.foundations[3].push_back(card('s', face));
+    }
+    layout.cells = {card('c', 13), card('s', 13), card('c', 12), -1};
+    layout.columns = {{{card('s', 10)},
+                       {card('s', 5), card('s', 7)},
+                       {card('c', 7), card('c', 11)},
+                       {card('s', 9), card('c', 5), card('s', 12)},
+                       {card('c', 9)},
+                       {card('s', 11), card('c', 6), card('s', 6)},
+                       {card('s', 8)},
+                       {card('c', 10), card('c', 8)}}};
+    return layout;
+}
+
 std::string text(const char* key) {
     return Global::GetInstance()->getString(key);
 }

@@ -74,6 +74,11 @@ std::array<std::vector<int>, 8> orderedColumns();
 // of which column 5 (3 of diamonds on its ace) is out of order and stops diamonds and clubs.
 // Tapping the 3 of diamonds (onto the 4 of clubs) puts every column in order.
 SaveLayout stuckLayout();
+// Red cards all home, clubs and spades up to their fours, kings of clubs and spades and the queen of
+// clubs in free cells 0-2: black cards never go on each other, so only free cells, empty columns and
+// foundations take cards. Winnable, but tapping the queen of spades (column 3) into the last free cell
+// loses it; after that only the 5 of clubs it uncovers can still go home.
+SaveLayout blackEndgameLayout();
 
 // One app run.
 class AppRun {

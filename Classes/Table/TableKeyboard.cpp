@@ -1,0 +1,298 @@
+// Keyboard play on the card table: the keys, the focus ring, and picking up and putting down cards
+// through the table's own move path.
+#include "TableKeyboard.h"
+
+#include "BottomMenu.h"
+#include "Global.h"
+#include "HelloWorld.h"
+#include "PromoteLayer.h"
+#include "RecordLayer.h"
+#include "Toast.h"
+
+#include "Actions.h"
+#include "Director.h"
+#include "DrawNode.h"
+#include "Easing.h"
+#include "EventDispatcher.h"
+#include "Scene.h"
+#include "Sprite.h"
+#include "View.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+// In front of everything on the table, so the watch hears every press before it is claimed.
+constexpr int kPressWatchZOrder = 1 << 20;
+constexpr float kCornerRadius = 9.0f;
+// The table's gold for the focus; a sky blue where held cards would go, so the two states read apart
+// on the felt and on white cards alike.
+const eng::Color4B kFocusColor(255, 204, 51, 255);
+const eng::Color4B kHoldingColor(92, 200, 255, 255);
+const eng::Color4B kEdgeColor(16, 44, 22, 255);
+// The dark edge's width beyond the coloured line.
+constexpr float kEdgeExtra = 2.5f;
+
+std::optional<KeyboardFocus::Step> stepFor(eng::KeyCode key) {
+    using Step = KeyboardFocus::Step;
+    switch (key) {
+    case eng::KeyCode::Left:
+        return Step::Left;
+    case eng::KeyCode::Right:
+        return Step::Right;
+    case eng::KeyCode::Up:
+        return Step::Up;
+    case eng::KeyCode::Down:
+        return Step::Down;
+    case eng::KeyCode::Tab:
+        return Step::Next;
+    case eng::KeyCode::BackTab:
+        return Step::Previous;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A rectangle with rounded corners.
+struct Rounded {
+    float x0, y0, x1, y1, radius;
+};
+
+// Where the rounded rectangle spans across at height y: from first to second (empty when first is not
+// below second).
+std::pair<float, float> spanAt(const Rounded& r, float y) {
+    if (y < r.y0 || y > r.y1) return {1, 0};
+    float dy = 0;
+    if (y > r.y1 - r.radius)
+        dy = y - (r.y1 - r.radius);
+    else if (y < r.y0 + r.radius)
+        dy = r.y0 + r.radius - y;
+    const float dx = r.radius - std::sqrt(std::max(0.0f, r.radius * r.radius - dy * dy));
+    return {r.x0 + dx, r.x1 - dx};
+}
+
+// The band `width` wide along the outline of `r`, as upright rectangles (one pixel high where it
+// bends): those land on whole pixels at any scale, so the ring is as crisp as the cards.
+void fillRing(eng::DrawNode& node, const Rounded& r, float width, float pixel, const eng::Color4B& color) {
+    const float h = width * 0.5f;
+    const Rounded outer{r.x0 - h, r.y0 - h, r.x1 + h, r.y1 + h, r.radius + h};
+    const Rounded inner{r.x0 + h, r.y0 + h, r.x1 - h, r.y1 - h, std::max(0.0f, r.radius - h)};
+    const auto bend = [&](float from, float to) {
+        const int rows = static_cast<int>(std::ceil((to - from) / pixel));
+        for (int row = 0; row < rows; ++row) {
+            const float y = from + static_cast<float>(row) * pixel, top = std::min(to, y + pixel);
+            const float mid = (y + top) * 0.5f;
+            const auto [ox0, ox1] = spanAt(outer, mid);
+            if (ox0 >= ox1) continue;
+            const auto [ix0, ix1] = spanAt(inner, mid);
+            if (ix0 >= ix1) {
+                node.drawSolidRect({ox0, y}, {ox1, top}, color);
+            } else {
+                node.drawSolidRect({ox0, y}, {ix0, top}, color);
+                node.drawSolidRect({ix1, y}, {ox1, top}, color);
+            }
+        }
+    };
+    // Between the bends both outlines run straight up.
+    const float straight0 = r.y0 + r.radius, straight1 = r.y1 - r.radius;
+    bend(outer.y0, straight0);
+    bend(straight1, outer.y1);
+    node.drawSolidRect({outer.x0, straight0}, {inner.x0, straight1}, color);
+    node.drawSolidRect({inner.x1, straight0}, {outer.x1, straight1}, color);
+}
+} // namespace
+
+void TableKeyboard::build() {
+    ring_ = eng::DrawNode::create();
+    ring_->setVisible(false);
+    table_.addChild(ring_);
+
+    pressWatch_ = eng::Node::create();
+    table_.addChild(pressWatch_, kPressWatchZOrder);
+    eng::TouchListener* watch = eng::TouchListener::create();
+    watch->onTouchBegan = [this](eng::Touch*) {
+        onPress();
+        return false;
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(watch,
+                                                                                               pressWatch_);
+}
+
+bool TableKeyboard::covered() const {
+    for (eng::Node* child : table_.getChildren())
+        if (child != pressWatch_ && child->getLocalZOrder() >= BottomMenu::kZOrder) return true;
+    if (eng::Scene* scene = table_.getScene())
+        for (eng::Node* child : scene->getChildren())
+            if (dynamic_cast<RecordLayer*>(child) || dynamic_cast<PromoteLayer*>(child)) return true;
+    return false;
+}
+
+bool TableKeyboard::playable() const {
+    return table_.gameState == HelloWorld::kStatePlaying && !table_.trackedTouch;
+}
+
+bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
+    if (covered()) return false;
+    Global* global = Global::GetInstance();
+    switch (key) {
+    case eng::KeyCode::F1:
+        putBack();
+        table_.settingsBottomMenuCB(global->getString("Common_Help"));
+        return true;
+    case eng::KeyCode::F2:
+    case eng::KeyCode::New:
+        // Exactly when the status bar offers its game button.
+        if (!table_.session.statusButtons(!table_.state.history.empty()).game) return false;
+        putBack();
+        table_.gameCB(nullptr);
+        return true;
+    default:
+        break;
+    }
+
+    const std::optional<KeyboardFocus::Step> step = stepFor(key);
+    const bool act = key == eng::KeyCode::Space || key == eng::KeyCode::Enter;
+    if ((!step && !act) || !playable()) return false;
+    if (!active_) {
+        // The first key only shows where the focus is.
+        active_ = true;
+    } else if (step) {
+        focus_.step(*step, table_.state);
+    } else {
+        const KeyboardFocus::Press press = focus_.press(table_.state);
+        switch (press.kind) {
+        case KeyboardFocus::Press::Pick:
+            pick(press);
+            break;
+        case KeyboardFocus::Press::Put:
+            put(press.to);
+            break;
+        case KeyboardFocus::Press::PutBack:
+            putBack();
+            break;
+        case KeyboardFocus::Press::Nothing:
+            break;
+        }
+    }
+    refresh();
+    return true;
+}
+
+bool TableKeyboard::onKeyReleased(eng::KeyCode key) {
+    if (!focus_.holding()) return false;
+    if (key == eng::KeyCode::Back) {
+        putBack();
+        return true;
+    }
+    if (key == eng::KeyCode::Undo) putBack();
+    return false;
+}
+
+void TableKeyboard::onPress() {
+    putBack();
+    active_ = false;
+    refresh();
+}
+
+void TableKeyboard::pick(const KeyboardFocus::Press& press) {
+    if (!table_.selection.empty()) return;
+    const std::vector<int> run = table_.state.movableRunFrom(press.code);
+    if (static_cast<int>(run.size()) != press.count) return;
+    std::vector<eng::Sprite*> cards;
+    for (int code : run)
+        if (eng::Sprite* card = table_.findCardSp(code)) cards.push_back(card);
+    if (cards.size() != run.size()) return;
+
+    // As a finger picks them up: the clock starts, the cards lift and come to the front.
+    table_.timerRunning = true;
+    table_.landingPosition = table_.getNodeItsTarPos(cards.front());
+    table_.selection = cards;
+    for (eng::Sprite* card : cards) {
+        card->runAction(eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.2f)));
+        card->setLocalZOrder(1);
+    }
+    focus_.hold(press, focus_.pile());
+}
+
+void TableKeyboard::put(const PileRef& to) {
+    const int code = focus_.heldCode();
+    const int count = focus_.heldCount();
+    focus_.letGo();
+    if (table_.selection.empty()) return;
+    // As for a drop on a column that fits: a run over the limit explains itself.
+    const TableState& piles = table_.state;
+    if (to.kind == PileRef::Column && piles.columnAccepts(to.index, code) &&
+        count > piles.howManyCardsCanMoveInOnceSuperMove(to.index))
+        Toast::showToast(Global::GetInstance()->getString("Common_NoEmptySlots"), 4.0f, 116.0f);
+    table_.input.carryTo(to, "dropcard.wav");
+}
+
+void TableKeyboard::putBack() {
+    if (!focus_.holding()) return;
+    focus_.letGo();
+    if (!table_.selection.empty()) table_.moveAndFreeSelCards();
+}
+
+LayoutRect TableKeyboard::focusedRect() const {
+    const float w = table_.cardSize.width, h = table_.cardSize.height;
+    const auto slot = [w, h](const eng::Vec2& topLeft) { return LayoutRect{topLeft.x, topLeft.y - h, w, h}; };
+    const PileRef pile = focus_.pile();
+    switch (pile.kind) {
+    case PileRef::Foundation:
+        return slot(table_.foundationSlotPosition(pile.index));
+    case PileRef::Cell:
+        return slot(table_.cellSlotPosition(pile.index));
+    default:
+        break;
+    }
+    const auto& column = table_.state.columns[pile.index];
+    const int depth = std::min(focus_.depth(), static_cast<int>(column.size()));
+    eng::Sprite* first =
+        depth > 0 ? table_.findCardSp(column[column.size() - static_cast<size_t>(depth)]) : nullptr;
+    eng::Sprite* last = depth > 0 ? table_.findCardSp(column.back()) : nullptr;
+    if (!first || !last) return slot(table_.laidPosition(pile.index, 0));
+    const eng::Vec2 top = table_.getNodeItsTarPos(first);
+    const float bottom = table_.getNodeItsTarPos(last).y - h;
+    return {top.x, bottom, w, top.y - bottom};
+}
+
+void TableKeyboard::refresh() {
+    if (!ring_) return;
+    // A new deal, the finish or a finger took the held cards.
+    if (focus_.holding() && table_.selection.empty()) focus_.letGo();
+    focus_.fit(table_.state);
+
+    std::optional<LayoutRect> want;
+    if (active_ && table_.gameState == HelloWorld::kStatePlaying) want = focusedRect();
+    const bool holding = focus_.holding();
+    const eng::View* view = eng::Director::getInstance()->getView();
+    const float scale = view && view->getScale() > 0 ? view->getScale() : 1.0f;
+    if (want == shownRect_ && holding == shownHolding_ && scale == shownScale_) return;
+    shownRect_ = want;
+    shownHolding_ = holding;
+    shownScale_ = scale;
+    if (want) draw(*want, holding, scale);
+    ring_->setVisible(want.has_value());
+}
+
+void TableKeyboard::draw(const LayoutRect& rect, bool holding, float scale) {
+    ring_->clear();
+    const float m = kRingMargin;
+    // In a small window the line keeps at least three pixels of colour and one of dark edge each side.
+    const float pixel = 1.0f / scale;
+    const float width = std::max(kRingWidth, 3 * pixel);
+    const float edge = std::max(kEdgeExtra, 2 * pixel);
+    // Around the first column and the top row the ring would pass the edge of the screen: there it
+    // runs along the edge instead, so it is always seen whole.
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const float inset = (width + edge) * 0.5f;
+    const float x0 = std::max(rect.x - m, inset), y0 = std::max(rect.y - m, inset);
+    const float x1 = std::min(rect.maxX() + m, visible.width - inset);
+    const float y1 = std::min(rect.maxY() + m, visible.height - inset);
+    const float radius = std::min({kCornerRadius, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f});
+    const Rounded outline{x0, y0, x1, y1, radius};
+    // A dark edge keeps the ring readable on the felt and on light cards alike.
+    fillRing(*ring_, outline, width + edge, pixel, kEdgeColor);
+    fillRing(*ring_, outline, width, pixel, holding ? kHoldingColor : kFocusColor);
+}

@@ -1,0 +1,65 @@
+// Keyboard play on the card table: keys move a focus ring over the piles, pick cards up and put them
+// down through the same move path as touch, and open the sheets by their shortcuts.
+#pragma once
+
+#include "KeyboardFocus.h"
+#include "TableLayout.h"
+
+#include "EventListener.h"
+
+#include <optional>
+
+namespace eng {
+class DrawNode;
+class Node;
+} // namespace eng
+class HelloWorld;
+
+class TableKeyboard {
+  public:
+    // The ring is drawn this far outside the cards it surrounds, with lines this thick (thicker in a
+    // window too small for them to show three pixels).
+    static constexpr float kRingMargin = 5.0f;
+    static constexpr float kRingWidth = 4.0f;
+
+    explicit TableKeyboard(HelloWorld& table) : table_(table) {}
+
+    // The ring node at the current end of the table's children (above the cards laid so far), and the
+    // listener that notices every press.
+    void build();
+    // Arrows, Tab, Space, Enter and the shortcuts; true when the key was used.
+    bool onKeyPressed(eng::KeyCode key);
+    // The back key puts held cards back and is used up doing it; undo first puts them back and goes on.
+    bool onKeyReleased(eng::KeyCode key);
+    // A touch or click anywhere: the ring hides and held cards go back, the pointer takes over.
+    void onPress();
+    // Once a frame: follows the piles and redraws the ring only when what it shows changed.
+    void refresh();
+
+    const KeyboardFocus& focus() const { return focus_; }
+    bool ringShown() const { return shownRect_.has_value(); }
+    // Where the ring is drawn (table coordinates, the cards' outline before the margin), if shown.
+    std::optional<LayoutRect> ringRect() const { return shownRect_; }
+    eng::DrawNode* ring() const { return ring_; }
+
+  private:
+    // Keys act on the table only when nothing covers it, a game is in play and no finger holds cards.
+    bool covered() const;
+    bool playable() const;
+    void pick(const KeyboardFocus::Press& press);
+    void put(const PileRef& to);
+    void putBack();
+    // The outline of what the focus covers: the cards at their places, or the empty slot.
+    LayoutRect focusedRect() const;
+    // `scale`: window pixels per table unit, so the line stays crisp in a small window.
+    void draw(const LayoutRect& rect, bool holding, float scale);
+
+    HelloWorld& table_;
+    KeyboardFocus focus_;
+    bool active_ = false; // a key was used since the last press of the pointer
+    eng::DrawNode* ring_ = nullptr;
+    eng::Node* pressWatch_ = nullptr;
+    std::optional<LayoutRect> shownRect_;
+    bool shownHolding_ = false;
+    float shownScale_ = 0;
+};

@@ -1,0 +1,7 @@
+// `freecell --solve N` and `--solve FIRST..LAST`: winning lines of numbered deals in exchange notation.
+#pragma once
+
+// Prints the solution of each game from first to last, each after a line #N when asked for as a range;
+// the exit status is 0 when every game was solved, 1 when one was proved unsolvable (and none given up),
+// 3 when the search gave up on one.
+int runSolveCommand(int first, int last, bool range);

@@ -1,0 +1,125 @@
+// `freecell --solve`: the printed lines, read back as exchange notation, are legal moves that win each
+// deal; the exit statuses.
+#include "TableState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct CommandRun {
+    int status = -1;
+    std::string output; // stdout and stderr together
+};
+
+CommandRun solveCommand(const std::string& argument) {
+    const std::string command = std::string(FREECELL_PROGRAM) + " --solve '" + argument + "' 2>&1";
+    CommandRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Plays one move written as "3a", "1h", "a5", "52" or "13v2" on the table; false when the text is
+// not such a move or the table refuses it. A count is only allowed, and then needed, for more than
+// one card going to an empty column; onto a card, the card that fits says how many go.
+bool playNotation(TableState& t, const std::string& move) {
+    if (move.size() < 2) return false;
+    const char from = move[0], to = move[1];
+    const bool fromColumn = from >= '1' && from <= '8', fromCell = from >= 'a' && from <= 'd';
+    if (!fromColumn && !fromCell) return false;
+    PileRef dest;
+    if (to >= '1' && to <= '8')
+        dest = {PileRef::Column, to - '1'};
+    else if (to >= 'a' && to <= 'd')
+        dest = {PileRef::Cell, to - 'a'};
+    else if (to != 'h')
+        return false;
+    int given = 0;
+    if (move.size() > 2) {
+        if (move[2] != 'v' || move.size() == 3 || move.size() > 5) return false;
+        for (std::size_t i = 3; i < move.size(); ++i) {
+            if (move[i] < '0' || move[i] > '9') return false;
+            given = given * 10 + (move[i] - '0');
+        }
+        if (given < 2 || !fromColumn || dest.kind != PileRef::Column || !t.columns[dest.index].empty())
+            return false;
+    }
+    int code = kNoCard;
+    if (fromCell) {
+        code = t.freeCells[from - 'a'];
+    } else {
+        const std::vector<int>& column = t.columns[from - '1'];
+        if (column.empty()) return false;
+        int count = given > 0 ? given : 1;
+        if (dest.kind == PileRef::Column && !t.columns[dest.index].empty()) {
+            count = 0;
+            for (int k = 1; k <= static_cast<int>(column.size()) && count == 0; ++k)
+                if (t.columnAccepts(dest.index, column[column.size() - k])) count = k;
+        }
+        if (count == 0 || count > static_cast<int>(column.size())) return false;
+        code = column[column.size() - count];
+        if (t.movableRunFrom(code).size() != static_cast<std::size_t>(count)) return false;
+    }
+    if (code == kNoCard) return false;
+    if (to == 'h')
+        for (int f = 0; f < 4 && !dest.valid(); ++f)
+            if (t.foundationAccepts(f, code)) dest = {PileRef::Foundation, f};
+    return dest.valid() && t.applyMove(code, dest).moved;
+}
+
+TEST(SolveCommand, EveryLineOfARangeIsALegalMoveAndEachDealEndsWon) {
+    constexpr int kFirst = 1, kLast = 30;
+    const CommandRun run = solveCommand(std::to_string(kFirst) + ".." + std::to_string(kLast));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = linesOf(run.output);
+    std::size_t at = 0;
+    int countedMoves = 0;
+    for (int game = kFirst; game <= kLast; ++game) {
+        SCOPED_TRACE(game);
+        ASSERT_LT(at, lines.size());
+        ASSERT_EQ(lines[at++], "#" + std::to_string(game));
+        TableState table = TableState::fromDeal(game);
+        for (; at < lines.size() && lines[at][0] != '#'; ++at) {
+            ASSERT_TRUE(playNotation(table, lines[at])) << "move " << lines[at];
+            countedMoves += lines[at].find('v') != std::string::npos;
+        }
+        EXPECT_TRUE(table.isWon());
+    }
+    EXPECT_EQ(at, lines.size());
+    EXPECT_GT(countedMoves, 0) << "the sample should include runs moved to empty columns";
+}
+
+TEST(SolveCommand, ProvesDeal11982UnsolvableAlsoInsideARange) {
+    const CommandRun one = solveCommand("11982");
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.output, "unsolvable\n");
+
+    const CommandRun range = solveCommand("11982..11983");
+    EXPECT_EQ(range.status, 1) << "one deal without a win, none given up";
+    const std::vector<std::string> lines = linesOf(range.output);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "#11982");
+    EXPECT_EQ(lines[1], "unsolvable");
+    EXPECT_EQ(lines[2], "#11983");
+}
+
+} // namespace
