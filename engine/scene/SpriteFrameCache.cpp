@@ -736,6 +736,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         }
         return added > 0 || frames->dict.empty();
     }
+    TextureCache::keepLargeBuffersOutOfHeap();
     std::string atlasBytes;
     FileUtils::getInstance()->getContents(texturePath, atlasBytes);
     const uint64_t key = sheetKey(text, atlasBytes, scale);

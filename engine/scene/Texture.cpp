@@ -160,12 +160,7 @@ bool decodeImage(const std::string& bytes, std::vector<uint32_t>& out, int& w, i
 } // namespace
 
 bool TextureCache::decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height) {
-#ifdef __GLIBC__
-    // Pictures pass through buffers of megabytes: keep them out of the heap (glibc raises its mmap
-    // threshold after the first large free) so each goes back to the system as soon as it is freed.
-    static const bool mmapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
-    (void)mmapped;
-#endif
+    keepLargeBuffersOutOfHeap();
     std::string bytes;
     if (name.empty() || !FileUtils::getInstance()->getContents(name, bytes)) {
         log("texture: can't find %s", name.c_str());
@@ -176,6 +171,15 @@ bool TextureCache::decode(const std::string& name, std::vector<uint32_t>& rgba, 
         return false;
     }
     return true;
+}
+
+void TextureCache::keepLargeBuffersOutOfHeap() {
+#ifdef __GLIBC__
+    // Pictures pass through buffers of megabytes: keep them out of the heap (glibc raises its mmap
+    // threshold after the first large free) so each goes back to the system as soon as it is freed.
+    static const bool mmapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    (void)mmapped;
+#endif
 }
 
 void TextureCache::trimHeap() {

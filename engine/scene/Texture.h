@@ -51,6 +51,8 @@ class TextureCache {
     static bool decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height);
     // Hands the heap left over by a large decode back to the system.
     static void trimHeap();
+    // Buffers of pictures are mapped apart from the heap from now on, so freeing one returns it.
+    static void keepLargeBuffersOutOfHeap();
     Texture* getTextureForKey(const std::string& name) const;
     void removeAllTextures();
     size_t textureCount() const;
