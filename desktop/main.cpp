@@ -38,13 +38,14 @@ int usageError(const std::string& what) {
     return 2;
 }
 
-// SDL falls back to its offscreen driver when there is no display: a window nobody can see.
+// SDL falls back to its offscreen driver when there is no display: a window nobody can see. A real
+// display stays open for the window (starting SDL's video again would cost tens of milliseconds).
 bool haveDisplay() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool real =
         driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
 

@@ -2,8 +2,10 @@
 // without a sound card. Pitch is recorded but not applied: SDL_mixer has no resampling per channel.
 #include "Audio.h"
 
+#include "Director.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "Scheduler.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -21,6 +23,7 @@ namespace eng {
 
 namespace {
 constexpr int kChannels = 32;
+const char* const kOpenKey = "audio.open";
 
 float clamp01(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
@@ -34,6 +37,7 @@ int mixVolume(float gain, float volume) {
 struct Audio::Impl {
     bool silent = true;
     bool deviceOpen = false;
+    bool openPending = false; // the default device opens after the first frame, or at the first sound
     float effectsVolume = 1, musicVolume = 1;
     unsigned nextId = 1;
     std::function<void(const Played&)> observer;
@@ -49,8 +53,9 @@ struct Audio::Impl {
     std::string musicBytes; // SDL_mixer streams from these while the music plays
     std::string musicName;
 
+    // Effects preloaded but not played yet (on either device).
+    std::unordered_set<std::string> preloaded;
     // Silent device.
-    std::unordered_set<std::string> silentLoaded;
     bool silentMusicPlaying = false;
 
     Mix_Chunk* loadChunk(const std::string& name) {
@@ -126,8 +131,19 @@ bool Audio::open() {
         a.silent = true;
         return true;
     }
-    openMixer(nullptr);
+    // Opening a sound server can take from tens of milliseconds to a tenth of a second (more without
+    // one): the first frame goes on screen first. A sound asked for before then opens it at once.
+    a.openPending = true;
+    Director::getInstance()->getScheduler()->scheduleOnce([this](float) { openPendingDevice(); }, this, 0,
+                                                          kOpenKey);
     return true;
+}
+
+void Audio::openPendingDevice() {
+    Impl& a = *impl_;
+    if (!a.openPending) return;
+    a.openPending = false;
+    openMixer(nullptr);
 }
 
 bool Audio::openWithDriver(const std::string& driver) {
@@ -163,15 +179,15 @@ bool Audio::openMixer(const char* driver) {
     Mix_AllocateChannels(kChannels);
     a.channels.assign(kChannels, Impl::Channel{});
     Mix_VolumeMusic(mixVolume(1, a.musicVolume));
-    // Effects preloaded while silent are loaded for real now.
-    for (const std::string& name : a.silentLoaded)
-        a.loadChunk(name);
-    a.silentLoaded.clear();
     return true;
 }
 
 void Audio::close() {
     Impl& a = *impl_;
+    if (a.openPending) {
+        a.openPending = false;
+        Director::getInstance()->getScheduler()->unschedule(kOpenKey, this);
+    }
     if (a.deviceOpen) {
         Mix_HaltChannel(-1);
         a.unloadMusic();
@@ -185,7 +201,7 @@ void Audio::close() {
         a.deviceOpen = false;
     }
     a.silent = true;
-    a.silentLoaded.clear();
+    a.preloaded.clear();
     a.silentMusicPlaying = false;
 }
 
@@ -196,16 +212,16 @@ bool Audio::isSilent() const {
 void Audio::preloadEffect(const std::string& name) {
     if (name.empty()) return;
     Impl& a = *impl_;
-    if (a.silent) {
-        if (FileUtils::getInstance()->isFileExist(name)) a.silentLoaded.insert(name);
-        return;
-    }
-    a.loadChunk(name);
+    if (a.chunks.count(name)) return;
+    if (FileUtils::getInstance()->isFileExist(name))
+        a.preloaded.insert(name);
+    else
+        log("audio: can't find %s", name.c_str());
 }
 
 void Audio::unloadEffect(const std::string& name) {
     Impl& a = *impl_;
-    a.silentLoaded.erase(name);
+    a.preloaded.erase(name);
     auto it = a.chunks.find(name);
     if (it == a.chunks.end()) return;
     a.freeChunk(it->second);
@@ -213,15 +229,20 @@ void Audio::unloadEffect(const std::string& name) {
 }
 
 bool Audio::isEffectLoaded(const std::string& name) const {
-    return impl_->silentLoaded.count(name) > 0 || impl_->chunks.count(name) > 0;
+    return impl_->preloaded.count(name) > 0 || impl_->chunks.count(name) > 0;
+}
+
+bool Audio::isEffectDecoded(const std::string& name) const {
+    return impl_->chunks.count(name) > 0;
 }
 
 unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
     Impl& a = *impl_;
     if (name.empty()) return 0;
+    openPendingDevice();
     unsigned id = 0;
     if (a.silent) {
-        if (!a.silentLoaded.count(name) && !FileUtils::getInstance()->isFileExist(name)) {
+        if (!a.preloaded.count(name) && !FileUtils::getInstance()->isFileExist(name)) {
             log("audio: can't find %s", name.c_str());
             return 0;
         }
@@ -229,6 +250,7 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
     } else {
         Mix_Chunk* chunk = a.loadChunk(name);
         if (!chunk) return 0;
+        a.preloaded.erase(name);
         int ch = -1;
         for (int i = 0; i < static_cast<int>(a.channels.size()); ++i) {
             if (!Mix_Playing(i)) {
@@ -306,6 +328,7 @@ void Audio::preloadMusic(const std::string& name) {
 void Audio::playMusic(const std::string& name, bool loop) {
     Impl& a = *impl_;
     if (name.empty()) return;
+    openPendingDevice();
     if (a.silent) {
         a.silentMusicPlaying = FileUtils::getInstance()->isFileExist(name);
         return;

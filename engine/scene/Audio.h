@@ -9,7 +9,7 @@
 namespace eng {
 
 class Audio {
-public:
+  public:
     static Audio* getInstance();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -22,7 +22,8 @@ public:
         unsigned id;
     };
 
-    // Opens the device (or the silent one when none is available / SDL_AUDIODRIVER=dummy).
+    // Opens the device (or the silent one when none is available / SDL_AUDIODRIVER=dummy). The device
+    // itself is opened on the director's next step, or by the first effect or music played before it.
     bool open();
     // Opens SDL_mixer on the named SDL audio driver, even one that makes no sound such as "dummy" (for
     // tests of the mixer path). False, staying silent, when it can't be opened.
@@ -30,9 +31,12 @@ public:
     void close();
     bool isSilent() const;
 
+    // Notes an effect that will be played; it is decoded when it is first played, so a game that
+    // never plays a sound never holds its samples.
     void preloadEffect(const std::string& name);
     void unloadEffect(const std::string& name);
-    bool isEffectLoaded(const std::string& name) const;
+    bool isEffectLoaded(const std::string& name) const;  // preloaded or decoded
+    bool isEffectDecoded(const std::string& name) const; // its samples are in memory
     // Returns an id > 0 for the started effect (also when silent), 0 when the file can't be played.
     unsigned playEffect(const std::string& name, bool loop, float pitch, float pan, float gain);
     void stopEffect(unsigned id);
@@ -56,6 +60,7 @@ public:
     Audio();
     ~Audio();
     bool openMixer(const char* driver);
+    void openPendingDevice();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -84,6 +85,11 @@ bool readSurface(SDL_Surface* surface, std::vector<uint32_t>& xrgb, int& w, int&
     return true;
 }
 
+// Textures this small may be resampled whole for any one of their pictures.
+constexpr int kSmallTexturePixels = 256 * 256;
+// Larger single pictures drawn at another size are scaled as they are drawn.
+constexpr int kMaxSubFitPixels = 512 * 512;
+
 inline float roundf_(float v) {
     return std::floor(v + 0.5f);
 }
@@ -112,6 +118,16 @@ struct TexRec {
     static constexpr size_t kMaxFits = 4;
     std::vector<Fit> fits;
     float fitsFrameScale = 0; // the window scale the fits were made for
+    // Single pictures resampled to the size they are drawn at, when resampling the whole texture for
+    // them would not pay (one card of a sheet, grown while it is carried); the least used goes first.
+    struct SubFit {
+        SDL_Rect src{};
+        int w = 0, h = 0;
+        SDL_Texture* tex = nullptr;
+        uint64_t used = 0;
+    };
+    static constexpr size_t kMaxSubFits = 4;
+    std::vector<SubFit> subFits;
     // The opaque core of a source rectangle at a level, keyed by level and rectangle.
     std::unordered_map<uint64_t, SDL_Rect> cores;
 };
@@ -182,6 +198,8 @@ class SdlBackend : public Backend {
             if (l.tex) SDL_DestroyTexture(l.tex);
         for (auto& f : rec->fits)
             if (f.tex) SDL_DestroyTexture(f.tex);
+        for (auto& f : rec->subFits)
+            SDL_DestroyTexture(f.tex);
         delete rec;
     }
 
@@ -248,6 +266,9 @@ class SdlBackend : public Backend {
             for (auto& f : rec->fits)
                 if (f.tex) SDL_DestroyTexture(f.tex);
             rec->fits.clear();
+            for (auto& f : rec->subFits)
+                SDL_DestroyTexture(f.tex);
+            rec->subFits.clear();
             rec->fitsFrameScale = 0;
             rec->cores.clear();
             SDL_DestroyTexture(rec->tex);
@@ -348,6 +369,48 @@ class SdlBackend : public Backend {
         return f.tex ? static_cast<int>(rec.fits.size() - 1) : -1;
     }
 
+    // The source rectangle alone resampled to dw x dh (bilinear, once), or null.
+    SDL_Texture* subFit(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+        for (auto& f : rec.subFits) {
+            if (f.src.x == src.x && f.src.y == src.y && f.src.w == src.w && f.src.h == src.h && f.w == dw &&
+                f.h == dh) {
+                f.used = ++subFitClock_;
+                return f.tex;
+            }
+        }
+        if (dw <= 0 || dh <= 0 || dw * dh > kMaxSubFitPixels || src.x < 0 || src.y < 0 || src.w <= 0 ||
+            src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h)
+            return nullptr;
+        int pitch = 0;
+        const uint32_t* px = readPixels(rec.tex, pitch);
+        if (!px) return nullptr;
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(px + static_cast<size_t>(src.y) * pitch + src.x), src.w, src.h, 32,
+            pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* made = nullptr;
+        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
+            std::vector<uint32_t> packed(static_cast<size_t>(dw) * static_cast<size_t>(dh));
+            for (int y = 0; y < dh; ++y)
+                std::memcpy(&packed[static_cast<size_t>(y) * dw],
+                            static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(y) * to->pitch,
+                            static_cast<size_t>(dw) * 4);
+            made = upload(dw, dh, packed.data(), rec.linear);
+        }
+        if (from) SDL_FreeSurface(from);
+        if (to) SDL_FreeSurface(to);
+        SDL_UnlockTexture(rec.tex);
+        if (!made) return nullptr;
+        if (rec.subFits.size() >= TexRec::kMaxSubFits) {
+            auto oldest = std::min_element(rec.subFits.begin(), rec.subFits.end(),
+                                           [](const auto& a, const auto& b) { return a.used < b.used; });
+            SDL_DestroyTexture(oldest->tex);
+            rec.subFits.erase(oldest);
+        }
+        rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_});
+        return made;
+    }
+
     TexRec::Level* level(TexRec& rec, int k) {
         TexRec::Level& l = rec.levels[k];
         if (!l.tried) {
@@ -405,7 +468,7 @@ class SdlBackend : public Backend {
     // Fills a pixel rectangle with a colour, blending when it is translucent. Straight into the image
     // when the backend owns one: SDL's blended fill is several times slower than this loop.
     void fill(const SDL_Rect& r, const Color4B& c);
-    void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip);
+    void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Color4B& c, int flip);
     void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr);
     void drawArea(const Renderer& renderer, const SDL_Rect& area, bool clear);
     void flushGeometry();
@@ -421,11 +484,22 @@ class SdlBackend : public Backend {
     std::vector<SDL_Rect> areas_; // what the last frame redrew
   private:
     float scale_ = 1, ox_ = 0, hb_ = 0; // design units to pixels for the frame being drawn
+    uint64_t subFitClock_ = 0;
 };
 
-void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Color4B& c, int flip) {
+void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Color4B& c, int flip) {
     SDL_Texture* tex = rec.tex;
     int k = 1;
+    SDL_FRect dst = quad;
+    // A picture kept at the size it is drawn comes out a pixel wider or narrower as its edges round
+    // to whole pixels: copy it 1:1 within the quad rather than resample the whole picture for that.
+    if (software_ && std::abs(static_cast<int>(dst.w) - src.w) <= 1 &&
+        std::abs(static_cast<int>(dst.h) - src.h) <= 1) {
+        src.w = std::min(src.w, static_cast<int>(dst.w));
+        src.h = std::min(src.h, static_cast<int>(dst.h));
+        dst.w = static_cast<float>(src.w);
+        dst.h = static_cast<float>(src.h);
+    }
     const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
     if (software_ && rec.readable) {
         for (int f = 2; f <= TexRec::kMaxLevel && rec.linear; ++f) {
@@ -439,8 +513,11 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Col
             }
         }
         // Drawn at the frame's scale (a sprite at its natural size in a scaled window): copy from
-        // the picture resampled to that scale.
-        if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
+        // the picture resampled to that scale. Not for one picture of a large sheet several times its
+        // size (a dragged card grown by a fifth would resample the whole sheet and keep it): that one
+        // is scaled as it is drawn.
+        const bool fitWorthIt = src.w * src.h * 4 >= rec.w * rec.h || rec.w * rec.h <= kSmallTexturePixels;
+        if (k == 1 && rec.linear && (src.w != dw || src.h != dh) && fitWorthIt) {
             const int i = fitFor(rec, src, dw, dh);
             if (i >= 0) {
                 const TexRec::Fit& l = rec.fits[static_cast<size_t>(i)];
@@ -457,6 +534,14 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Col
                     src = SDL_Rect{sx, sy, dw, dh};
                 }
             }
+        } else if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
+            // This picture alone at the size it is drawn: a redraw in parts then copies the same
+            // pixels as a whole one (a clipped scaled copy rounds differently).
+            if (SDL_Texture* t = subFit(rec, src, dw, dh)) {
+                tex = t;
+                k = 0;
+                src = SDL_Rect{0, 0, dw, dh};
+            }
         }
     }
     // Set on every copy: nothing may inherit the modulation of an earlier draw.
@@ -471,7 +556,7 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& dst, const Col
         ++stats_.copies;
     };
     const bool oneToOne = src.w == dw && src.h == dh;
-    if (software_ && rec.readable && oneToOne && c.a == 255) {
+    if (software_ && rec.readable && oneToOne && c.a == 255 && k != 0) {
         const SDL_Rect core = opaqueCore(rec, k, src);
         if (core.w > 0) {
             // Parts of the source, in source-rectangle coordinates, drawn where a flip puts them.

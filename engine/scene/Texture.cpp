@@ -127,48 +127,77 @@ bool decodeImage(const std::string& bytes, std::vector<uint32_t>& out, int& w, i
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    w = rgba->w;
-    h = rgba->h;
+    w = loaded->w;
+    h = loaded->h;
     bool ok = w > 0 && h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide;
     if (ok) {
+        // Converted straight into the result: a picture of megabytes is not copied twice.
         out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        SDL_LockSurface(rgba);
-        for (int y = 0; y < h; ++y) {
-            const auto* row =
-                reinterpret_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-            std::copy_n(reinterpret_cast<const uint32_t*>(row), w, out.data() + static_cast<size_t>(y) * w);
+        SDL_LockSurface(loaded);
+        ok = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
+                               SDL_PIXELFORMAT_RGBA8888, out.data(), w * 4) == 0;
+        SDL_UnlockSurface(loaded);
+        if (!ok) {
+            // Palettes and other formats SDL_ConvertPixels does not take go through a surface.
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
+            ok = rgba != nullptr;
+            if (ok) {
+                SDL_LockSurface(rgba);
+                for (int y = 0; y < h; ++y) {
+                    const auto* row =
+                        reinterpret_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+                    std::copy_n(reinterpret_cast<const uint32_t*>(row), w,
+                                out.data() + static_cast<size_t>(y) * w);
+                }
+                SDL_UnlockSurface(rgba);
+                SDL_FreeSurface(rgba);
+            }
         }
-        SDL_UnlockSurface(rgba);
     }
-    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
     return ok;
 }
 } // namespace
 
-Texture* TextureCache::addImage(const std::string& name) {
-    if (Texture* t = getTextureForKey(name)) return t;
+bool TextureCache::decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height) {
+    keepLargeBuffersOutOfHeap();
     std::string bytes;
     if (name.empty() || !FileUtils::getInstance()->getContents(name, bytes)) {
         log("texture: can't find %s", name.c_str());
-        return nullptr;
+        return false;
     }
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    if (!decodeImage(bytes, pixels, w, h)) {
+    if (!decodeImage(bytes, rgba, width, height)) {
         log("texture: can't decode %s", name.c_str());
-        return nullptr;
+        return false;
     }
-    Texture* t = Texture::createWithPixels(w, h, pixels.data(), true);
-    std::vector<uint32_t>().swap(pixels);
-    std::string().swap(bytes);
+    return true;
+}
+
+void TextureCache::keepLargeBuffersOutOfHeap() {
+#ifdef __GLIBC__
+    // Pictures pass through buffers of megabytes: keep them out of the heap (glibc raises its mmap
+    // threshold after the first large free) so each goes back to the system as soon as it is freed.
+    static const bool mmapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    (void)mmapped;
+#endif
+}
+
+void TextureCache::trimHeap() {
 #ifdef __GLIBC__
     // Decoding a large picture leaves tens of megabytes of freed heap behind; hand them back now
     // rather than keep them resident for the whole game.
     malloc_trim(0);
 #endif
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (Texture* t = getTextureForKey(name)) return t;
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!decode(name, pixels, w, h)) return nullptr;
+    Texture* t = Texture::createWithPixels(w, h, pixels.data(), true);
+    std::vector<uint32_t>().swap(pixels);
+    trimHeap();
     if (!t) return nullptr;
     t->retain();
     impl_->byName[name] = t;

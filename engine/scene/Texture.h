@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
 class Backend;
 
 class Texture : public Ref {
-public:
+  public:
     // RGBA8888 pixels (packed 0xRRGGBBAA), rows top to bottom; null for a bad size. The pixels are
     // handed to the view's backend (uploaded now if a view exists, else on first draw) and not kept
     // afterwards.
@@ -27,7 +28,7 @@ public:
     // Called by a backend that is going away: every texture drops its handle there.
     static void backendDestroyed(Backend* backend);
 
-private:
+  private:
     Texture() = default;
     struct Pending;
     int width_ = 0, height_ = 0;
@@ -41,16 +42,22 @@ private:
 
 // Loads pictures by asset name (through FileUtils) and owns them; everything else only points at them.
 class TextureCache {
-public:
+  public:
     static TextureCache* getInstance();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     Texture* addImage(const std::string& name); // null when missing or undecodable
+    // Reads and decodes a picture to packed RGBA8888 without keeping it. False when missing or undecodable.
+    static bool decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height);
+    // Hands the heap left over by a large decode back to the system.
+    static void trimHeap();
+    // Buffers of pictures are mapped apart from the heap from now on, so freeing one returns it.
+    static void keepLargeBuffersOutOfHeap();
     Texture* getTextureForKey(const std::string& name) const;
     void removeAllTextures();
     size_t textureCount() const;
 
-private:
+  private:
     TextureCache();
     ~TextureCache();
     struct Impl;

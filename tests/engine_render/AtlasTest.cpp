@@ -2,12 +2,14 @@
 #include "AppTestOptions.h"
 #include "RenderSupport.h"
 
+#include "Director.h"
 #include "FileUtils.h"
 #include "Log.h"
 #include "Sprite.h"
 #include "SpriteFrame.h"
 #include "SpriteFrameCache.h"
 #include "Texture.h"
+#include "View.h"
 
 namespace {
 
@@ -19,6 +21,12 @@ class AtlasTest : public rt::RenderTest {
 };
 
 TEST_F(AtlasTest, FramesCarryPixelRectAndSizeInDesignUnits) {
+    // Two pixels per unit, as the atlas holds its pictures: they are used as they are.
+    driver.reset();
+    start(320, 240);
+    eng::Director::getInstance()->getView()->setDesignResolutionSize(160, 120,
+                                                                     eng::ResolutionPolicy::FixedWidth);
+    ASSERT_EQ(eng::Director::getInstance()->getView()->getScale(), 2.0f);
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
     EXPECT_EQ(cache()->frameCount(), 5u);
     eng::SpriteFrame* quad = cache()->getSpriteFrameByName("quad.png");
@@ -34,6 +42,61 @@ TEST_F(AtlasTest, FramesCarryPixelRectAndSizeInDesignUnits) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), eng::Size(8, 8));
     EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("nope.png"), nullptr);
+}
+
+// In a window of fewer pixels per unit than the atlas, the pictures are kept at the size they are
+// drawn and the atlas itself is not kept: the frames keep their size in design units.
+TEST_F(AtlasTest, PicturesDrawnSmallerAreKeptAtTheirDrawnSize) {
+    ASSERT_EQ(eng::Director::getInstance()->getView()->getScale(), 1.0f);
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(cache()->frameCount(), 5u);
+    EXPECT_EQ(eng::TextureCache::getInstance()->getTextureForKey("atlas.png"), nullptr);
+    eng::SpriteFrame* quad = cache()->getSpriteFrameByName("quad.png");
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->getPixelRect().size, eng::Size(16, 16));
+    EXPECT_EQ(quad->getOriginalSize(), eng::Size(16, 16));
+    EXPECT_EQ(quad->getScale(), 1.0f);
+    EXPECT_LT(quad->getTexture()->getPixelsWide() * quad->getTexture()->getPixelsHigh(), 64 * 64);
+    EXPECT_EQ(cache()->getSpriteFrameByName("half.png")->getOriginalSize(), eng::Size(16, 16));
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("white.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), eng::Size(8, 8));
+}
+
+// The resampled pictures are kept in the writable folder and read back on the next start; a stale
+// or damaged file is made again, never trusted.
+TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
+    const std::string file = eng::FileUtils::getInstance()->getWritablePath() + "/atlas.png.sheets";
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    std::string made;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, made));
+    auto frameOf = [&](const char* name) {
+        eng::SpriteFrame* f = cache()->getSpriteFrameByName(name);
+        return f ? std::make_pair(f->getPixelRect(), f->getOriginalSize())
+                 : std::make_pair(eng::Rect(), eng::Size());
+    };
+    const auto quad = frameOf("quad.png"), half = frameOf("half.png");
+    scene->addChild(eng::Sprite::createWithSpriteFrameName("quad.png"));
+    render();
+    const std::vector<uint32_t> drawn = pixels;
+    const std::string damaged[] = {made.substr(0, made.size() / 2), made.substr(0, 20),
+                                   std::string(made.size(), 'x'), made};
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(bytes.size());
+        ASSERT_TRUE(eng::FileUtils::getInstance()->writeFileAtomically(file, bytes));
+        scene->removeAllChildren();
+        cache()->removeAll();
+        ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+        EXPECT_EQ(cache()->frameCount(), 5u);
+        EXPECT_EQ(frameOf("quad.png"), quad);
+        EXPECT_EQ(frameOf("half.png"), half);
+        scene->addChild(eng::Sprite::createWithSpriteFrameName("quad.png"));
+        render();
+        EXPECT_EQ(pixels, drawn);
+        std::string now;
+        ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, now));
+        EXPECT_EQ(now, made) << "made again in full";
+    }
 }
 
 TEST_F(AtlasTest, LoadingAgainReplacesFramesAndRemoveAllForgetsThem) {

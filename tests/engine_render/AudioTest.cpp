@@ -8,6 +8,8 @@
 #include "FileUtils.h"
 
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -154,9 +156,11 @@ TEST_F(MixerAudio, DecodesPlaysStopsAndRecordsLikeTheSilentDevice) {
     EXPECT_FALSE(audio->isSilent());
     audio->preloadEffect("tick.wav");
     EXPECT_TRUE(audio->isEffectLoaded("tick.wav"));
+    EXPECT_FALSE(audio->isEffectDecoded("tick.wav")) << "decoded when first played, not before";
     audio->setEffectsVolume(0);
     const unsigned a = audio->playEffect("tick.wav", false, 1.0f, 0.5f, 0.8f);
     EXPECT_GT(a, 0u) << "muted through the volume, still started";
+    EXPECT_TRUE(audio->isEffectDecoded("tick.wav"));
     EXPECT_EQ(audio->playEffect("bad.wav", false, 1, 0, 1), 0u) << "undecodable";
     EXPECT_EQ(audio->playEffect("missing.wav", false, 1, 0, 1), 0u);
     ASSERT_EQ(eng::AudioRecord::played().size(), 1u);
@@ -197,16 +201,17 @@ TEST(GameSounds, EveryShippedSoundDecodesInTheMixer) {
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
     Audio* audio = Audio::getInstance();
     if (!audio->openWithDriver("dummy")) GTEST_SKIP() << "SDL_mixer can't open the dummy driver here";
-    const char* names[] = {"shuffle1.wav", "deal.wav",    "error.wav", "flingcard1.wav", "dropcard.wav",
-                           "undo.wav",     "victory.mp3", "harp.mp3",  "score.wav",      "btn.mp3"};
-    for (const char* n : names) {
+    std::vector<std::string> names = {"shuffle1.wav", "deal.wav", "error.wav",   "flingcard1.wav",
+                                      "dropcard.wav", "undo.wav", "victory.mp3", "harp.mp3",
+                                      "score.wav",    "btn.mp3"};
+    for (int i = 1; i <= 10; ++i)
+        names.push_back("score" + std::to_string(i) + ".wav");
+    audio->setEffectsVolume(0);
+    for (const std::string& n : names) {
         audio->preloadEffect(n);
         EXPECT_TRUE(audio->isEffectLoaded(n)) << n;
-    }
-    for (int i = 1; i <= 10; ++i) {
-        const std::string n = "score" + std::to_string(i) + ".wav";
-        audio->preloadEffect(n);
-        EXPECT_TRUE(audio->isEffectLoaded(n)) << n;
+        EXPECT_GT(audio->playEffect(n, false, 1, 0, 1), 0u) << n;
+        EXPECT_TRUE(audio->isEffectDecoded(n)) << n;
     }
     audio->close();
 }

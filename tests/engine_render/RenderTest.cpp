@@ -182,7 +182,8 @@ TEST_F(RenderProbe, SpritesHonourAnchorFlipTintOpacityScaleAndRotation) {
     s->setScale(2);
     render();
     EXPECT_TRUE(rt::near(at(101, 99), kWhiteC, 0));
-    EXPECT_TRUE(rt::near(at(115, 85), kWhiteC, 0));
+    // (The picture is kept at one pixel per unit here, so its outermost pixels blend when doubled.)
+    EXPECT_TRUE(rt::near(at(114, 86), kWhiteC, 0));
     EXPECT_TRUE(rt::near(at(117, 83), kBlack, 0));
     EXPECT_TRUE(rt::near(at(99, 99), kBlack, 0));
 }

@@ -1,0 +1,373 @@
+#!/usr/bin/env bash
+# Side-by-side figures in real windows: this game, AisleRiot (sol) and KPatience (kpat) in FreeCell.
+#
+# Usage: bench/peers.sh [--build DIR] [--rounds N] [--long SECONDS] [--idle SECONDS]
+#                       [--sizes "1280x1024 1920x1080"] [--only "ours sol kpat"] [--no-install]
+#
+# Each size gets one Xvfb (no window manager); the programs run one at a time, in an order that
+# turns from round to round. For each run: exec -> window mapped, exec -> cards visible (for this
+# game a fresh start and a restored game), resident and anonymous memory 3 s after exec and after
+# --long seconds (default 120; shorter for a quick look), CPU % of a core and repaints per second
+# over --idle seconds of an untouched table (default 30), and during a 5 s card drag driven by
+# xdotool. Figures are min / median over the rounds.
+#
+# The peers are installed from Debian and run as black boxes: started straight in FreeCell from the
+# command line (sol --variation freecell, kpat --gametype freecell), each with a fresh HOME so no
+# earlier settings or saved game count. KPatience needs a session bus; it runs under
+# dbus-run-session and its own process is measured. Repaints are counted with the X DAMAGE
+# extension on the program's top-level window; "cards visible" is the first moment the window
+# shows at least 90 % of the near-white (card) pixels it shows once settled.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build
+install=1
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    --no-install) install=0; shift ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+
+if [ "$install" = 1 ]; then
+  need=()
+  for pkg in aisleriot kpat xvfb xdotool x11-utils python3-xlib dbus; do
+    dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+  done
+  if [ ${#need[@]} -gt 0 ]; then
+    echo "peers: installing ${need[*]}" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
+  fi
+fi
+
+game="$PWD/$build/desktop/freecell"
+[ -x "$game" ] || { echo "peers: no $game (build it first, or pass --build DIR)" >&2; exit 2; }
+export FREECELL_BIN="$game"
+exec /usr/bin/python3 - "${args[@]+"${args[@]}"}" <<'PY'
+import argparse, os, shutil, signal, statistics, subprocess, sys, tempfile, time
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import damage
+
+ap = argparse.ArgumentParser()
+ap.add_argument("--rounds", type=int, default=3)
+ap.add_argument("--long", type=float, default=120)
+ap.add_argument("--idle", type=float, default=30)
+ap.add_argument("--sizes", default="1280x1024 1920x1080")
+ap.add_argument("--only", default="ours sol kpat")
+opt = ap.parse_args()
+
+GAME = os.environ["FREECELL_BIN"]
+TICK = os.sysconf("SC_CLK_TCK")
+DRAG_SECONDS = 5.0
+
+
+def children(pid):
+    out = []
+    for d in os.listdir("/proc"):
+        if not d.isdigit():
+            continue
+        try:
+            with open(f"/proc/{d}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            if int(fields[1]) == pid:
+                out.append(int(d))
+        except OSError:
+            pass
+    return out
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def memory(pid):
+    rss = anon = 0
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            if line.startswith("Rss:"):
+                rss = int(line.split()[1])
+            elif line.startswith("Anonymous:"):
+                anon = int(line.split()[1])
+    return rss / 1024, anon / 1024
+
+
+def whitish(img_data):
+    # Pixels whose three colour bytes are all >= 0xd0 (card faces), counted at C speed.
+    table = bytes(1 if b >= 0xD0 else 0 for b in range(256))
+    t = img_data.translate(table)
+    a = int.from_bytes(t[0::4], "little") & int.from_bytes(t[1::4], "little") & int.from_bytes(t[2::4], "little")
+    return a.bit_count()
+
+
+class Program:
+    def __init__(self, name, home):
+        self.name, self.home = name, home
+        self.proc = None
+
+    def command(self):
+        raise NotImplementedError
+
+    def measured_pid(self):
+        return self.proc.pid
+
+    def start(self, env):
+        self.proc = subprocess.Popen(self.command(), env=env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+                self.proc.wait()
+
+
+class Ours(Program):
+    def __init__(self, name, home, data):
+        super().__init__(name, home)
+        self.data = data
+
+    def command(self):
+        return [GAME, "--data-dir", self.data]
+
+
+class Sol(Program):
+    def command(self):
+        return ["/usr/games/sol", "--variation", "freecell"]
+
+
+class Kpat(Program):
+    def command(self):
+        return ["dbus-run-session", "--", "/usr/games/kpat", "--gametype", "freecell"]
+
+    def measured_pid(self):
+        # dbus-run-session's child that is kpat.
+        for _ in range(400):
+            for c in children(self.proc.pid):
+                try:
+                    if open(f"/proc/{c}/comm").read().strip() == "kpat":
+                        return c
+                except OSError:
+                    pass
+            time.sleep(0.005)
+        return self.proc.pid
+
+
+def top_window(dpy, known):
+    root = dpy.screen().root
+    for w in root.query_tree().children:
+        if w.id in known:
+            continue
+        try:
+            a = w.get_attributes()
+            if a.map_state != X.IsViewable:
+                continue
+            g = w.get_geometry()
+            if g.width > 100 and g.height > 100:
+                return w, g
+        except Exception:
+            pass
+    return None, None
+
+
+def count_damage(dpy, dmg, seconds, work=None):
+    """Damage events on the window within `seconds`, while `work` (a Popen) runs."""
+    n = 0
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while dpy.pending_events():
+            e = dpy.next_event()
+            if e.type == dpy.extension_event.DamageNotify:
+                n += 1
+                dpy.damage_subtract(dmg, X.NONE, X.NONE)
+        dpy.flush()
+        time.sleep(0.002)
+    return n
+
+
+def bottom_card(shot):
+    """A point inside the lowest card of the table's left half, from a settled picture of the window:
+    the lowest run of near-white pixels as wide as a card (not a bar across the window)."""
+    w, h, data = shot
+    table = bytes(1 if b >= 0xD0 else 0 for b in range(256))
+    t = data.translate(table)
+    lo, hi = max(20, w // 40), w // 5
+    for y in range(h - 1, h // 5, -1):
+        base = y * w * 4
+        row = t[base:base + 4 * w]
+        lit = (int.from_bytes(row[0::4], "little") & int.from_bytes(row[1::4], "little")
+               & int.from_bytes(row[2::4], "little")).bit_count()
+        if lit * 2 > w:
+            continue  # a status bar or a menu, not the table
+        run = start = 0
+        for x in range(w):
+            if t[base + 4 * x] and t[base + 4 * x + 1] and t[base + 4 * x + 2]:
+                if run == 0:
+                    start = x
+                run += 1
+                continue
+            if lo <= run <= hi and start > 0 and start < w // 2:
+                return start + run // 2, y - max(10, h // 40)
+            run = 0
+    return None, None
+
+
+def drag_script(x, y):
+    # 60 moves a second along a loop with the button held, back to the start before letting go.
+    cmds = ["mousemove", str(x), str(y), "mousedown", "1"]
+    steps = int(DRAG_SECONDS * 60)
+    import math
+    for i in range(1, steps + 1):
+        t = i / steps
+        dx = int(140 * math.sin(2 * math.pi * t))
+        dy = int(-120 * math.sin(math.pi * t))
+        cmds += ["mousemove", "--", str(x + dx), str(y + dy), "sleep", "0.0166"]
+    cmds += ["mousemove", str(x), str(y), "mouseup", "1"]
+    return ["xdotool"] + cmds
+
+
+# Where the bottom card of the first column lies, as a fraction of the window.
+DRAG_AT = {"ours": (0.064, 0.44), "ours-restored": (0.064, 0.44), "sol": (0.0625, 0.72), "kpat": (0.107, 0.757)}
+
+
+def run_one(prog, env, dpy, full):
+    res = {}
+    known = {w.id for w in dpy.screen().root.query_tree().children}
+    t0 = time.monotonic()
+    prog.start(env)
+    pid = prog.measured_pid()
+    win = geo = None
+    while time.monotonic() - t0 < 20:
+        win, geo = top_window(dpy, known)
+        if win:
+            break
+        time.sleep(0.002)
+    if not win:
+        prog.stop()
+        return None
+    res["mapped"] = time.monotonic() - t0
+    samples = []
+    last = None
+    while time.monotonic() - t0 < 3.0:
+        try:
+            g = win.get_geometry()
+            img = win.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF)
+            samples.append((time.monotonic() - t0, whitish(img.data)))
+            last = (g.width, g.height, img.data)
+        except Exception:
+            pass
+        time.sleep(0.004)
+    final = samples[-1][1] if samples else 0
+    # Settled: from the first sample after the last one more than 10 % away from the final count (a
+    # splash screen or a deal in progress does not count as the cards being there).
+    off = [i for i, (t, c) in enumerate(samples) if abs(c - final) > 0.1 * final]
+    first = off[-1] + 1 if off else 0
+    res["cards"] = samples[first][0] if final and first < len(samples) else float("nan")
+    res["rss3"], res["anon3"] = memory(pid)
+    if full:
+        dmg = win.damage_create(damage.DamageReportNonEmpty)
+        dpy.damage_subtract(dmg, X.NONE, X.NONE)
+        dpy.sync()
+        c0, w0 = cpu_ticks(pid), time.monotonic()
+        n = count_damage(dpy, dmg, opt.idle)
+        c1, w1 = cpu_ticks(pid), time.monotonic()
+        res["idle_cpu"] = 100 * (c1 - c0) / TICK / (w1 - w0)
+        res["idle_fps"] = n / (w1 - w0)
+        g = win.get_geometry()
+        pos = win.translate_coords(dpy.screen().root, 0, 0)
+        cx, cy = bottom_card(last) if last else (None, None)
+        if cx is None:
+            fx, fy = DRAG_AT[prog.name]
+            cx, cy = int(g.width * fx), int(g.height * fy)
+        x, y = -pos.x + cx, -pos.y + cy
+        c0, w0 = cpu_ticks(pid), time.monotonic()
+        drag = subprocess.Popen(drag_script(x, y), env=env)
+        n = count_damage(dpy, dmg, DRAG_SECONDS)
+        c1, w1 = cpu_ticks(pid), time.monotonic()
+        drag.wait()
+        res["drag_cpu"] = 100 * (c1 - c0) / TICK / (w1 - w0)
+        res["drag_fps"] = n / (w1 - w0)
+        wait = opt.long - (time.monotonic() - t0)
+        if wait > 0:
+            time.sleep(wait)
+        res["rss_long"], res["anon_long"] = memory(pid)
+    prog.stop()
+    dpy.sync()
+    return res
+
+
+def fmt(values, digits=2, unit=""):
+    v = [x for x in values if x == x]
+    if not v:
+        return "-"
+    return f"{min(v):.{digits}f} / {statistics.median(v):.{digits}f}{unit}"
+
+
+ROWS = [
+    ("exec -> window mapped (s)", "mapped", 3),
+    ("exec -> cards visible (s)", "cards", 3),
+    ("resident 3 s after exec (MB)", "rss3", 1),
+    ("anonymous 3 s after exec (MB)", "anon3", 1),
+    (f"resident after {opt.long:g} s (MB)", "rss_long", 1),
+    (f"anonymous after {opt.long:g} s (MB)", "anon_long", 1),
+    (f"CPU, idle {opt.idle:g} s (% of a core)", "idle_cpu", 2),
+    ("repaints/s, idle", "idle_fps", 2),
+    ("CPU, 5 s drag (% of a core)", "drag_cpu", 1),
+    ("repaints/s, drag", "drag_fps", 1),
+]
+
+names = opt.only.split()
+for size in opt.sizes.split():
+    w, h = size.split("x")
+    disp = 90 + int(w) % 7
+    xvfb = subprocess.Popen(["Xvfb", f":{disp}", "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    tmp = tempfile.mkdtemp(prefix="peers-")
+    env = dict(os.environ, DISPLAY=f":{disp}", XDG_RUNTIME_DIR=os.path.join(tmp, "run"))
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    dpy = xdisplay.Display(f":{disp}")
+    dpy.damage_query_version()
+    results = {}
+    try:
+        for r in range(opt.rounds):
+            order = names[r % len(names):] + names[:r % len(names)]
+            for name in order:
+                home = os.path.join(tmp, f"home-{name}-{r}")
+                os.makedirs(home)
+                e = dict(env, HOME=home)
+                if name == "ours":
+                    data = os.path.join(home, "data")
+                    fresh = run_one(Ours("ours", home, data), e, dpy, True)
+                    restored = run_one(Ours("ours-restored", home, data), e, dpy, False)
+                    results.setdefault("ours", []).append(fresh)
+                    results.setdefault("ours-restored", []).append(restored)
+                else:
+                    cls = Sol if name == "sol" else Kpat
+                    results.setdefault(name, []).append(run_one(cls(name, home), e, dpy, True))
+                print(f"  {size} round {r + 1} {name} done", file=sys.stderr, flush=True)
+    finally:
+        dpy.close()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+    cols = [c for c in ["ours", "ours-restored", "sol", "kpat"] if c in results]
+    titles = {"ours": "this game", "ours-restored": "this game, restored", "sol": "AisleRiot", "kpat": "KPatience"}
+    print(f"\n{size}, {opt.rounds} rounds (min / median)")
+    print("| | " + " | ".join(titles[c] for c in cols) + " |")
+    print("|---|" + "---|" * len(cols))
+    for label, key, digits in ROWS:
+        cells = []
+        for c in cols:
+            vals = [r[key] for r in results[c] if r and key in r]
+            cells.append(fmt(vals, digits))
+        print(f"| {label} | " + " | ".join(cells) + " |")
+PY
