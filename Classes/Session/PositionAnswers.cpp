@@ -33,8 +33,20 @@ const PositionAnswers::Answer* PositionAnswers::find(const Key& key) const {
     return slot.stamp == stamp_ ? &slot.answer : nullptr;
 }
 
+void PositionAnswers::grow() {
+    // The table starts small and doubles while half full, up to twice the capacity: a game that keeps
+    // few answers holds little memory, and each doubling moves at most half the final table.
+    const std::size_t full = std::bit_ceil(capacity_ * 2);
+    const std::size_t next = slots_.empty() ? std::min(full, kFirstSlots) : slots_.size() * 2;
+    std::vector<Slot> old(next);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+        if (slot.stamp == stamp_) slots_[slotOf(slot.key)] = slot;
+}
+
 bool PositionAnswers::add(const Key& key, const Answer& answer) {
-    if (slots_.empty()) slots_.resize(std::bit_ceil(capacity_ * 2));
+    if (slots_.empty() || (size_ * 2 >= slots_.size() && slots_.size() < std::bit_ceil(capacity_ * 2)))
+        grow();
     Slot& slot = slots_[slotOf(key)];
     if (slot.stamp != stamp_) {
         if (size_ >= capacity_) return false;

@@ -22,7 +22,7 @@ class PositionAnswers {
         std::uint32_t from = 0;
     };
 
-    // Holds up to `capacity` answers; the memory is taken at the first add().
+    // Holds up to `capacity` answers; the memory is taken as answers come, from the first add().
     explicit PositionAnswers(std::size_t capacity);
 
     static Key keyOf(std::string_view bytes);
@@ -42,10 +42,12 @@ class PositionAnswers {
         std::uint32_t stamp = 0; // in use when equal to stamp_
         Answer answer;
     };
+    static constexpr std::size_t kFirstSlots = 1024;
     std::size_t slotOf(const Key& key) const;
+    void grow();
 
     std::size_t capacity_;
-    std::vector<Slot> slots_; // twice the capacity, a power of two, probed in order
+    std::vector<Slot> slots_; // a power of two, at most twice the capacity, probed in order
     std::uint32_t stamp_ = 1;
     std::size_t size_ = 0;
 };

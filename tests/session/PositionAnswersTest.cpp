@@ -1,5 +1,5 @@
 // The solver's answers by position: keys of different positions differ, answers are found and
-// replaced, a full table refuses, and forgetting drops everything at once.
+// replaced, a full table refuses, forgetting drops everything at once, and growing loses nothing.
 #include "PositionAnswers.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +73,23 @@ TEST(PositionAnswers, FindsReplacesRefusesWhenFullAndForgetsAtOnce) {
     ASSERT_NE(answers.find(keyOf(60)), nullptr);
     EXPECT_EQ(answers.find(keyOf(60))->from, 60u);
     EXPECT_EQ(answers.find(keyOf(60))->kind, 3);
+}
+
+TEST(PositionAnswers, GrowsAsAnswersComeAndLosesNoneOnTheWay) {
+    // Far more answers than the first table holds, added after a clear so that stale slots are about.
+    PositionAnswers answers(20000);
+    for (int n = 0; n < 50; ++n)
+        ASSERT_TRUE(answers.add(keyOf(-n - 1), {9, 0, 0}));
+    answers.clear();
+    for (int n = 0; n < 20000; ++n)
+        ASSERT_TRUE(answers.add(keyOf(n), {1, static_cast<std::uint32_t>(n), 0}));
+    EXPECT_FALSE(answers.add(keyOf(20000), {1, 0, 0})) << "full";
+    for (int n = 0; n < 20000; ++n) {
+        const Answer* a = answers.find(keyOf(n));
+        ASSERT_NE(a, nullptr) << n;
+        EXPECT_EQ(a->line, static_cast<std::uint32_t>(n));
+    }
+    EXPECT_EQ(answers.find(keyOf(-1)), nullptr) << "forgotten before the table grew";
 }
 
 } // namespace
