@@ -23,8 +23,9 @@ if ! command -v fc-solve >/dev/null || ! command -v freecell-solver-range-parall
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFREECELL_TESTS=OFF >/dev/null
-cmake --build "$build" -j"${JOBS:-6}" --target solver_range >/dev/null
+cmake --build "$build" -j"${JOBS:-6}" --target solver_range freecell >/dev/null
 range="$build/bench/solver/solver_range"
+program="$build/desktop/freecell"
 export FREECELL_SOLVER_QUIET=1
 
 now() { date +%s.%N; }
@@ -48,6 +49,9 @@ threaded=$(seconds "$range" 1 1000 --threads "$threads")
 printf 'fc-solve -l lg (one thread): %.3f s\n' "$theirs"
 printf 'ours, one thread:            %.3f s   theirs/ours %s\n' "$single" "$(ratio "$theirs" "$single")"
 printf 'ours, %d threads:             %.3f s   theirs/ours %s\n' "$threads" "$threaded" "$(ratio "$theirs" "$threaded")"
+# The player's command, which solves a range on up to eight cores and prints every move.
+command=$(seconds "$program" --solve 1..1000)
+printf 'freecell --solve 1..1000:    %.3f s   theirs/ours %s\n' "$command" "$(ratio "$theirs" "$command")"
 
 echo "== deal 11982 (no solution), wall time =="
 theirs=$(seconds freecell-solver-range-parallel-solve 11982 11982 1 -l lg)

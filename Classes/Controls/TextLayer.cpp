@@ -2,10 +2,10 @@
 #include "TextLayer.h"
 #include "ModalListeners.h"
 
+#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
 #include "ScrollContentLayer.h"
-#include "Global.h"
 
 #include "Director.h"
 #include "EventDispatcher.h"

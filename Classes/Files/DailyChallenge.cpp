@@ -2,8 +2,8 @@
 #include "DailyChallenge.h"
 
 #include "BufferNimbo.h"
-#include "GameCodes.h"
 #include "FileUtility.h"
+#include "GameCodes.h"
 
 #include <algorithm>
 #include <cstdint>

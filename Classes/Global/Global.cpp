@@ -39,10 +39,10 @@ void Global::destroyForTests() {
 }
 
 Global::Global() : stringTable(new StringTable()) {
-    eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { interSch(dt); }, this, 1.0f, false,
-                                                           "interSch");
-    eng::NotificationCenter::getInstance()->addObserver(this, "Notification_WillEnterForeground",
-                                                       [this](eng::Ref* sender) { willEnterForeground(sender); });
+    eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { interSch(dt); }, this, 1.0f,
+                                                           false, "interSch");
+    eng::NotificationCenter::getInstance()->addObserver(
+        this, "Notification_WillEnterForeground", [this](eng::Ref* sender) { willEnterForeground(sender); });
 }
 
 Global::~Global() {
@@ -55,12 +55,14 @@ void Global::preLoadRes() {
     if (resLoaded) return;
 
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
-    const uint32_t key[4] = {FREECELL_ATLAS_KEY0, FREECELL_ATLAS_KEY1, FREECELL_ATLAS_KEY2, FREECELL_ATLAS_KEY3};
-    for (int i = 0; i < 4; ++i) frames->setAtlasKeyPart(i, key[i]);
+    const uint32_t key[4] = {FREECELL_ATLAS_KEY0, FREECELL_ATLAS_KEY1, FREECELL_ATLAS_KEY2,
+                             FREECELL_ATLAS_KEY3};
+    for (int i = 0; i < 4; ++i)
+        frames->setAtlasKeyPart(i, key[i]);
     frames->addSpriteFramesWithFile("sprite.pv.plist");
 
-    for (const char* name : {"shuffle1.wav", "deal.wav", "error.wav", "flingcard1.wav", "dropcard.wav", "undo.wav",
-                             "victory.mp3", "harp.mp3", "score.wav"})
+    for (const char* name : {"shuffle1.wav", "deal.wav", "error.wav", "flingcard1.wav", "dropcard.wav",
+                             "undo.wav", "victory.mp3", "harp.mp3", "score.wav"})
         Utility::preLoadSFX(name);
     for (int i = 1; i <= 9; ++i) {
         char name[32];
@@ -74,19 +76,27 @@ void Global::preLoadRes() {
     resLoaded = true;
 }
 
-void Global::interSch(float dt) { interTimer += dt; }
+void Global::interSch(float dt) {
+    interTimer += dt;
+}
 
 void Global::willEnterForeground(eng::Ref*) {}
 
 void Global::onRateReward() {}
 
-void Global::loadStrings() { stringTable->loadForCurrentLanguage(); }
+void Global::loadStrings() {
+    stringTable->loadForCurrentLanguage();
+}
 
-std::string Global::getString(const char* key) const { return stringTable->get(key ? key : ""); }
+std::string Global::getString(const char* key) const {
+    return stringTable->get(key ? key : "");
+}
 
 namespace {
 // The ad networks named in requests; rebuilt on every request.
-std::vector<std::string> adNetworks() { return Utility::splitString("admob", " "); }
+std::vector<std::string> adNetworks() {
+    return Utility::splitString("admob", " ");
+}
 
 // Names the network at `index` (choosing one on the first request) and, with withSecond, the next
 // one; then moves the index on. Returns the two names.
@@ -122,13 +132,21 @@ void Global::genGameCode(int type) {
     curGameCode = GameCodes::genGameCode(type, playedCodes, dailyCodes, dailyDone, curGameCode);
 }
 
-void Global::addToGameCodePlayed(int code) { GameCodes::addToGameCodePlayed(playedCodes, code); }
+void Global::addToGameCodePlayed(int code) {
+    GameCodes::addToGameCodePlayed(playedCodes, code);
+}
 
-std::string Global::getRecordFileNameByCode(int code) { return RecordStore::getRecordFileNameByCode(code); }
+std::string Global::getRecordFileNameByCode(int code) {
+    return RecordStore::getRecordFileNameByCode(code);
+}
 
-void Global::checkDaily() { DailyChallenge::checkDaily(Utility::getCurTime(), dailyStamp, dailyCodes, dailyDone); }
+void Global::checkDaily() {
+    DailyChallenge::checkDaily(Utility::getCurTime(), dailyStamp, dailyCodes, dailyDone);
+}
 
-void Global::dailyComHandler(int code) { DailyChallenge::dailyComHandler(code, dailyStamp, dailyCodes, dailyDone); }
+void Global::dailyComHandler(int code) {
+    DailyChallenge::dailyComHandler(code, dailyStamp, dailyCodes, dailyDone);
+}
 
 void Global::showLayer_record() {
     if (recordOpener) recordOpener();
@@ -138,8 +156,8 @@ void Global::showLayer_record() {
 
 eng::Action* Global::genAction_transition_up() {
     eng::Size win = eng::Director::getInstance()->getVisibleSize();
-    return eng::EaseAction::easeIn(eng::MoveTo::create(0.4f, eng::Vec2(win.width * 0 / 100, win.height * 0 / 100)),
-                                   0.5f);
+    return eng::EaseAction::easeIn(
+        eng::MoveTo::create(0.4f, eng::Vec2(win.width * 0 / 100, win.height * 0 / 100)), 0.5f);
 }
 
 eng::Action* Global::genAction_transition_down() {
@@ -149,13 +167,14 @@ eng::Action* Global::genAction_transition_down() {
 }
 
 eng::Action* Global::genFadeForeverAction() {
-    return eng::RepeatForever::create(
-        eng::Sequence::create({eng::FadeIn::create(0.8f), eng::DelayTime::create(0.4f), eng::FadeOut::create(0.4f)}));
+    return eng::RepeatForever::create(eng::Sequence::create(
+        {eng::FadeIn::create(0.8f), eng::DelayTime::create(0.4f), eng::FadeOut::create(0.4f)}));
 }
 
 eng::Action* Global::genHeartbeatAction(float pause) {
-    return eng::RepeatForever::create(eng::Sequence::create(
-        {eng::ScaleTo::create(0.2f, 1.16f), eng::ScaleTo::create(0.1f, 1.0f), eng::DelayTime::create(pause)}));
+    return eng::RepeatForever::create(
+        eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.16f), eng::ScaleTo::create(0.1f, 1.0f),
+                               eng::DelayTime::create(pause)}));
 }
 
 eng::Action* Global::genEffectAction_bomb() {
@@ -168,4 +187,6 @@ eng::Action* Global::genAction_Bounce() {
                                   eng::EaseAction::sineIn(eng::ScaleTo::create(1.0f, 1.0f))});
 }
 
-eng::Action* Global::genAction_BounceBack() { return eng::EaseAction::sineOut(eng::ScaleTo::create(0.2f, 0.1f)); }
+eng::Action* Global::genAction_BounceBack() {
+    return eng::EaseAction::sineOut(eng::ScaleTo::create(0.2f, 0.1f));
+}

@@ -14,7 +14,7 @@ class Action;
 class StringTable;
 
 class Global : public eng::Ref {
-public:
+  public:
     static Global* GetInstance();
 
     // One-time start-up loading: atlas, sounds, strings, won list, daily check. A second call does nothing.
@@ -70,7 +70,7 @@ public:
     // Drops the instance (tests only: each test app starts from a fresh Global).
     static void destroyForTests();
 
-private:
+  private:
     Global();
     static Global* m_pInstance;
     StringTable* stringTable; // owned

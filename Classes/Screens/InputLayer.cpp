@@ -2,11 +2,11 @@
 #include "InputLayer.h"
 #include "ModalListeners.h"
 
+#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
-#include "Toast.h"
-#include "Global.h"
 #include "TableLink.h"
+#include "Toast.h"
 #include "Utility.h"
 
 #include "Director.h"

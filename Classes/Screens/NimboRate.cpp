@@ -6,8 +6,8 @@
 #include "Utility.h"
 
 #include "Device.h"
-#include "Settings.h"
 #include "HostSettings.h"
+#include "Settings.h"
 
 #include <cstdio>
 

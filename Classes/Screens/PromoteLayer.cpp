@@ -1,11 +1,11 @@
 // The cross-promotion screen.
 #include "PromoteLayer.h"
 
+#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
 #include "ModalListeners.h"
 #include "ScreenLayer.h"
-#include "Global.h"
 #include "Utility.h"
 
 #include "HostSettings.h"

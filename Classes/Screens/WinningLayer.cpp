@@ -3,14 +3,14 @@
 #include "ModalListeners.h"
 
 #include "BufferNimbo.h"
+#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
-#include "Global.h"
-#include "TableLink.h"
 #include "NimboRate.h"
 #include "PromoteLayer.h"
 #include "SavedGame.h"
 #include "Scoring.h"
+#include "TableLink.h"
 #include "Utility.h"
 
 #include "Actions.h"

@@ -11,7 +11,7 @@ class Node;
 // returns the rest, so a sequence hands the remainder of a frame to its next action and timing stays
 // exact whatever the frame rate.
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     virtual void startWithTarget(Node* target);
@@ -29,17 +29,17 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Action() = default;
     Node* target_ = nullptr; // not retained: the node owns its actions
 
-private:
+  private:
     int tag_ = kInvalidTag;
 };
 
 // An action with a duration. Subclasses implement update(t) for t in 0..1.
 class ActionInterval : public Action {
-public:
+  public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override { return started_ && finished_; }
@@ -48,27 +48,27 @@ public:
     // Sets the progress of the action, t in 0..1.
     virtual void update(float t) = 0;
 
-protected:
+  protected:
     explicit ActionInterval(float duration) : duration_(duration < 0 ? 0 : duration) {}
     float duration_;
     float elapsed_ = 0;
     bool started_ = false;
 
-private:
-    double time_ = 0; // elapsed time kept in double so long runs of small steps stay exact
+  private:
+    double time_ = 0;       // elapsed time kept in double so long runs of small steps stay exact
     bool finished_ = false; // even a zero-length action is applied by one step
 };
 
 // An action that happens at once (show, hide, call a function...).
 class ActionInstant : public Action {
-public:
+  public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override { return done_; }
     float getDuration() const override { return 0; }
     virtual void execute() = 0;
 
-protected:
+  protected:
     ActionInstant() = default;
     bool done_ = false;
 };

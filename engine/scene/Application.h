@@ -8,7 +8,7 @@ struct ContextAttributes {
 };
 
 class Application {
-public:
+  public:
     static Application* getInstance();
     virtual ~Application();
     virtual bool applicationDidFinishLaunching() = 0;
@@ -16,7 +16,7 @@ public:
     virtual void applicationWillEnterForeground() {}
     virtual ContextAttributes getContextAttributes() const { return {}; }
 
-protected:
+  protected:
     Application();
 };
 

@@ -159,7 +159,8 @@ void DamageTracker::update(const Renderer& frame, const Placement& placement, st
         while (head < shorter && previous_[head] == current_[head])
             ++head;
         size_t tail = 0;
-        while (tail < shorter - head && previous_[previous_.size() - 1 - tail] == current_[current_.size() - 1 - tail])
+        while (tail < shorter - head &&
+               previous_[previous_.size() - 1 - tail] == current_[current_.size() - 1 - tail])
             ++tail;
         for (size_t i = head; i < previous_.size() - tail; ++i)
             damage(previous_[i]);

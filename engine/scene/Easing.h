@@ -31,7 +31,7 @@ struct Easing {
 
 // Runs an inner interval action with its time warped by an easing curve.
 class EaseAction : public ActionInterval {
-public:
+  public:
     static EaseAction* create(ActionInterval* inner, Easing easing);
     ~EaseAction() override;
     void startWithTarget(Node* target) override;
@@ -43,12 +43,18 @@ public:
     static EaseAction* sineIn(ActionInterval* a) { return create(a, Easing::of(ease::sineIn)); }
     static EaseAction* sineOut(ActionInterval* a) { return create(a, Easing::of(ease::sineOut)); }
     static EaseAction* sineInOut(ActionInterval* a) { return create(a, Easing::of(ease::sineInOut)); }
-    static EaseAction* exponentialOut(ActionInterval* a) { return create(a, Easing::of(ease::exponentialOut)); }
+    static EaseAction* exponentialOut(ActionInterval* a) {
+        return create(a, Easing::of(ease::exponentialOut));
+    }
     static EaseAction* bounceOut(ActionInterval* a) { return create(a, Easing::of(ease::bounceOut)); }
-    static EaseAction* easeIn(ActionInterval* a, float rate) { return create(a, Easing::withRate(ease::in, rate)); }
-    static EaseAction* easeOut(ActionInterval* a, float rate) { return create(a, Easing::withRate(ease::out, rate)); }
+    static EaseAction* easeIn(ActionInterval* a, float rate) {
+        return create(a, Easing::withRate(ease::in, rate));
+    }
+    static EaseAction* easeOut(ActionInterval* a, float rate) {
+        return create(a, Easing::withRate(ease::out, rate));
+    }
 
-private:
+  private:
     EaseAction(ActionInterval* inner, Easing easing);
     ActionInterval* inner_;
     Easing easing_;

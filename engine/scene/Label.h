@@ -15,7 +15,7 @@ enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
 class Label : public Node {
-public:
+  public:
     // An empty font name means the default face. Size in design units.
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize);
     ~Label() override;
@@ -33,7 +33,10 @@ public:
     void disableEffects();
     void setHorizontalAlignment(TextHAlignment a);
     void setVerticalAlignment(TextVAlignment a);
-    void setAlignment(TextHAlignment h, TextVAlignment v) { setHorizontalAlignment(h); setVerticalAlignment(v); }
+    void setAlignment(TextHAlignment h, TextVAlignment v) {
+        setHorizontalAlignment(h);
+        setVerticalAlignment(v);
+    }
     // Wraps lines wider than this (0 = no wrapping).
     void setMaxLineWidth(float width);
     // A fixed box for the text (0 = fit the text).
@@ -49,7 +52,7 @@ public:
     // Closes the cached font files (between tests; at exit).
     static void clearFontCache();
 
-protected:
+  protected:
     Label();
     friend class Node; // for createInitialised
 

@@ -11,7 +11,7 @@ namespace eng {
 // so the caller receives an object that lives until the end of the frame unless retained
 // (adding a node to a parent retains it).
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -24,15 +24,15 @@ public:
     // Number of Ref objects alive (for leak checks in tests).
     static long liveObjects();
 
-protected:
+  protected:
     Ref();
 
-private:
+  private:
     int refCount_ = 1;
 };
 
 class AutoreleasePool {
-public:
+  public:
     static void add(Ref* object);
     // Releases everything added since the last drain. Called by the director after each frame.
     static void drain();
@@ -41,13 +41,22 @@ public:
 
 // Retaining smart pointer for engine objects held outside the node tree.
 template <class T> class RefPtr {
-public:
+  public:
     RefPtr() = default;
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
-    RefPtr(const RefPtr& o) : p_(o.p_) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
+    RefPtr(const RefPtr& o) : p_(o.p_) {
+        if (p_) p_->retain();
+    }
     RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    ~RefPtr() { if (p_) p_->release(); }
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
@@ -55,7 +64,7 @@ public:
     void reset() { RefPtr().swapWith(*this); }
     void swapWith(RefPtr& o) noexcept { std::swap(p_, o.p_); }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

@@ -12,8 +12,8 @@ namespace eng {
 class Texture;
 
 struct Vertex {
-    float x, y;   // design units, origin bottom-left
-    float u, v;   // normalised texture coordinates (v = 0 at the top row of the image)
+    float x, y;    // design units, origin bottom-left
+    float u, v;    // normalised texture coordinates (v = 0 at the top row of the image)
     Color4B color; // modulation (premultiplied by nothing: straight alpha)
 };
 
@@ -23,11 +23,11 @@ struct DrawCommand {
     Texture* texture = nullptr; // null: untextured (solid or gradient colour)
     uint32_t firstVertex = 0;   // 4 vertices per quad: top-left, bottom-left, top-right, bottom-right
     uint32_t quadCount = 0;
-    Rect scissor;               // world rectangle for PushScissor (intersected with the enclosing one)
+    Rect scissor; // world rectangle for PushScissor (intersected with the enclosing one)
 };
 
 class Renderer {
-public:
+  public:
     // Forget the previous frame; capacity is kept so steady frames allocate nothing.
     void begin();
     // Appends one quad; merged into the previous command when the texture is the same.
@@ -41,7 +41,7 @@ public:
     const std::vector<DrawCommand>& commands() const { return commands_; }
     size_t quadCount() const { return vertices_.size() / 4; }
 
-private:
+  private:
     std::vector<Vertex> vertices_;
     std::vector<DrawCommand> commands_;
     std::vector<Rect> scissors_; // open clips while building, innermost last

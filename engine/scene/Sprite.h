@@ -10,7 +10,7 @@ namespace eng {
 class SpriteFrame;
 
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create(); // no frame: draws nothing, size 0
     // Null (with a log line) when the frame is unknown.
     static Sprite* createWithSpriteFrameName(const std::string& frameName);
@@ -22,7 +22,7 @@ public:
     bool isFlippedX() const { return flippedX_; }
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
 
-protected:
+  protected:
     Sprite();
     friend class Node;             // for createInitialised
     SpriteFrame* frame_ = nullptr; // retained

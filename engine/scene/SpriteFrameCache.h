@@ -10,7 +10,7 @@ namespace eng {
 class SpriteFrame;
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache* getInstance();
     SpriteFrameCache(const SpriteFrameCache&) = delete;
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
@@ -23,7 +23,7 @@ public:
     size_t frameCount() const;
     void removeAll();
 
-private:
+  private:
     SpriteFrameCache();
     ~SpriteFrameCache();
     struct Impl;

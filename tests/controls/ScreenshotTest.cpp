@@ -1,7 +1,7 @@
 // Headless renders of an open action sheet and of a toast, checked pixel by pixel where the look is fixed.
 #include "BottomMenu.h"
-#include "Toast.h"
 #include "Stage.h"
+#include "Toast.h"
 
 #include <cstdint>
 #include <cstdlib>

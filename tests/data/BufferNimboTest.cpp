@@ -2,8 +2,8 @@
 // form with its atomic save.
 #include "TempDir.h"
 
-#include "BufferNimbo.h"
 #include "Base64.h"
+#include "BufferNimbo.h"
 #include "Log.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // MD5: the RFC 1321 test suite, a long input, and byte runs fed in every split.
-#include "MD5Utility.h"
 #include "FileUtility.h"
+#include "MD5Utility.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "TempDir.h"
 
 #include "BufferNimbo.h"
-#include "RecordStore.h"
 #include "Log.h"
+#include "RecordStore.h"
 
 #include <gtest/gtest.h>
 

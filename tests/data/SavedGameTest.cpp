@@ -3,8 +3,8 @@
 #include "TempDir.h"
 
 #include "BufferNimbo.h"
-#include "SavedGame.h"
 #include "Log.h"
+#include "SavedGame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // copy in the writable directory.
 #include "TempDir.h"
 
-#include "StringTable.h"
 #include "Device.h"
 #include "FileUtils.h"
+#include "StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // language and the cached-link path.
 #include "TempDir.h"
 
-#include "FileUtility.h"
 #include "Device.h"
+#include "FileUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +205,8 @@ TEST(UtilityGeometry, IsRectContainsPointIsStrict) {
                  {{5, 5}, true},  {{0.01f, 9.99f}, true}, {{-1, 5}, false}, {{5, 11}, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(FileUtility::isRectContainsPoint(r, c.p), c.inside) << c.p.x << "," << c.p.y;
-        EXPECT_EQ(FileUtility::isRectContainsPoint(eng::Rect(0, 0, 10, 10), eng::Vec2(c.p.x, c.p.y)), c.inside);
+        EXPECT_EQ(FileUtility::isRectContainsPoint(eng::Rect(0, 0, 10, 10), eng::Vec2(c.p.x, c.p.y)),
+                  c.inside);
     }
 }
 

@@ -157,7 +157,8 @@ TEST(NumberEntryFromTheTable, GameSheetRowOpensItAndTheTypedGameIsDealt) {
     app.launch();
     app.chooseGame(text("Common_NewSelect"));
     app.stepSeconds(0.3f);
-    ASSERT_NE(app.driver().find([](eng::Node* n) { return dynamic_cast<InputLayer*>(n) != nullptr; }), nullptr);
+    ASSERT_NE(app.driver().find([](eng::Node* n) { return dynamic_cast<InputLayer*>(n) != nullptr; }),
+              nullptr);
     for (int i = 0; i < 10; ++i)
         eng::EditBox::deleteBackward();
     app.driver().typeText("617");

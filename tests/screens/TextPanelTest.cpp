@@ -1,9 +1,9 @@
 // The text panel as a player meets it: scrolling, rubber band, glide, taps, clipping, closing.
 #include "Screens.h"
 
+#include "DesktopHostBridge.h"
 #include "ScrollContentLayer.h"
 #include "TextLayer.h"
-#include "DesktopHostBridge.h"
 
 #include "Director.h"
 #include "Label.h"
