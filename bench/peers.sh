@@ -220,14 +220,16 @@ def bottom_card(shot):
 
 
 def drag_script(x, y):
-    # 60 moves a second along a loop with the button held, back to the start before letting go.
+    # 60 moves a second round a circle with the button held, back to the start before letting go.
+    # The circle lies right of the start (a card in the table's left half), so the card stays in the
+    # window: a card carried out of a narrow window changes nothing on screen, and draws nothing.
     cmds = ["mousemove", str(x), str(y), "mousedown", "1"]
     steps = int(DRAG_SECONDS * 60)
     import math
     for i in range(1, steps + 1):
         t = i / steps
-        dx = int(140 * math.sin(2 * math.pi * t))
-        dy = int(-120 * math.sin(math.pi * t))
+        dx = int(70 * (1 - math.cos(2 * math.pi * t)))
+        dy = int(-70 * math.sin(2 * math.pi * t))
         cmds += ["mousemove", "--", str(x + dx), str(y + dy), "sleep", "0.0166"]
     cmds += ["mousemove", str(x), str(y), "mouseup", "1"]
     return ["xdotool"] + cmds

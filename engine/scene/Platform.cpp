@@ -5,6 +5,7 @@
 #include "Audio.h"
 #include "DesktopURL.h"
 #include "Director.h"
+#include "FramePacing.h"
 #include "Label.h"
 #include "Log.h"
 #include "Ref.h"
@@ -15,7 +16,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace eng {
 
@@ -23,11 +23,8 @@ namespace {
 // After a stall (a debugger, a suspended laptop) at most this much time is caught up, so timers
 // never leap ahead.
 constexpr double kMaxStallSeconds = 0.25;
-// With nothing moving, per-frame logic (a running clock) is stepped in batches this far apart: its
-// 1/60 s steps stay exact, only their visible result may come this much later.
-constexpr double kIdleBatchSeconds = 0.1;
-// The longest sleep with nothing due at all; the loop then just checks again.
-constexpr double kMaxWaitSeconds = 1.0;
+// In the background the loop looks at the window this often.
+constexpr double kBackgroundWaitSeconds = 1.0;
 
 double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -36,12 +33,6 @@ double seconds() {
 
 bool g_showRedraws = false;
 
-// Sleeps until an event arrives or the time is up.
-void waitFor(double secondsToWait) {
-    if (secondsToWait <= 0) return;
-    const int ms = static_cast<int>(std::ceil(std::min(secondsToWait, kMaxWaitSeconds) * 1000));
-    SDL_WaitEventTimeout(nullptr, std::max(1, ms));
-}
 } // namespace
 
 void setShowRedraws(bool show) {
@@ -93,12 +84,13 @@ int runApplication(Application& app) {
                 reached = seconds();
                 continue;
             }
-            waitFor(kMaxWaitSeconds);
+            view->waitForEvent(kBackgroundWaitSeconds);
             reached = seconds();
             continue;
         }
         double now = seconds();
-        if (now - reached > kMaxWaitSeconds + kMaxStallSeconds) reached = now - kMaxStallSeconds;
+        // Longer than any planned wait: a stall, or a sleep with nothing due that needs no catching up.
+        if (now - reached > kMaxTimerWaitSeconds + kMaxStallSeconds) reached = now - kMaxStallSeconds;
         int ticks = 0;
         while (reached + interval <= now && !director->isEnding()) {
             director->tick(static_cast<float>(interval));
@@ -111,15 +103,15 @@ int runApplication(Application& app) {
         const bool input = view->getEventCount() != events;
         const bool drew = (ticks > 0 || first) && director->drawFrame();
         first = false;
-        // Something moved or a finger is at work: step again at the next frame boundary.
-        double next = reached + interval;
-        if (!drew && !input && !director->isBusy()) {
-            const double timer = director->secondsUntilTimer();
-            double idle = std::min(timer, kMaxWaitSeconds);
-            if (director->hasFrameUpdates()) idle = std::min(idle, kIdleBatchSeconds);
-            next = reached + std::max(interval, idle);
-        }
-        waitFor(next - seconds());
+        FrameState state;
+        state.interval = interval;
+        state.drew = drew;
+        state.input = input;
+        state.busy = director->isBusy();
+        state.touchDown = view->isTouchDown();
+        state.frameUpdates = director->hasFrameUpdates();
+        state.secondsUntilTimer = director->secondsUntilTimer();
+        view->waitForEvent(reached + secondsToNextStep(state) - seconds());
     }
     shutdownEngine();
     SDL_Quit();

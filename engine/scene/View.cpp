@@ -41,6 +41,8 @@ struct View::State {
     Size backdropTile;
     bool closeRequested = false;
     bool mouseDown = false;
+    // The event that ended the last wait, handled first by the next poll.
+    std::optional<SDL_Event> woke;
     bool background = false;
     // The window's last place while neither maximised nor full screen, to open there next time.
     SDL_Rect place{0, 0, 0, 0};
@@ -284,6 +286,24 @@ unsigned long long View::getEventCount() const {
     return state_->events;
 }
 
+bool View::waitForEvent(double seconds) {
+    if (isHeadless() || state_->woke) return state_->woke.has_value();
+    if (!(seconds > 0)) return false;
+    // A real event, not a peek: waiting with no event to fill can end with the woken event queued
+    // behind the poll's end marker, so the next poll would miss it until one more round.
+    int ms = -1;
+    if (std::isfinite(seconds))
+        ms = std::max(1, static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000)));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms) == 0) return false;
+    state_->woke = e;
+    return true;
+}
+
+bool View::isTouchDown() const {
+    return state_->mouseDown;
+}
+
 unsigned long long View::getDrawnFrames() const {
     return state_->drawn;
 }
@@ -448,8 +468,14 @@ bool View::pollEvents() {
             Settings::getInstance()->flush();
         }
     };
+    auto next = [&](SDL_Event& e) {
+        if (!state_->woke) return SDL_PollEvent(&e) != 0;
+        e = *state_->woke;
+        state_->woke.reset();
+        return true;
+    };
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (next(e)) {
         ++state_->events;
         switch (e.type) {
         case SDL_QUIT:

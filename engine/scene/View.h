@@ -58,6 +58,11 @@ class View : public Ref {
     bool pollEvents();
     // Events taken by pollEvents so far (input wakes the frame loop up).
     unsigned long long getEventCount() const;
+    // Sleeps until an event arrives (kept for the next pollEvents) or the time is up; an infinite
+    // time waits for the event. Returns whether an event came.
+    bool waitForEvent(double seconds);
+    // The mouse button is held in the window (a touch is under way).
+    bool isTouchDown() const;
     // Rasterises what changed in the draw list since the last call and presents it. Returns false,
     // drawing nothing, when nothing visible changed.
     bool render(const Renderer& renderer);
