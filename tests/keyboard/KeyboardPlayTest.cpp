@@ -4,7 +4,6 @@
 
 #include "Solver.h"
 
-#include "AppTestOptions.h"
 
 #include "BottomMenu.h"
 #include "MenuAdvance.h"
@@ -491,14 +490,7 @@ class KeyboardFramesTest : public KeyboardTest {
     void SetUp() override {}
     // The app in a picture of w x h pixels, dealt, laid as the sample table and at rest.
     void start(int w, int h) {
-        stopApp();
-        eng::TestDriver::Options o = appTestOptions();
-        o.rendering = true;
-        o.pixelWidth = w;
-        o.pixelHeight = h;
-        run = std::make_unique<fctest::AppRun>(o);
-        driver = &run->driver();
-        launch();
+        launchDrawnAt(w, h);
         setTable(sampleTable());
         table()->timerRunning = false;
         driver->stepSeconds(0.5f);

@@ -2,7 +2,6 @@
 // frames, and wide windows show the whole table centred with felt at the sides.
 #include "TableFixture.h"
 
-#include "AppTestOptions.h"
 #include "View.h"
 
 #include <cstdlib>
@@ -14,16 +13,7 @@ class TableFramesTest : public TableTest {
   protected:
     void SetUp() override {}
     // The app in a picture of w x h pixels, dealt and at rest.
-    void start(int w, int h) {
-        stopApp();
-        eng::TestDriver::Options o = appTestOptions();
-        o.rendering = true;
-        o.pixelWidth = w;
-        o.pixelHeight = h;
-        run = std::make_unique<fctest::AppRun>(o);
-        driver = &run->driver();
-        launch();
-    }
+    void start(int w, int h) { launchDrawnAt(w, h); }
     unsigned long long drawn() const { return driver->view()->getDrawnFrames(); }
     std::vector<uint32_t> grab(int& w, int& h) {
         std::vector<uint32_t> px;

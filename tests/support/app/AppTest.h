@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppRun.h"
+#include "AppTestOptions.h"
 
 #include "Global.h"
 #include "HelloWorld.h"
@@ -30,6 +31,17 @@ class AppTest : public ::testing::Test {
     void stopApp() {
         driver = nullptr;
         run.reset();
+    }
+    // A new, drawing run in a picture of w x h pixels, launched to a dealt table at rest.
+    void launchDrawnAt(int w, int h) {
+        stopApp();
+        eng::TestDriver::Options o = appTestOptions();
+        o.rendering = true;
+        o.pixelWidth = w;
+        o.pixelHeight = h;
+        run = std::make_unique<AppRun>(o);
+        driver = &run->driver();
+        launch();
     }
     // Starts the app and follows it through the splash to a dealt table whose cards have landed.
     void launch() {
