@@ -4,7 +4,6 @@
 
 #include "Solver.h"
 
-
 #include "BottomMenu.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
