@@ -1,5 +1,6 @@
 // Daily challenge: day stamps and the day's codes, the check against the host's clock, completion
 // and the file.
+#include "DataDirTest.h"
 #include "TempDir.h"
 
 #include "BufferNimbo.h"
@@ -49,19 +50,13 @@ TEST(DailyCodes, NonsenseDatesStayInRange) {
               static_cast<int>(static_cast<uint32_t>(stamp) * 2999u) % 1000000);
 }
 
-class DailyTest : public ::testing::Test {
+class DailyTest : public fctest::DataDirTest {
   protected:
-    void SetUp() override {
-        dir.useAsWritable();
-        eng::Log::setSink([](const std::string&) {});
-    }
-    void TearDown() override { eng::Log::setSink({}); }
     void stored(int& stamp, std::vector<int>& done) {
         stamp = 0;
         done.clear();
         ASSERT_TRUE(DailyChallenge::load(stamp, done));
     }
-    TempDir dir;
     int stamp = 0;
     std::vector<int> codes, done;
 };

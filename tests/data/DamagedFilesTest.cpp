@@ -1,5 +1,6 @@
 // Files that exist but do not decode are kept beside the new file as "<name>.damaged" before any write
 // replaces them; sound, missing and non-regular files are simply replaced.
+#include "DataDirTest.h"
 #include "TempDir.h"
 
 #include "Base64.h"
@@ -76,15 +77,7 @@ std::string decoded(const std::string& text) {
     return bytes;
 }
 
-class DamagedFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir.useAsWritable();
-        eng::Log::setSink([](const std::string&) {});
-    }
-    void TearDown() override { eng::Log::setSink({}); }
-    TempDir dir;
-};
+class DamagedFiles : public fctest::DataDirTest {};
 
 TEST_F(DamagedFiles, KeptAsideBeforeTheNextWrite) {
     // Each damage turns the sound file text into what lies on disk.

@@ -1,4 +1,5 @@
 // Game codes: the fixed tables, the next-code choice with its redraw rules, and the won-games list.
+#include "DataDirTest.h"
 #include "TempDir.h"
 
 #include "BufferNimbo.h"
@@ -149,19 +150,13 @@ TEST(GenGameCode, MisbehavingSourceStaysInsideTheTable) {
     }
 }
 
-class PlayedCodesTest : public ::testing::Test {
+class PlayedCodesTest : public fctest::DataDirTest {
   protected:
-    void SetUp() override {
-        dir.useAsWritable();
-        eng::Log::setSink([](const std::string&) {});
-    }
-    void TearDown() override { eng::Log::setSink({}); }
     std::vector<int> onDisk() {
         BufferNimbo b;
         b.ReadFile("record.adv", true);
         return b.ReadIntVector();
     }
-    TempDir dir;
 };
 
 TEST_F(PlayedCodesTest, AddMovesTheCodeToTheEndAndRewritesTheFile) {

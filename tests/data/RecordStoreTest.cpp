@@ -1,5 +1,6 @@
 // Per-game records: file names by block, the win update and its ties, entry order, lookups, damaged
 // record files.
+#include "DataDirTest.h"
 #include "TempDir.h"
 
 #include "BufferNimbo.h"
@@ -34,13 +35,8 @@ TEST(RecordFileName, OneFilePerThousandCodes) {
         EXPECT_EQ(RecordStore::getRecordFileNameByCode(c.code), c.name) << c.code;
 }
 
-class RecordStoreTest : public ::testing::Test {
+class RecordStoreTest : public fctest::DataDirTest {
   protected:
-    void SetUp() override {
-        dir.useAsWritable();
-        eng::Log::setSink([](const std::string&) {});
-    }
-    void TearDown() override { eng::Log::setSink({}); }
     std::vector<Entry> fileEntries(const char* name) {
         BufferNimbo b;
         b.ReadFile(name, true);
@@ -51,7 +47,6 @@ class RecordStoreTest : public ::testing::Test {
         fill(b);
         ASSERT_TRUE(b.SaveFile(name, true));
     }
-    TempDir dir;
 };
 
 TEST_F(RecordStoreTest, FirstWinCreatesTheEntry) {

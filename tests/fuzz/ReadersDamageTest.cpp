@@ -1,5 +1,6 @@
 // Every reader over all truncations and seeded random damage of real files, through the fuzz entry
 // point and through the real load paths on disk.
+#include "DataDirTest.h"
 #include "FuzzReaders.h"
 #include "TempDir.h"
 
@@ -71,15 +72,7 @@ void loadFromDisk(const TempDir& dir, const std::string& name, const std::string
     }
 }
 
-class ReadersDamage : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir.useAsWritable();
-        eng::Log::setSink([](const std::string&) {});
-    }
-    void TearDown() override { eng::Log::setSink({}); }
-    TempDir dir;
-};
+class ReadersDamage : public fctest::DataDirTest {};
 
 TEST_F(ReadersDamage, EveryTruncationOfEveryRealFile) {
     for (const auto& [name, text] : fctest::realFiles()) {

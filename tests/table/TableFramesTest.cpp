@@ -15,6 +15,13 @@ class TableFramesTest : public TableTest {
     // The app in a picture of w x h pixels, dealt and at rest.
     void start(int w, int h) { launchDrawnAt(w, h); }
     unsigned long long drawn() const { return driver->view()->getDrawnFrames(); }
+    // The card lowest on the table: the bottom card of the first column.
+    eng::Node* lowestCard() const {
+        eng::Node* card = nullptr;
+        for (eng::Node* c : table()->cardLayer->getChildren())
+            if (!card || c->getPositionY() < card->getPositionY()) card = c;
+        return card;
+    }
     std::vector<uint32_t> grab(int& w, int& h) {
         std::vector<uint32_t> px;
         EXPECT_TRUE(driver->capture(px, w, h));
@@ -60,9 +67,7 @@ TEST_F(TableFramesTest, DraggedCardsDrawnInPartsEqualWholeFrames) {
         start(w, h);
         table()->timerRunning = true;
         // The bottom card of the first column, dragged about and let go where it can't go.
-        eng::Node* card = nullptr;
-        for (eng::Node* c : table()->cardLayer->getChildren())
-            if (!card || c->getPositionY() < card->getPositionY()) card = c;
+        eng::Node* card = lowestCard();
         ASSERT_NE(card, nullptr);
         const eng::Vec2 from = eng::TestDriver::worldCenter(card);
         driver->touchDown(from.x, from.y);
@@ -175,9 +180,7 @@ TEST_F(TableFramesTest, AResizedWindowKeepsTheWholeTableInView) {
         }
         expectSameAsWhole("resized");
         // A card dragged in the resized window is drawn in parts the same as whole.
-        eng::Node* card = nullptr;
-        for (eng::Node* c : table()->cardLayer->getChildren())
-            if (!card || c->getPositionY() < card->getPositionY()) card = c;
+        eng::Node* card = lowestCard();
         ASSERT_NE(card, nullptr);
         const eng::Vec2 from = eng::TestDriver::worldCenter(card);
         driver->touchDown(from.x, from.y);
