@@ -751,13 +751,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     std::string atlasBytes;
     FileUtils::getInstance()->getContents(texturePath, atlasBytes);
     const uint64_t key = sheetKey(text, atlasBytes, scale);
-    std::string().swap(atlasBytes);
     const std::string sheetPath = sheetFilePath(textureName);
     std::unordered_map<std::string, const AtlasEntry*> byName;
     for (const AtlasEntry& e : entries)
         byName.emplace(e.name, &e);
     std::vector<CachedSheet> sheets;
     if (readSheets(sheetPath, key, sheets)) {
+        std::string().swap(atlasBytes);
         for (CachedSheet& sh : sheets) {
             Texture* texture = Texture::createWithPixels(sh.w, sh.h, sh.pixels.data(), true);
             std::vector<uint32_t>().swap(sh.pixels);
@@ -777,7 +777,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     sheets.clear();
     std::vector<uint32_t> atlas;
     int aw = 0, ah = 0;
-    if (!TextureCache::decode(texturePath, atlas, aw, ah)) {
+    // The bytes read for the key are the picture: decoded from them, not read again.
+    const bool decoded =
+        !atlasBytes.empty() && TextureCache::decodeBytes(atlasBytes, texturePath, atlas, aw, ah);
+    std::string().swap(atlasBytes);
+    if (!decoded) {
         log("atlas: no texture %s for %s", texturePath.c_str(), plistName.c_str());
         return false;
     }

@@ -166,8 +166,14 @@ bool TextureCache::decode(const std::string& name, std::vector<uint32_t>& rgba, 
         log("texture: can't find %s", name.c_str());
         return false;
     }
+    return decodeBytes(bytes, name, rgba, width, height);
+}
+
+bool TextureCache::decodeBytes(const std::string& bytes, const std::string& what, std::vector<uint32_t>& rgba,
+                               int& width, int& height) {
+    keepLargeBuffersOutOfHeap();
     if (!decodeImage(bytes, rgba, width, height)) {
-        log("texture: can't decode %s", name.c_str());
+        log("texture: can't decode %s", what.c_str());
         return false;
     }
     return true;

@@ -49,6 +49,9 @@ class TextureCache {
     Texture* addImage(const std::string& name); // null when missing or undecodable
     // Reads and decodes a picture to packed RGBA8888 without keeping it. False when missing or undecodable.
     static bool decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height);
+    // The same for a picture's file bytes already read; `what` names it in the log.
+    static bool decodeBytes(const std::string& bytes, const std::string& what, std::vector<uint32_t>& rgba,
+                            int& width, int& height);
     // Hands the heap left over by a large decode back to the system.
     static void trimHeap();
     // Buffers of pictures are mapped apart from the heap from now on, so freeing one returns it.
