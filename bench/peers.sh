@@ -8,8 +8,9 @@
 # turns from round to round. For each run: exec -> window mapped, exec -> cards visible (for this
 # game a fresh start and a restored game), resident and anonymous memory 3 s after exec and after
 # --long seconds (default 120; shorter for a quick look), CPU % of a core and repaints per second
-# over --idle seconds of an untouched table (default 30), and during a 5 s card drag driven by
-# xdotool. Figures are min / median over the rounds.
+# over --idle seconds of an untouched table (default 30; for this game's restored game too, whose
+# clock waits for the next touch; and again for this game after a tap on the felt has started its
+# clock), and during a 5 s card drag driven by xdotool. Figures are min / median over the rounds.
 #
 # The peers are installed from Debian and run as black boxes: started straight in FreeCell from the
 # command line (sol --variation freecell, kpat --gametype freecell), each with a fresh HOME so no
@@ -60,7 +61,6 @@ ap.add_argument("--only", default="ours sol kpat")
 opt = ap.parse_args()
 
 GAME = os.environ["FREECELL_BIN"]
-TICK = os.sysconf("SC_CLK_TCK")
 DRAG_SECONDS = 5.0
 
 
@@ -79,10 +79,17 @@ def children(pid):
     return out
 
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])
+def cpu_seconds(pid):
+    # Nanoseconds on a CPU from each thread's schedstat: the 10 ms ticks of /proc/PID/stat cannot
+    # tell 0.01 % from 0.1 % over an idle half-minute.
+    total = 0
+    for t in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{t}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e9
 
 
 def memory(pid):
@@ -239,7 +246,8 @@ def drag_script(x, y):
 DRAG_AT = {"ours": (0.064, 0.44), "ours-restored": (0.064, 0.44), "sol": (0.0625, 0.72), "kpat": (0.107, 0.757)}
 
 
-def run_one(prog, env, dpy, full):
+def run_one(prog, env, dpy, full, idle=False):
+    """full: every figure; idle: the idle figures too (for a restored game, whose clock waits)."""
     res = {}
     known = {w.id for w in dpy.screen().root.query_tree().children}
     t0 = time.monotonic()
@@ -273,15 +281,30 @@ def run_one(prog, env, dpy, full):
     first = off[-1] + 1 if off else 0
     res["cards"] = samples[first][0] if final and first < len(samples) else float("nan")
     res["rss3"], res["anon3"] = memory(pid)
-    if full:
+    if full or idle:
         dmg = win.damage_create(damage.DamageReportNonEmpty)
         dpy.damage_subtract(dmg, X.NONE, X.NONE)
         dpy.sync()
-        c0, w0 = cpu_ticks(pid), time.monotonic()
+        c0, w0 = cpu_seconds(pid), time.monotonic()
         n = count_damage(dpy, dmg, opt.idle)
-        c1, w1 = cpu_ticks(pid), time.monotonic()
-        res["idle_cpu"] = 100 * (c1 - c0) / TICK / (w1 - w0)
+        c1, w1 = cpu_seconds(pid), time.monotonic()
+        res["idle_cpu"] = 100 * (c1 - c0) / (w1 - w0)
         res["idle_fps"] = n / (w1 - w0)
+    if full and prog.name == "ours":
+        # Our clock starts with the first touch: a tap on the empty felt below the columns, then the
+        # same idle look with the clock running.
+        g = win.get_geometry()
+        pos = win.translate_coords(dpy.screen().root, 0, 0)
+        subprocess.run(["xdotool", "mousemove", str(-pos.x + g.width // 2), str(-pos.y + int(g.height * 0.7)),
+                        "click", "1"], env=env, check=False)
+        time.sleep(1.0)
+        count_damage(dpy, dmg, 0.1)
+        c0, w0 = cpu_seconds(pid), time.monotonic()
+        n = count_damage(dpy, dmg, opt.idle)
+        c1, w1 = cpu_seconds(pid), time.monotonic()
+        res["clock_cpu"] = 100 * (c1 - c0) / (w1 - w0)
+        res["clock_fps"] = n / (w1 - w0)
+    if full:
         g = win.get_geometry()
         pos = win.translate_coords(dpy.screen().root, 0, 0)
         cx, cy = bottom_card(last) if last else (None, None)
@@ -289,12 +312,12 @@ def run_one(prog, env, dpy, full):
             fx, fy = DRAG_AT[prog.name]
             cx, cy = int(g.width * fx), int(g.height * fy)
         x, y = -pos.x + cx, -pos.y + cy
-        c0, w0 = cpu_ticks(pid), time.monotonic()
+        c0, w0 = cpu_seconds(pid), time.monotonic()
         drag = subprocess.Popen(drag_script(x, y), env=env)
         n = count_damage(dpy, dmg, DRAG_SECONDS)
-        c1, w1 = cpu_ticks(pid), time.monotonic()
+        c1, w1 = cpu_seconds(pid), time.monotonic()
         drag.wait()
-        res["drag_cpu"] = 100 * (c1 - c0) / TICK / (w1 - w0)
+        res["drag_cpu"] = 100 * (c1 - c0) / (w1 - w0)
         res["drag_fps"] = n / (w1 - w0)
         wait = opt.long - (time.monotonic() - t0)
         if wait > 0:
@@ -321,6 +344,8 @@ ROWS = [
     (f"anonymous after {opt.long:g} s (MB)", "anon_long", 1),
     (f"CPU, idle {opt.idle:g} s (% of a core)", "idle_cpu", 2),
     ("repaints/s, idle", "idle_fps", 2),
+    (f"CPU, idle {opt.idle:g} s, clock running (% of a core)", "clock_cpu", 2),
+    ("repaints/s, idle, clock running", "clock_fps", 2),
     ("CPU, 5 s drag (% of a core)", "drag_cpu", 1),
     ("repaints/s, drag", "drag_fps", 1),
 ]
@@ -348,7 +373,7 @@ for size in opt.sizes.split():
                 if name == "ours":
                     data = os.path.join(home, "data")
                     fresh = run_one(Ours("ours", home, data), e, dpy, True)
-                    restored = run_one(Ours("ours-restored", home, data), e, dpy, False)
+                    restored = run_one(Ours("ours-restored", home, data), e, dpy, False, idle=True)
                     results.setdefault("ours", []).append(fresh)
                     results.setdefault("ours-restored", []).append(restored)
                 else:

@@ -9,6 +9,8 @@
 #include "Scheduler.h"
 #include "View.h"
 
+#include <limits>
+
 namespace {
 // Plain ASCII: X titles pass through the program's C locale, where a dash of U+2014 is mangled.
 constexpr const char* kSeparator = " - ";
@@ -69,10 +71,14 @@ void WindowTitle::refresh() {
 
 void WindowTitle::follow() {
     shown().valid = false;
+    // Checked in every frame there is; a title gone stale asks for one more.
+    auto stale = [] {
+        const Shown& s = shown();
+        return !s.valid || s.code != tableCode() || s.status != shownStatus();
+    };
     eng::Director::getInstance()->getScheduler()->scheduleUpdate(
-        [](float) {
-            const Shown& s = shown();
-            if (!s.valid || s.code != tableCode() || s.status != shownStatus()) refresh();
+        [stale](float) {
+            if (stale()) refresh();
         },
-        &shown(), 0, false);
+        &shown(), 0, false, [stale] { return stale() ? 0.0 : std::numeric_limits<double>::infinity(); });
 }

@@ -39,8 +39,10 @@ void Global::destroyForTests() {
 }
 
 Global::Global() : stringTable(new StringTable()) {
-    eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { interSch(dt); }, this, 1.0f,
-                                                           false, "interSch");
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    scheduler->schedule([this](float dt) { interSch(dt); }, this, 1.0f, false, "interSch");
+    // It only adds up time, which reaches it whole even when a still table lets the loop sleep.
+    scheduler->setQuiet("interSch", this);
     eng::NotificationCenter::getInstance()->addObserver(
         this, "Notification_WillEnterForeground", [this](eng::Ref* sender) { willEnterForeground(sender); });
 }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 // As strtoll reads it (a sign allowed), clamped to the int range.
@@ -40,6 +42,13 @@ void GameSession::step(float dt) {
     comboTimer += dt;
     if (comboTimer >= Scoring::kComboTimeout) endCombo();
     if (timerRunning) elapsedSeconds += dt;
+}
+
+double GameSession::secondsUntilDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    if (timerRunning) due = std::floor(elapsedSeconds) + 1 - elapsedSeconds;
+    if (comboCount > 0) due = std::min(due, static_cast<double>(Scoring::kComboTimeout - comboTimer));
+    return std::max(0.0, due);
 }
 
 void GameSession::recordMove(const PileRef& to, const MoveOutcome& outcome) {

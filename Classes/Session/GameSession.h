@@ -21,6 +21,9 @@ class GameSession {
 
     // One frame: the combo lapses after its timeout, and the clock runs once started.
     void step(float dt);
+    // Seconds of steps until one changes something: the clock's next whole second, or a combo's
+    // timeout; infinity with neither running.
+    double secondsUntilDue() const;
     // The session side of a move the rules carried out: its points, and the count unless it is not
     // counted (free cell to free cell).
     void recordMove(const PileRef& to, const MoveOutcome& outcome);

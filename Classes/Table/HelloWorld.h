@@ -139,6 +139,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     void moveStatus(bool show) override { status.move(show); }
     void clearCardAndStatus() override;
     void update(float dt) override;
+    double secondsUntilUpdate() const override;
     void setScoreText(const std::string& text);
     void setMovesText(const std::string& text);
     void showElapsedTime() { status.showClock(elapsedSeconds); }

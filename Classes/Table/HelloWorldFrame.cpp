@@ -3,6 +3,8 @@
 
 #include "CardCodes.h"
 
+#include <limits>
+
 void HelloWorld::clearCardAndStatus() {
     state.clear();
 
@@ -44,4 +46,10 @@ void HelloWorld::update(float dt) {
     if (gameState == kStateWon) winSequenceStep(dt);
     keyboard.refresh();
     hint.step();
+}
+
+double HelloWorld::secondsUntilUpdate() const {
+    // The keyboard's ring follows changes, which come in frames of their own.
+    if (gameState == kStateWon || hint.wantsFrames()) return 0; // the celebration is timed
+    return session.inPlay() ? session.secondsUntilDue() : std::numeric_limits<double>::infinity();
 }

@@ -93,6 +93,11 @@ void TableHint::step() {
     }
 }
 
+bool TableHint::wantsFrames() const {
+    if (!g_enabled || !table_.session.inPlay()) return false;
+    return undosLeft_ > 0 || hintWaits_ || rewindWaits_ || !watch.idle();
+}
+
 void TableHint::showHint() {
     if (!playing()) return;
     follow();

@@ -36,6 +36,8 @@ class TableHint {
     // One frame: follows the position, searches within the frame budget, and carries out what waits
     // for an answer (a hint, a rewind) and the next undo of a rewind.
     void step();
+    // A search, a rewind or a hint waiting for its answer: step() has work in every frame.
+    bool wantsFrames() const;
     // The H key: the next move of a winning line blinks; a toast when there is none.
     void showHint();
     // The R key: undoes, one a frame, back to the last winnable position; a toast when there is none

@@ -163,8 +163,8 @@ double Director::secondsUntilTimer() const {
     return paused_ ? std::numeric_limits<double>::infinity() : scheduler_->secondsUntilNextTimer();
 }
 
-bool Director::hasFrameUpdates() const {
-    return !paused_ && scheduler_->hasActiveUpdates();
+double Director::secondsUntilUpdate() const {
+    return paused_ ? std::numeric_limits<double>::infinity() : scheduler_->secondsUntilUpdateWork();
 }
 
 void Director::drawFade() {

@@ -67,7 +67,7 @@ class Director {
     bool isBusy() const;
     // Seconds until a timer is due (infinity: none); per-frame update callbacks are reported apart.
     double secondsUntilTimer() const;
-    bool hasFrameUpdates() const;
+    double secondsUntilUpdate() const;
     // Visit only (build the draw list); used by mainLoop and benchmarks.
     void buildDrawList();
     void setRenderingEnabled(bool enabled) { renderingEnabled_ = enabled; }

@@ -437,7 +437,8 @@ Scheduler::Callback keepingAlive(Node* node, std::function<void(float)> callback
 
 void Node::scheduleUpdate() {
     Director::getInstance()->getScheduler()->scheduleUpdate(
-        keepingAlive(this, [this](float dt) { update(dt); }), this, 0, !running_);
+        keepingAlive(this, [this](float dt) { update(dt); }), this, 0, !running_,
+        [this] { return secondsUntilUpdate(); });
 }
 
 void Node::unscheduleUpdate() {

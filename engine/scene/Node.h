@@ -127,6 +127,9 @@ class Node : public Ref {
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt);
+    // Seconds until update() next has work (0: every frame; infinity: nothing until input, a timer
+    // or an action brings a frame). Up to then the loop may sleep and step the time in one batch.
+    virtual double secondsUntilUpdate() const { return 0; }
     // Interval 0 means every frame. The callback receives the seconds since its previous call.
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
     void schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,

@@ -16,13 +16,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
 namespace {
-// After a stall (a debugger, a suspended laptop) at most this much time is caught up, so timers
-// never leap ahead.
-constexpr double kMaxStallSeconds = 0.25;
 // In the background the loop looks at the window this often.
 constexpr double kBackgroundWaitSeconds = 1.0;
 
@@ -75,6 +73,7 @@ int runApplication(Application& app) {
     // something visible changed, and with nothing due the loop sleeps until an event or a timer.
     double reached = seconds(); // the time the logic has been stepped to
     bool first = true;
+    bool sleptIdle = false; // the last wait had nothing due: it ended on an event
     while (!director->isEnding()) {
         const double interval = std::max(1e-3, director->getAnimationInterval());
         if (!director->isAnimating()) {
@@ -86,12 +85,18 @@ int runApplication(Application& app) {
             }
             view->waitForEvent(kBackgroundWaitSeconds);
             reached = seconds();
+            sleptIdle = false;
             continue;
         }
         double now = seconds();
-        // Longer than any planned wait: a stall, or a sleep with nothing due that needs no catching up.
-        if (now - reached > kMaxTimerWaitSeconds + kMaxStallSeconds) reached = now - kMaxStallSeconds;
         int ticks = 0;
+        const CatchUp plan = planCatchUp(now - reached, interval, sleptIdle);
+        reached += plan.dropped;
+        if (plan.atOnce > 0) {
+            director->tick(static_cast<float>(plan.atOnce));
+            reached += plan.atOnce;
+            ++ticks;
+        }
         while (reached + interval <= now && !director->isEnding()) {
             director->tick(static_cast<float>(interval));
             reached += interval;
@@ -109,9 +114,11 @@ int runApplication(Application& app) {
         state.input = input;
         state.busy = director->isBusy();
         state.touchDown = view->isTouchDown();
-        state.frameUpdates = director->hasFrameUpdates();
+        state.secondsUntilUpdate = director->secondsUntilUpdate();
         state.secondsUntilTimer = director->secondsUntilTimer();
-        view->waitForEvent(reached + secondsToNextStep(state) - seconds());
+        const double wait = secondsToNextStep(state);
+        sleptIdle = std::isinf(wait);
+        view->waitForEvent(reached + wait - seconds());
     }
     shutdownEngine();
     SDL_Quit();

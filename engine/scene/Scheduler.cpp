@@ -27,6 +27,7 @@ struct Timer {
     double sinceLast = 0; // handed to the callback
     bool inDelay = false;
     bool paused = false;
+    bool quiet = false;
     bool removed = false;
 };
 
@@ -34,6 +35,7 @@ struct UpdateEntry {
     void* owner = nullptr;
     int priority = 0;
     Scheduler::Callback callback;
+    Scheduler::Demand demand; // empty: work in every frame
     bool paused = false;
     bool removed = false;
 };
@@ -122,6 +124,11 @@ void Scheduler::schedule(Callback callback, void* owner, float interval, unsigne
     impl_->timers.push_back(std::move(t));
 }
 
+void Scheduler::setQuiet(const std::string& key, void* owner, bool quiet) {
+    for (auto& t : impl_->timers)
+        if (!t->removed && t->owner == owner && t->key == key) t->quiet = quiet;
+}
+
 void Scheduler::unschedule(const std::string& key, void* owner) {
     for (auto& t : impl_->timers)
         if (!t->removed && t->owner == owner && t->key == key) t->removed = true;
@@ -139,13 +146,14 @@ void Scheduler::unscheduleAllForTarget(void* owner) {
     impl_->maybeSweep();
 }
 
-void Scheduler::scheduleUpdate(Callback callback, void* owner, int priority, bool paused) {
+void Scheduler::scheduleUpdate(Callback callback, void* owner, int priority, bool paused, Demand demand) {
     if (!callback) return;
     unscheduleUpdate(owner);
     auto e = std::make_shared<UpdateEntry>();
     e->owner = owner;
     e->priority = priority;
     e->callback = std::move(callback);
+    e->demand = std::move(demand);
     e->paused = paused;
     // Inserting into the sorted list would shift entries under a running update loop.
     if (impl_->updating)
@@ -179,17 +187,25 @@ bool Scheduler::isTargetPaused(void* owner) const {
 double Scheduler::secondsUntilNextTimer() const {
     double soonest = std::numeric_limits<double>::infinity();
     for (const auto& t : impl_->timers) {
-        if (t->removed || t->paused) continue;
+        if (t->removed || t->paused || t->quiet) continue;
         const double span = t->inDelay ? t->delay : t->interval;
         soonest = std::min(soonest, std::max(0.0, span - t->phase));
     }
     return soonest;
 }
 
-bool Scheduler::hasActiveUpdates() const {
-    auto active = [](const auto& e) { return !e->removed && !e->paused; };
-    return std::any_of(impl_->updates.begin(), impl_->updates.end(), active) ||
-           std::any_of(impl_->pendingUpdates.begin(), impl_->pendingUpdates.end(), active);
+double Scheduler::secondsUntilUpdateWork() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    auto take = [&soonest](const auto& list) {
+        for (const auto& e : list) {
+            if (e->removed || e->paused) continue;
+            const double due = e->demand ? e->demand() : 0.0;
+            soonest = std::min(soonest, std::isnan(due) ? 0.0 : std::max(0.0, due));
+        }
+    };
+    take(impl_->updates);
+    take(impl_->pendingUpdates);
+    return soonest;
 }
 
 void Scheduler::update(float dt) {

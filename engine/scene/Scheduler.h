@@ -10,6 +10,9 @@ namespace eng {
 class Scheduler {
   public:
     using Callback = std::function<void(float)>;
+    // Seconds until an update callback next has work: 0 for every frame, infinity for none until
+    // something else brings a frame.
+    using Demand = std::function<double()>;
     static constexpr unsigned kRepeatForever = 0xffffffffu;
 
     Scheduler();
@@ -27,21 +30,25 @@ class Scheduler {
     void scheduleOnce(Callback callback, void* owner, float delay, const std::string& key) {
         schedule(std::move(callback), owner, 0, 0, delay, false, key);
     }
+    // A quiet timer only counts time (its callback adds up the seconds it is given): the loop may
+    // sleep past it, and it is then called once, late, with all the time since its last call.
+    void setQuiet(const std::string& key, void* owner, bool quiet = true);
     void unschedule(const std::string& key, void* owner);
     bool isScheduled(const std::string& key, void* owner) const;
     void unscheduleAllForTarget(void* owner);
-    // Update callbacks run every frame before interval timers, lower priority first.
-    void scheduleUpdate(Callback callback, void* owner, int priority, bool paused);
+    // Update callbacks run every frame before interval timers, lower priority first. A demand lets
+    // the loop sleep until the callback has work; the callback still runs in every frame stepped.
+    void scheduleUpdate(Callback callback, void* owner, int priority, bool paused, Demand demand = {});
     void unscheduleUpdate(void* owner);
     void pauseTarget(void* owner);
     void resumeTarget(void* owner);
     bool isTargetPaused(void* owner) const;
     // Runs due callbacks. Callbacks may schedule and unschedule anything, including themselves.
     void update(float dt);
-    // Seconds until the next interval or one-shot timer is due (0: due now; infinity: none), and
-    // whether any update callback runs every frame. Paused entries count for neither.
+    // Seconds until the next interval or one-shot timer is due, and until any update callback has
+    // work (0: due now; infinity: none). Paused entries and quiet timers count for neither.
     double secondsUntilNextTimer() const;
-    bool hasActiveUpdates() const;
+    double secondsUntilUpdateWork() const;
 
   private:
     struct Impl;

@@ -4,6 +4,8 @@
 
 #include "Scheduler.h"
 
+#include <limits>
+
 using namespace eng;
 
 using SchedulerTest = EngineTest;
@@ -129,6 +131,50 @@ TEST_F(SchedulerTest, PausedOwnersWaitAndKeepTheirPlace) {
     s.resumeTarget(&owner);
     run(s, 1, 0.1f);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SchedulerTest, UpdatesSayWhenTheyHaveWorkAndStillRunInEveryFrame) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    Scheduler s;
+    EXPECT_EQ(s.secondsUntilUpdateWork(), kNever) << "no updates";
+    int clock = 0, title = 0, search = 0, calls = 0;
+    double clockDue = 0.75, titleDue = kNever;
+    s.scheduleUpdate([&](float) { ++calls; }, &clock, 0, false, [&] { return clockDue; });
+    s.scheduleUpdate([&](float) { ++calls; }, &title, 0, false, [&] { return titleDue; });
+    EXPECT_DOUBLE_EQ(s.secondsUntilUpdateWork(), 0.75) << "the soonest";
+    run(s, 3, 0.1f);
+    EXPECT_EQ(calls, 6) << "a demand changes when the loop wakes, not what a stepped frame runs";
+    clockDue = -1;
+    EXPECT_EQ(s.secondsUntilUpdateWork(), 0) << "overdue counts as now";
+    clockDue = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(s.secondsUntilUpdateWork(), 0) << "a bad value counts as now";
+    clockDue = kNever;
+    EXPECT_EQ(s.secondsUntilUpdateWork(), kNever);
+    s.scheduleUpdate([&](float) { ++calls; }, &search, 0, true);
+    EXPECT_EQ(s.secondsUntilUpdateWork(), kNever) << "a paused update asks for nothing";
+    s.resumeTarget(&search);
+    EXPECT_EQ(s.secondsUntilUpdateWork(), 0) << "without a demand: work in every frame";
+    s.unscheduleUpdate(&search);
+    EXPECT_EQ(s.secondsUntilUpdateWork(), kNever);
+}
+
+TEST_F(SchedulerTest, AQuietTimerWakesNoOneAndGetsTheWholeTimeLate) {
+    Scheduler s;
+    int owner = 0;
+    float counted = 0;
+    int calls = 0;
+    s.schedule([&](float dt) { counted += dt, ++calls; }, &owner, 1.0f, false, "count");
+    s.schedule([](float) {}, &owner, 0.5f, false, "other");
+    s.setQuiet("count", &owner);
+    EXPECT_DOUBLE_EQ(s.secondsUntilNextTimer(), 0.5) << "only the other timer is waited for";
+    s.unschedule("other", &owner);
+    EXPECT_EQ(s.secondsUntilNextTimer(), std::numeric_limits<double>::infinity());
+    s.update(37.25f); // a long sleep stepped at once
+    EXPECT_EQ(calls, 1);
+    EXPECT_FLOAT_EQ(counted, 37.25f);
+    run(s, 45, 1.0f / 60);
+    EXPECT_EQ(calls, 2) << "the next call keeps the beat of whole seconds";
+    EXPECT_NEAR(counted, 38.0f, 1e-3) << "all the time so far, counted once";
 }
 
 TEST_F(SchedulerTest, OwnerThatIsNotANodeKeepsASecondTimer) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 MoveOutcome moved(bool counted) {
     MoveOutcome out;
@@ -137,6 +139,35 @@ TEST(GameSession, ClockRunsOnlyOnceStartedAndTheComboLapsesAfterTenSeconds) {
     s.step(0.1f);
     EXPECT_EQ(s.comboCount, 0);
     EXPECT_EQ(s.landOnFoundation(), "score1.wav");
+}
+
+TEST(GameSession, StepsAreDueAtTheClocksNextSecondOrTheCombosTimeout) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        bool clock;
+        float elapsed;
+        int combo;
+        float comboTimer;
+        double due;
+    };
+    const Case cases[] = {
+        {"nothing runs", false, 3.25f, 0, 0, kNever},
+        {"clock on a whole second", true, 3.0f, 0, 0, 1.0},
+        {"clock within a second", true, 3.25f, 0, 0, 0.75},
+        {"a combo waits for its timeout", false, 0, 2, 4.0f, 6.0},
+        {"the sooner of the two", true, 3.5f, 1, 9.75f, 0.25},
+        {"a timeout overdue", false, 0, 1, 10.5f, 0},
+    };
+    for (const Case& c : cases) {
+        GameSession s;
+        s.clear();
+        s.timerRunning = c.clock;
+        s.elapsedSeconds = c.elapsed;
+        s.comboCount = c.combo;
+        s.comboTimer = c.comboTimer;
+        EXPECT_DOUBLE_EQ(s.secondsUntilDue(), c.due) << c.name;
+    }
 }
 
 TEST(GameSession, RestoreAndNumbersForTheWinScreen) {

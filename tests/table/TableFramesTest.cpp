@@ -5,6 +5,7 @@
 #include "View.h"
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
@@ -60,6 +61,37 @@ TEST_F(TableFramesTest, IdleTableRedrawsOnlyTheClockOnceASecond) {
     const unsigned long long stopped = drawn();
     driver->stepSeconds(2.0f);
     EXPECT_EQ(drawn(), stopped) << "a still table with the clock stopped draws nothing";
+}
+
+TEST_F(TableFramesTest, AStillTableAsksForFramesOnlyAtItsClocksNextSecond) {
+    start(640, 1136);
+    HelloWorld* t = table();
+    eng::Director* director = eng::Director::getInstance();
+    driver->stepSeconds(1.0f);
+    EXPECT_EQ(director->secondsUntilUpdate(), std::numeric_limits<double>::infinity())
+        << "before the first touch the clock waits: nothing to step";
+    EXPECT_EQ(director->secondsUntilTimer(), std::numeric_limits<double>::infinity())
+        << "no timer to wake for: the ad pacing only counts time";
+    EXPECT_FALSE(director->isBusy());
+
+    // A touch on the felt below the columns starts the clock.
+    driver->tap(320, 300);
+    driver->step(1);
+    ASSERT_TRUE(t->timerRunning);
+    const double due = director->secondsUntilUpdate();
+    EXPECT_GT(due, 0.5);
+    EXPECT_LE(due, 1.0);
+    const std::string before = t->timeLabel->getString();
+    driver->stepSeconds(static_cast<float>(due) - 0.05f);
+    EXPECT_EQ(t->timeLabel->getString(), before) << "no visible change before the time asked for";
+    driver->stepSeconds(0.1f);
+    EXPECT_NE(t->timeLabel->getString(), before) << "the next second shows when it was due";
+
+    driver->enterBackground();
+    driver->enterForeground();
+    driver->step(1);
+    EXPECT_EQ(director->secondsUntilUpdate(), std::numeric_limits<double>::infinity())
+        << "back from the background the clock waits for the next touch";
 }
 
 TEST_F(TableFramesTest, DraggedCardsDrawnInPartsEqualWholeFrames) {
