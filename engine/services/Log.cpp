@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace eng {
@@ -17,9 +18,16 @@ bool& echo() {
     static bool on = false;
     return on;
 }
+
+// Lines come from any thread (the audio device opens on one of its own).
+std::mutex& lineLock() {
+    static std::mutex m;
+    return m;
+}
 } // namespace
 
 void Log::setSink(Sink s) {
+    const std::lock_guard<std::mutex> hold(lineLock());
     sink() = std::move(s);
 }
 
@@ -32,6 +40,7 @@ bool Log::isEcho() {
 }
 
 void Log::write(const std::string& line) {
+    const std::lock_guard<std::mutex> hold(lineLock());
     if (sink()) {
         sink()(line);
         return;
