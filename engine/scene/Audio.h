@@ -22,12 +22,19 @@ class Audio {
         unsigned id;
     };
 
-    // Opens the device (or the silent one when none is available / SDL_AUDIODRIVER=dummy). The device
-    // itself is opened on the director's next step, or by the first effect or music played before it.
+    // Opens the device (or the silent one when none is available / SDL_AUDIODRIVER=dummy) as
+    // openInBackground does, on the driver SDL picks.
     bool open();
-    // Opens SDL_mixer on the named SDL audio driver, even one that makes no sound such as "dummy" (for
-    // tests of the mixer path). False, staying silent, when it can't be opened.
+    // From the director's next step a thread loads SDL_mixer and opens the device on `driver` (empty:
+    // SDL's choice), which can take a tenth of a second; until it is ready the calls act as on the
+    // silent device, except that an effect or music played meanwhile waits for it and is heard.
+    void openInBackground(const std::string& driver);
+    // Opens SDL_mixer at once on the named SDL audio driver, even one that makes no sound such as
+    // "dummy" (for tests of the mixer path). False, staying silent, when it can't be opened.
     bool openWithDriver(const std::string& driver);
+    // Where SDL_mixer is loaded from at the next opening (empty: its usual soname). Without it, or with
+    // a library that lacks its functions, every call acts as on the silent device.
+    void setMixerLibrary(const std::string& file);
     void close();
     bool isSilent() const;
 
@@ -59,8 +66,6 @@ class Audio {
   private:
     Audio();
     ~Audio();
-    bool openMixer(const char* driver);
-    void openPendingDevice();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -6,8 +6,11 @@
 #include "Audio.h"
 #include "AudioRecord.h"
 #include "FileUtils.h"
+#include "Log.h"
 
+#include <algorithm>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,103 @@ TEST_F(MixerAudio, DecodesPlaysStopsAndRecordsLikeTheSilentDevice) {
 } // namespace
 
 namespace {
+
+// The device opened by a thread of its own after the next frame, on SDL's dummy driver.
+class BackgroundAudio : public rt::RenderTest {
+  protected:
+    void SetUp() override {
+        rt::RenderTest::SetUp();
+        rt::writeText(assets.path("tick.wav"), wav(2205));
+        audio = Audio::getInstance();
+    }
+    void TearDown() override {
+        eng::Log::setSink({});
+        audio->close();
+        audio->setMixerLibrary("");
+        rt::RenderTest::TearDown();
+    }
+    // Lines logged from now on that name `what`.
+    void captureLog() {
+        eng::Log::setSink([this](const std::string& line) {
+            const std::lock_guard<std::mutex> hold(linesLock);
+            lines.push_back(line);
+        });
+    }
+    size_t linesNaming(const std::string& what) {
+        const std::lock_guard<std::mutex> hold(linesLock);
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(what) != std::string::npos;
+        }));
+    }
+    Audio* audio = nullptr;
+    std::mutex linesLock;
+    std::vector<std::string> lines;
+};
+
+TEST_F(BackgroundAudio, SoundsAskedForBeforeTheDeviceIsReadyWaitForItAndAreHeard) {
+    // Before the opening thread starts, and while it may still run.
+    for (int frames : {0, 1}) {
+        for (bool music : {false, true}) {
+            SCOPED_TRACE(testing::Message() << frames << " frames, " << (music ? "music" : "effect"));
+            audio->close();
+            eng::AudioRecord::clear();
+            audio->openInBackground("dummy");
+            EXPECT_TRUE(audio->isSilent()) << "not open before the next frame";
+            driver->step(frames);
+            if (music) {
+                audio->playMusic("tick.wav", true);
+                EXPECT_TRUE(audio->isMusicPlaying());
+            } else {
+                EXPECT_GT(audio->playEffect("tick.wav", false, 1, 0, 1), 0u);
+                EXPECT_EQ(eng::AudioRecord::played().size(), 1u);
+                EXPECT_TRUE(audio->isEffectDecoded("tick.wav"))
+                    << "played on the mixer, not the silent device";
+            }
+            EXPECT_FALSE(audio->isSilent());
+        }
+    }
+}
+
+TEST_F(BackgroundAudio, ClosingWhileTheDeviceOpensWaitsForItThenReopens) {
+    audio->openInBackground("dummy");
+    driver->step(1);
+    audio->close();
+    EXPECT_TRUE(audio->isSilent());
+    EXPECT_GT(audio->playEffect("tick.wav", false, 1, 0, 1), 0u);
+    EXPECT_FALSE(audio->isEffectDecoded("tick.wav")) << "closed: the silent device";
+    audio->openInBackground("dummy");
+    audio->setEffectsVolume(0.5f);
+    driver->step(2);
+    EXPECT_GT(audio->playEffect("tick.wav", false, 1, 0, 1), 0u);
+    EXPECT_TRUE(audio->isEffectDecoded("tick.wav"));
+    EXPECT_FLOAT_EQ(eng::AudioRecord::played().back().volume, 0.5f);
+}
+
+TEST_F(BackgroundAudio, WithoutAUsableMixerLibraryEverythingStaysSilent) {
+    // No such file, and a library without SDL_mixer's functions.
+    for (const char* file : {"libno-such-mixer.so.0", "libSDL2-2.0.so.0"}) {
+        SCOPED_TRACE(file);
+        audio->close();
+        eng::AudioRecord::clear();
+        lines.clear();
+        captureLog();
+        audio->setMixerLibrary(file);
+        audio->openInBackground("dummy");
+        driver->step(1);
+        EXPECT_GT(audio->playEffect("tick.wav", false, 1, 0, 1), 0u);
+        EXPECT_TRUE(audio->isSilent());
+        EXPECT_FALSE(audio->isEffectDecoded("tick.wav"));
+        EXPECT_EQ(eng::AudioRecord::played().size(), 1u);
+        audio->playMusic("tick.wav", false);
+        EXPECT_TRUE(audio->isMusicPlaying());
+        audio->stopMusic(true);
+        driver->step(1);
+        EXPECT_EQ(linesNaming(file), 1u) << "one line says why";
+        EXPECT_FALSE(audio->openWithDriver("dummy"));
+        EXPECT_TRUE(audio->isSilent());
+        eng::Log::setSink({});
+    }
+}
 
 TEST(GameSounds, EveryShippedSoundDecodesInTheMixer) {
     eng::TestDriver driver(appTestOptions());

@@ -98,6 +98,35 @@ TEST_F(TableTest, GameOneDealsItsLayoutAndAnimatesIt) {
     expectColumnsLaidOut(t);
 }
 
+// A deal started while the sound device still opens is heard on it; without SDL_mixer the game deals
+// the same, silent.
+TEST_F(TableTest, ADealIsHeardOnTheDeviceOpeningMeanwhileOrDealtSilentWithoutTheMixer) {
+    struct Case {
+        const char* library; // empty: SDL_mixer's own
+        bool heard;
+    };
+    eng::Audio* audio = eng::Audio::getInstance();
+    for (const Case& c : {Case{"", true}, Case{"libno-such-mixer.so.0", false}}) {
+        SCOPED_TRACE(c.library);
+        audio->close();
+        audio->setMixerLibrary(c.library);
+        audio->openInBackground("dummy");
+        eng::AudioRecord::clear();
+        Global::GetInstance()->curGameCode = 1;
+        table()->reset();
+        driver->stepSeconds(1.2f);
+        EXPECT_EQ(sounds("shuffle1.wav"), 1);
+        EXPECT_EQ(sounds("deal.wav"), 1);
+        EXPECT_EQ(audio->isEffectDecoded("shuffle1.wav"), c.heard);
+        EXPECT_EQ(audio->isSilent(), !c.heard);
+        driver->stepSeconds(1.7f);
+        EXPECT_FALSE(anyCardMoving());
+        expectColumnsLaidOut(table());
+    }
+    audio->close();
+    audio->setMixerLibrary("");
+}
+
 class QuickRedealTest : public TableTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(QuickRedealTest, LeavesExactlyOneSpritePerCard) {
