@@ -29,9 +29,15 @@ for size in 16 24 32 48 64 128 256 512; do
     echo "missing icon ${size}x${size}"; exit 1; }
 done
 dpkg-deb -f "$deb" Depends | grep -q "fonts-liberation" || { echo "package does not depend on its fonts"; exit 1; }
+# SDL_mixer is opened at run time: no shared-library scan finds it, the package must name it.
+dpkg-deb -f "$deb" Depends | grep -q "libsdl2-mixer-2.0-0" || { echo "package does not depend on SDL_mixer"; exit 1; }
 
 # The unpacked program finds the unpacked assets, not the source tree's.
 exe="$work/root/usr/bin/freecell"
+# Loaded when sound is wanted, not at start-up: the loader would map it and its codecs before main.
+if readelf -d "$exe" | grep -q "NEEDED.*libSDL2_mixer"; then
+  echo "the program links SDL_mixer at start-up"; exit 1
+fi
 "$exe" --print-deal 1 > "$work/deal.txt"
 [ "$(wc -l < "$work/deal.txt")" -eq 8 ] || { echo "--print-deal 1 gave:"; cat "$work/deal.txt"; exit 1; }
 grep -q "^JD KD 2S 4C 3S 6D 6S$" "$work/deal.txt" || { echo "unexpected deal 1"; cat "$work/deal.txt"; exit 1; }
