@@ -353,10 +353,14 @@ ROWS = [
 names = opt.only.split()
 for size in opt.sizes.split():
     w, h = size.split("x")
-    disp = 90 + int(w) % 7
-    xvfb = subprocess.Popen(["Xvfb", f":{disp}", "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    # Xvfb names a free display itself, so runs side by side do not share one.
+    rfd, wfd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(wfd,))
+    os.close(wfd)
+    with os.fdopen(rfd) as f:
+        disp = int(f.readline())
+    time.sleep(0.5)
     tmp = tempfile.mkdtemp(prefix="peers-")
     env = dict(os.environ, DISPLAY=f":{disp}", XDG_RUNTIME_DIR=os.path.join(tmp, "run"))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
