@@ -29,6 +29,9 @@ for size in 16 24 32 48 64 128 256 512; do
     echo "missing icon ${size}x${size}"; exit 1; }
 done
 dpkg-deb -f "$deb" Depends | grep -q "fonts-liberation" || { echo "package does not depend on its fonts"; exit 1; }
+# Opened at run time, not linked: named in the package by hand.
+dpkg-deb -f "$deb" Depends | grep -q "libsdl2-image-2.0-0" || {
+  echo "package does not depend on SDL2_image"; exit 1; }
 
 # The unpacked program finds the unpacked assets, not the source tree's.
 exe="$work/root/usr/bin/freecell"
