@@ -1083,8 +1083,13 @@ bool Backend::saveScreenshot(const std::string& path) {
         SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
     if (!s) return false;
     const std::shared_ptr<ImageLibrary> images = ImageLibrary::acquire();
+    if (!images) {
+        SDL_FreeSurface(s);
+        log("screenshot: can't encode %s without the image library", path.c_str());
+        return false;
+    }
     MemoryWriter mem;
-    SDL_RWops* rw = images ? SDL_AllocRW() : nullptr;
+    SDL_RWops* rw = SDL_AllocRW();
     bool ok = false;
     if (rw) {
         rw->size = memSize;
