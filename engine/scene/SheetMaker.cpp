@@ -12,7 +12,6 @@ namespace eng {
 namespace {
 
 constexpr int kGutter = SheetMaker::kGutter;
-constexpr int kMaxSide = SheetMaker::kMaxSide;
 // Output rows of one job: small enough to spread a large picture over every core, large enough that
 // the few source rows two bands share are filtered twice only rarely.
 constexpr int kBandRows = 32;
