@@ -79,21 +79,26 @@ Frame planFrame(const Rect& r, int aw, int ah, int pw, int ph, int dx, int dy) {
     return f;
 }
 
-// Output rows [o0, o1) of a picture, averaged in premultiplied alpha so transparent pixels do not
-// darken edges. Each pixel is computed the same way whatever the band, so bands may run in any order.
-void resampleRows(const std::vector<uint32_t>& atlas, int aw, const Frame& f, int o0, int o1, uint32_t* sheet,
-                  int sw) {
-    int r0 = f.ty.first[static_cast<size_t>(o0)], r1 = r0;
+// The source rows [r0, r1) that output rows [o0, o1) of a picture read.
+void bandSource(const Frame& f, int o0, int o1, int& r0, int& r1) {
+    r0 = f.ty.first[static_cast<size_t>(o0)];
+    r1 = r0;
     for (int o = o0; o < o1; ++o) {
         r0 = std::min(r0, f.ty.first[static_cast<size_t>(o)]);
         r1 = std::max(r1, f.ty.first[static_cast<size_t>(o)] + f.ty.count[static_cast<size_t>(o)]);
     }
+}
+
+// Output rows [o0, o1) of a picture, reading source rows [r0, r1), averaged in premultiplied alpha so
+// transparent pixels do not darken edges. Each pixel is computed the same way whatever the band, so
+// bands may run in any order. `across` holds (r1 - r0) * ow * 4 floats.
+void resampleRows(const std::vector<uint32_t>& atlas, int aw, const Frame& f, int o0, int o1, int r0, int r1,
+                  float* across, uint32_t* sheet, int sw) {
     // The source rows the band reads, filtered across, premultiplied.
     const auto ow = static_cast<size_t>(f.ow);
-    std::vector<float> across(static_cast<size_t>(r1 - r0) * ow * 4);
     for (int y = r0; y < r1; ++y) {
         const uint32_t* src = &atlas[static_cast<size_t>(y) * static_cast<size_t>(aw)];
-        float* row = &across[static_cast<size_t>(y - r0) * ow * 4];
+        float* row = across + static_cast<size_t>(y - r0) * ow * 4;
         size_t wi = 0;
         for (size_t o = 0; o < ow; ++o) {
             float acc[4] = {0, 0, 0, 0};
@@ -117,7 +122,7 @@ void resampleRows(const std::vector<uint32_t>& atlas, int aw, const Frame& f, in
         for (size_t x = 0; x < ow; ++x) {
             float acc[4] = {0, 0, 0, 0};
             for (int k = 0; k < count; ++k) {
-                const float* a = &across[(static_cast<size_t>(first + k) * ow + x) * 4];
+                const float* a = across + (static_cast<size_t>(first + k) * ow + x) * 4;
                 const float wk = f.ty.weights[wi + static_cast<size_t>(k)];
                 for (int c = 0; c < 4; ++c)
                     acc[c] += wk * a[c];
@@ -232,36 +237,47 @@ bool SheetMaker::make(const std::vector<uint32_t>& atlas, int aw, int ah, const 
     out.rects.resize(rects.size());
     struct Job {
         size_t frame;
-        int o0, o1;
+        int o0, o1, r0, r1;
     };
     std::vector<Frame> frames;
     std::vector<Job> jobs;
+    size_t scratch = 0;
     for (const Place& p : places) {
         frames.push_back(planFrame(rects[p.index], aw, ah, p.w, p.h, p.x, p.y));
         out.rects[p.index] = Rect(static_cast<float>(p.x + kGutter), static_cast<float>(p.y + kGutter),
                                   static_cast<float>(p.w), static_cast<float>(p.h));
-        const int oh = frames.back().oh;
-        for (int o0 = 0; o0 < oh; o0 += kBandRows)
-            jobs.push_back(Job{frames.size() - 1, o0, std::min(oh, o0 + kBandRows)});
+        const Frame& f = frames.back();
+        for (int o0 = 0; o0 < f.oh; o0 += kBandRows) {
+            Job job{frames.size() - 1, o0, std::min(f.oh, o0 + kBandRows), 0, 0};
+            bandSource(f, job.o0, job.o1, job.r0, job.r1);
+            scratch = std::max(scratch, static_cast<size_t>(job.r1 - job.r0) * static_cast<size_t>(f.ow) * 4);
+            jobs.push_back(job);
+        }
     }
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::max<size_t>(1, std::min<size_t>(threads, jobs.size()));
+    // Each worker's rows are allocated here: the helpers allocate nothing, so the heap gets no arena of
+    // theirs that would keep freed memory resident for the rest of the game.
+    std::vector<std::vector<float>> rows(workers, std::vector<float>(scratch));
     // Pictures never overlap in the sheet (gutters included), so bands write disjoint pixels.
     std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t j = next++; j < jobs.size(); j = next++)
-            resampleRows(atlas, aw, frames[jobs[j].frame], jobs[j].o0, jobs[j].o1, out.argb.data(), sw);
+    auto work = [&](size_t worker) {
+        for (size_t j = next++; j < jobs.size(); j = next++) {
+            const Job& job = jobs[j];
+            resampleRows(atlas, aw, frames[job.frame], job.o0, job.o1, job.r0, job.r1, rows[worker].data(),
+                         out.argb.data(), sw);
+        }
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min<size_t>(threads, jobs.size()) - (jobs.empty() ? 0 : 1);
-    std::vector<std::thread> running;
-    for (size_t i = 0; i < helpers; ++i) {
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < workers; ++i) {
         try {
-            running.emplace_back(work);
+            helpers.emplace_back(work, i);
         } catch (const std::system_error&) {
             break; // no more threads to be had: the others share the work
         }
     }
-    work();
-    for (std::thread& t : running)
+    work(0);
+    for (std::thread& t : helpers)
         t.join();
     return true;
 }
