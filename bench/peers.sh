@@ -6,11 +6,12 @@
 #
 # Each size gets one Xvfb (no window manager); the programs run one at a time, in an order that
 # turns from round to round. For each run: exec -> window mapped, exec -> cards visible (for this
-# game a fresh start and a restored game), resident and anonymous memory 3 s after exec and after
-# --long seconds (default 120; shorter for a quick look), CPU % of a core and repaints per second
-# over --idle seconds of an untouched table (default 30; for this game's restored game too, whose
-# clock waits for the next touch; and again for this game after a tap on the felt has started its
-# clock), and during a 5 s card drag driven by xdotool. Figures are min / median over the rounds.
+# game a fresh start and a restored game), resident and anonymous memory and threads 3 s after exec,
+# memory again after --long seconds (default 120; shorter for a quick look), CPU % of a core and
+# repaints per second over --idle seconds of an untouched table (default 30; for this game's
+# restored game too, whose clock waits for the next touch; and again for this game after a tap on
+# the felt has started its clock), and during a 5 s card drag driven by xdotool. Figures are
+# min / median over the rounds.
 #
 # The peers are installed from Debian and run as black boxes: started straight in FreeCell from the
 # command line (sol --variation freecell, kpat --gametype freecell), each with a fresh HOME so no
@@ -281,6 +282,7 @@ def run_one(prog, env, dpy, full, idle=False):
     first = off[-1] + 1 if off else 0
     res["cards"] = samples[first][0] if final and first < len(samples) else float("nan")
     res["rss3"], res["anon3"] = memory(pid)
+    res["threads"] = len(os.listdir(f"/proc/{pid}/task"))
     if full or idle:
         dmg = win.damage_create(damage.DamageReportNonEmpty)
         dpy.damage_subtract(dmg, X.NONE, X.NONE)
@@ -340,6 +342,7 @@ ROWS = [
     ("exec -> cards visible (s)", "cards", 3),
     ("resident 3 s after exec (MB)", "rss3", 1),
     ("anonymous 3 s after exec (MB)", "anon3", 1),
+    ("threads 3 s after exec", "threads", 0),
     (f"resident after {opt.long:g} s (MB)", "rss_long", 1),
     (f"anonymous after {opt.long:g} s (MB)", "anon_long", 1),
     (f"CPU, idle {opt.idle:g} s (% of a core)", "idle_cpu", 2),
@@ -353,10 +356,14 @@ ROWS = [
 names = opt.only.split()
 for size in opt.sizes.split():
     w, h = size.split("x")
-    disp = 90 + int(w) % 7
-    xvfb = subprocess.Popen(["Xvfb", f":{disp}", "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    # Xvfb names a free display itself, so runs side by side do not share one.
+    rfd, wfd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(wfd,))
+    os.close(wfd)
+    with os.fdopen(rfd) as f:
+        disp = int(f.readline())
+    time.sleep(0.5)
     tmp = tempfile.mkdtemp(prefix="peers-")
     env = dict(os.environ, DISPLAY=f":{disp}", XDG_RUNTIME_DIR=os.path.join(tmp, "run"))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)

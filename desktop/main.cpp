@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
     case desktop::Options::Action::Play:
         break;
     }
+    // The fonts are found while the display opens.
+    AppDelegate::startEarlyWork();
     if (!o.headless && !haveDisplay()) {
         std::fputs("freecell: there is no display to open a window on (--headless runs without one)\n",
                    stderr);

@@ -11,6 +11,7 @@
 #include "Audio.h"
 #include "Director.h"
 #include "FileUtils.h"
+#include "Label.h"
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Settings.h"
@@ -31,6 +32,11 @@ AppDelegate::AppDelegate() {
 
 void AppDelegate::nameDataFolder() {
     eng::FileUtils::getInstance()->setDataFolderName("freecell");
+}
+
+void AppDelegate::startEarlyWork() {
+    // The family every label of the game asks for, and the face for Chinese text.
+    eng::Label::findFontsAhead({"Arial"}, true);
 }
 
 AppDelegate* AppDelegate::nativeStart() {

@@ -19,4 +19,7 @@ class AppDelegate : public eng::Application {
     // Tells the engine the name of the game's folder under the user's data directory; a program that
     // reaches that folder before it makes the delegate calls this first.
     static void nameDataFolder();
+    // Starts work the first screen will wait for (finding the fonts) on threads of its own; a
+    // program calls it as early as it can, before opening its window.
+    static void startEarlyWork();
 };

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -63,15 +65,29 @@ bool matchFace(const std::string& family, const char* lang, FaceFile& out) {
     return ok;
 }
 
+const std::string kCjkKey = "\x01"
+                            "cjk";
+
+using FoundFaces = std::map<std::string, std::optional<FaceFile>>;
+
 struct FontCache {
-    std::map<std::string, FaceFile> faces; // family name -> file ("\x01cjk" for the CJK face)
+    std::map<std::string, FaceFile> faces; // family name -> file (kCjkKey for the CJK face)
     std::map<std::tuple<std::string, int, int, int>, TTF_Font*> open; // file, index, px, outline
+    std::future<FoundFaces> ahead; // faces being looked up on a thread of their own
     bool ttfReady = false;
 
+    // Takes in what the lookup ahead found, waiting for it if it still runs.
+    void collect() {
+        if (!ahead.valid()) return;
+        for (auto& [key, found] : ahead.get()) {
+            if (!found) log("label: no font for \"%s\"", key == kCjkKey ? "" : key.c_str());
+            faces.try_emplace(key, found.value_or(FaceFile{}));
+        }
+    }
+
     const FaceFile* face(const std::string& family, bool cjk) {
-        const std::string key = cjk ? std::string("\x01"
-                                                  "cjk")
-                                    : family;
+        collect();
+        const std::string key = cjk ? kCjkKey : family;
         auto it = faces.find(key);
         if (it != faces.end()) return it->second.path.empty() ? nullptr : &it->second;
         FaceFile f;
@@ -106,6 +122,8 @@ struct FontCache {
     }
 
     void clear() {
+        if (ahead.valid()) ahead.wait();
+        ahead = {};
         for (auto& [key, font] : open)
             if (font) TTF_CloseFont(font);
         open.clear();
@@ -407,6 +425,20 @@ std::string Label::getResolvedFontFile() const {
 
 void Label::clearFontCache() {
     fonts().clear();
+}
+
+void Label::findFontsAhead(const std::vector<std::string>& families, bool cjk) {
+    FontCache& cache = fonts();
+    cache.collect();
+    cache.ahead = std::async(std::launch::async, [families, cjk] {
+        FoundFaces found;
+        FaceFile f;
+        for (const std::string& family : families)
+            found[family] = matchFace(family, nullptr, f) ? std::optional<FaceFile>(f) : std::nullopt;
+        if (cjk)
+            found[kCjkKey] = matchFace(std::string(), "zh-cn", f) ? std::optional<FaceFile>(f) : std::nullopt;
+        return found;
+    });
 }
 
 void Label::markDirty() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -51,6 +52,10 @@ class Label : public Node {
     std::string getResolvedFontFile() const;
     // Closes the cached font files (between tests; at exit).
     static void clearFontCache();
+    // Looks these families (and, with cjk, the face for Chinese) up on a thread of their own while
+    // the caller goes on: loading the font configuration takes milliseconds. Labels wait for the
+    // answer when they need a face; any face not looked up ahead is looked up as before.
+    static void findFontsAhead(const std::vector<std::string>& families, bool cjk);
 
   protected:
     Label();

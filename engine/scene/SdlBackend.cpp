@@ -603,6 +603,7 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
 }
 
 void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
+    if (c.a == 0) return; // a fade's first and last frames: nothing to cover
     SDL_Surface* target = directTarget();
     if (c.a == 255 || !target) {
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

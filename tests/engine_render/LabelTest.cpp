@@ -81,6 +81,22 @@ TEST_F(LabelTest, FontsResolveByNameWithACjkFaceForChinese) {
     }
 }
 
+TEST_F(LabelTest, FacesFoundAheadAreTheFacesFoundOnDemand) {
+    const char* texts[] = {"Score", "每日挑战(0/2)"};
+    std::vector<std::string> onDemand;
+    Label::clearFontCache();
+    for (const char* text : texts)
+        onDemand.push_back(label(text, "Arial", 30)->getResolvedFontFile());
+    Label::clearFontCache();
+    Label::findFontsAhead({"Arial", "No Such Family At All"}, true);
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(label(texts[i], "Arial", 30)->getResolvedFontFile(), onDemand[i]) << texts[i];
+    EXPECT_FALSE(label("Moves", "No Such Family At All", 30)->getResolvedFontFile().empty())
+        << "a family fontconfig does not know still gets its nearest face";
+    Label::findFontsAhead({"Arial"}, false);
+    Label::clearFontCache(); // a lookup still running is waited for, not left behind
+}
+
 TEST_F(LabelTest, ChineseAndMixedCaptionsRenderGlyphs) {
     Label* cjk = label("每日挑战", "Arial", 30, 160, 180);
     Label* mixed = label("每日挑战(0/2)", "Arial", 30, 160, 60);
