@@ -9,7 +9,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The texts are drawn in these fonts (found through fontconfig). SDL_mixer is loaded at run time, so
-# the shared-library scan does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-wqy-microhei, libsdl2-mixer-2.0-0")
+# The texts are drawn in these fonts (found through fontconfig). SDL_mixer and SDL2_image are opened
+# at run time, so the shared-library scan does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation, fonts-wqy-microhei, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0")
 include(CPack)

@@ -29,15 +29,21 @@ for size in 16 24 32 48 64 128 256 512; do
     echo "missing icon ${size}x${size}"; exit 1; }
 done
 dpkg-deb -f "$deb" Depends | grep -q "fonts-liberation" || { echo "package does not depend on its fonts"; exit 1; }
-# SDL_mixer is opened at run time: no shared-library scan finds it, the package must name it.
+# SDL_mixer and SDL2_image are opened at run time: no shared-library scan finds them, the package
+# must name them.
 dpkg-deb -f "$deb" Depends | grep -q "libsdl2-mixer-2.0-0" || { echo "package does not depend on SDL_mixer"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q "libsdl2-image-2.0-0" || {
+  echo "package does not depend on SDL2_image"; exit 1; }
 
 # The unpacked program finds the unpacked assets, not the source tree's.
 exe="$work/root/usr/bin/freecell"
-# Loaded when sound is wanted, not at start-up: the loader would map it and its codecs before main.
-if readelf -d "$exe" | grep -q "NEEDED.*libSDL2_mixer"; then
-  echo "the program links SDL_mixer at start-up"; exit 1
-fi
+# Loaded when sound or a picture decoder is wanted, not at start-up: the loader would map them and
+# their codecs before main.
+for lib in libSDL2_mixer libSDL2_image; do
+  if readelf -d "$exe" | grep -q "NEEDED.*$lib"; then
+    echo "the program links $lib at start-up"; exit 1
+  fi
+done
 "$exe" --print-deal 1 > "$work/deal.txt"
 [ "$(wc -l < "$work/deal.txt")" -eq 8 ] || { echo "--print-deal 1 gave:"; cat "$work/deal.txt"; exit 1; }
 grep -q "^JD KD 2S 4C 3S 6D 6S$" "$work/deal.txt" || { echo "unexpected deal 1"; cat "$work/deal.txt"; exit 1; }

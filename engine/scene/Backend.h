@@ -6,6 +6,7 @@
 #include "WindowPlace.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,13 @@ class Backend {
     virtual int pixelHeight() const = 0;
 
     // Uploads packed 0xRRGGBBAA pixels, rows top to bottom. Null on failure.
-    virtual void* createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) = 0;
+    void* createTexture(int width, int height, const uint32_t* rgba, bool linearFilter);
+    // Writes a new picture's packed 0xAARRGGBB pixels, rows top to bottom `pitch` pixels apart; false
+    // gives the picture up.
+    using PixelFill = std::function<bool(uint32_t* argb, int pitch)>;
+    // A picture whose pixels `fill` writes in place: in the renderer's own memory where it can be
+    // written (software), else in a buffer uploaded afterwards. Null on failure or when `fill` gives up.
+    virtual void* createTextureFilled(int width, int height, bool linearFilter, const PixelFill& fill) = 0;
     virtual void destroyTexture(void* handle) = 0;
 
     // What to draw of a list and where it lands.

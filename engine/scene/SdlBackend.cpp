@@ -3,18 +3,19 @@
 #include "Backend.h"
 
 #include "FileUtils.h"
+#include "ImageLibrary.h"
 #include "Log.h"
 #include "Renderer.h"
 #include "Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -172,13 +173,28 @@ class SdlBackend : public Backend {
     int pixelWidth() const override { return width_; }
     int pixelHeight() const override { return height_; }
 
-    void* createTexture(int width, int height, const uint32_t* rgba, bool linear) override {
-        if (!renderer_ || width <= 0 || height <= 0 || !rgba) return nullptr;
-        std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
-        // ARGB8888 matches the target, so the software blitters take their fast paths.
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA8888, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888,
-                          argb.data(), width * 4);
-        SDL_Texture* tex = upload(width, height, argb.data(), linear);
+    void* createTextureFilled(int width, int height, bool linear, const PixelFill& fill) override {
+        if (!renderer_ || width <= 0 || height <= 0 || !fill) return nullptr;
+        SDL_Texture* tex = nullptr;
+        if (software_) {
+            // A streaming texture of the software renderer is a plain surface: filled where it lies.
+            tex = create(renderer_, width, height, linear);
+            void* px = nullptr;
+            int pitch = 0;
+            bool ok = tex && SDL_LockTexture(tex, nullptr, &px, &pitch) == 0;
+            if (ok) {
+                ok = fill(static_cast<uint32_t*>(px), pitch / 4);
+                SDL_UnlockTexture(tex);
+            }
+            if (!ok && tex) {
+                SDL_DestroyTexture(tex);
+                tex = nullptr;
+            }
+        } else {
+            // Static textures of a GPU renderer keep no copy in memory; the pixels pass through once.
+            std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+            if (fill(argb.data(), width)) tex = upload(width, height, argb.data(), linear);
+        }
         if (!tex) return nullptr;
         auto* rec = new TexRec;
         rec->tex = tex;
@@ -287,6 +303,11 @@ class SdlBackend : public Backend {
         return upload(renderer_, w, h, argb, linear);
     }
     SDL_Texture* upload(SDL_Renderer* to, int w, int h, const uint32_t* argb, bool linear) {
+        SDL_Texture* tex = create(to, w, h, linear);
+        if (tex) SDL_UpdateTexture(tex, nullptr, argb, w * 4);
+        return tex;
+    }
+    SDL_Texture* create(SDL_Renderer* to, int w, int h, bool linear) const {
         SDL_Texture* tex =
             SDL_CreateTexture(to, SDL_PIXELFORMAT_ARGB8888,
                               software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
@@ -294,7 +315,6 @@ class SdlBackend : public Backend {
             log("texture: can't create %dx%d: %s", w, h, SDL_GetError());
             return nullptr;
         }
-        SDL_UpdateTexture(tex, nullptr, argb, w * 4);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         return tex;
@@ -1047,6 +1067,15 @@ Backend* Backend::createWindow(const std::string& title, const WindowPlace& plac
     return b;
 }
 
+void* Backend::createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) {
+    if (!rgba) return nullptr;
+    // ARGB8888 matches the target, so the software blitters take their fast paths.
+    return createTextureFilled(width, height, linearFilter, [&](uint32_t* argb, int pitch) {
+        return SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA8888, rgba, width * 4,
+                                 SDL_PIXELFORMAT_ARGB8888, argb, pitch * 4) == 0;
+    });
+}
+
 bool Backend::saveScreenshot(const std::string& path) {
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
@@ -1054,6 +1083,12 @@ bool Backend::saveScreenshot(const std::string& path) {
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
     if (!s) return false;
+    const std::shared_ptr<ImageLibrary> images = ImageLibrary::acquire();
+    if (!images) {
+        SDL_FreeSurface(s);
+        log("screenshot: can't encode %s without the image library", path.c_str());
+        return false;
+    }
     MemoryWriter mem;
     SDL_RWops* rw = SDL_AllocRW();
     bool ok = false;
@@ -1065,7 +1100,7 @@ bool Backend::saveScreenshot(const std::string& path) {
         rw->close = memClose;
         rw->type = SDL_RWOPS_UNKNOWN;
         rw->hidden.unknown.data1 = &mem;
-        ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+        ok = images->savePng(s, rw);
     }
     SDL_FreeSurface(s);
     if (!ok || mem.data.empty()) {

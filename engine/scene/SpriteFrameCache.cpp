@@ -3,8 +3,10 @@
 #include "SpriteFrameCache.h"
 
 #include "Director.h"
+#include "FileReader.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "SheetMaker.h"
 #include "SpriteFrame.h"
 #include "Texture.h"
 #include "Utf8.h"
@@ -299,239 +301,101 @@ struct AtlasEntry {
     float density; // pixels per design unit
 };
 
-constexpr int kGutter = 2;
-constexpr int kMaxSheetSide = 16384;
-
-// Box-filter weights of one axis: output pixel o in [lo, hi) of a frame of n pixels covers the source
-// interval [s0 + o * len / n, s0 + (o + 1) * len / n), cut to [smin, smax).
-struct Taps {
-    std::vector<int> first, count;
-    std::vector<float> weights;
-};
-
-Taps axisTaps(int lo, int hi, int n, float s0, float len, int smin, int smax) {
-    Taps t;
-    const float step = len / static_cast<float>(n);
-    for (int o = lo; o < hi; ++o) {
-        float a =
-            std::clamp(s0 + static_cast<float>(o) * step, static_cast<float>(smin), static_cast<float>(smax));
-        float b = std::clamp(a + step, static_cast<float>(smin), static_cast<float>(smax));
-        a = std::min(a, b);
-        t.first.push_back(0);
-        if (b - a < 1e-4f) {
-            // Entirely outside what may be read: repeat the nearest pixel that may.
-            t.first.back() = std::clamp(static_cast<int>(std::floor(a)), smin, smax - 1);
-            t.count.push_back(1);
-            t.weights.push_back(1);
-            continue;
-        }
-        const int p0 = static_cast<int>(std::floor(a)), p1 = static_cast<int>(std::ceil(b));
-        t.first.back() = p0;
-        t.count.push_back(p1 - p0);
-        for (int p = p0; p < p1; ++p)
-            t.weights.push_back(
-                (std::min(b, static_cast<float>(p + 1)) - std::max(a, static_cast<float>(p))) / (b - a));
-    }
-    return t;
-}
-
-// Resamples the atlas rectangle `r` (and its gutter) to pw x ph pixels plus a gutter, averaging in
-// premultiplied alpha so transparent pixels do not darken edges; writes into the sheet at (dx, dy).
-void resampleFrame(const std::vector<uint32_t>& atlas, int aw, int ah, const Rect& r, int pw, int ph,
-                   std::vector<uint32_t>& sheet, int sw, int dx, int dy) {
-    const int x0 = static_cast<int>(r.origin.x), y0 = static_cast<int>(r.origin.y);
-    const int w = static_cast<int>(r.size.width), h = static_cast<int>(r.size.height);
-    const int sx0 = std::max(0, x0 - kGutter), sx1 = std::min(aw, x0 + w + kGutter);
-    const int sy0 = std::max(0, y0 - kGutter), sy1 = std::min(ah, y0 + h + kGutter);
-    const int ow = pw + 2 * kGutter, oh = ph + 2 * kGutter;
-    const Taps tx =
-        axisTaps(-kGutter, pw + kGutter, pw, static_cast<float>(x0), static_cast<float>(w), sx0, sx1);
-    const Taps ty =
-        axisTaps(-kGutter, ph + kGutter, ph, static_cast<float>(y0), static_cast<float>(h), sy0, sy1);
-    // Rows of the source filtered across, premultiplied.
-    const int rows = sy1 - sy0;
-    std::vector<float> across(static_cast<size_t>(rows) * static_cast<size_t>(ow) * 4);
-    for (int y = 0; y < rows; ++y) {
-        const uint32_t* src = &atlas[static_cast<size_t>(sy0 + y) * static_cast<size_t>(aw)];
-        size_t wi = 0;
-        for (int o = 0; o < ow; ++o) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int k = 0; k < tx.count[static_cast<size_t>(o)]; ++k, ++wi) {
-                const uint32_t p = src[tx.first[static_cast<size_t>(o)] + k];
-                const float wa = tx.weights[wi] * static_cast<float>(p & 0xff);
-                acc[0] += wa * static_cast<float>(p >> 24);
-                acc[1] += wa * static_cast<float>((p >> 16) & 0xff);
-                acc[2] += wa * static_cast<float>((p >> 8) & 0xff);
-                acc[3] += wa;
-            }
-            std::copy_n(
-                acc, 4,
-                &across[(static_cast<size_t>(y) * static_cast<size_t>(ow) + static_cast<size_t>(o)) * 4]);
-        }
-    }
-    size_t wi = 0;
-    for (int o = 0; o < oh; ++o) {
-        uint32_t* out =
-            &sheet[static_cast<size_t>(dy + o) * static_cast<size_t>(sw) + static_cast<size_t>(dx)];
-        const int first = ty.first[static_cast<size_t>(o)] - sy0;
-        const int count = ty.count[static_cast<size_t>(o)];
-        for (int x = 0; x < ow; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int k = 0; k < count; ++k) {
-                const float* a = &across[(static_cast<size_t>(first + k) * static_cast<size_t>(ow) +
-                                          static_cast<size_t>(x)) *
-                                         4];
-                const float wk = ty.weights[wi + static_cast<size_t>(k)];
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += wk * a[c];
-            }
-            uint32_t px = 0;
-            if (acc[3] > 0.5f) {
-                // Everything here is >= 0: adding a half and truncating rounds.
-                const float inv = 1.0f / acc[3];
-                auto chan = [&](int c) {
-                    return static_cast<uint32_t>(std::min(255.0f, acc[c] * inv + 0.5f));
-                };
-                const auto alpha = static_cast<uint32_t>(std::min(255.0f, acc[3] + 0.5f));
-                px = (chan(0) << 24) | (chan(1) << 16) | (chan(2) << 8) | alpha;
-            }
-            out[x] = px;
-        }
-        wi += static_cast<size_t>(count);
-    }
-}
-
-// A rectangle to place in a sheet, gutter included in neither w nor h.
-struct Place {
-    size_t index;
-    int w, h, x = 0, y = 0;
-};
-
-// Places each rectangle (with its gutter) where its top lies lowest along the skyline of those
-// placed before, leftmost on ties. Returns the height used, 0 when one does not fit the width.
-int packSkyline(std::vector<Place>& places, int width) {
-    struct Span {
-        int x, w, y;
-    };
-    std::vector<Span> sky{{0, width, 0}};
-    int height = 0;
-    for (Place& p : places) {
-        const int w = p.w + 2 * kGutter, h = p.h + 2 * kGutter;
-        int bestY = -1, bestX = 0;
-        for (size_t i = 0; i < sky.size(); ++i) {
-            const int x = sky[i].x;
-            if (x + w > width) break;
-            int y = 0;
-            for (size_t j = i; j < sky.size() && sky[j].x < x + w; ++j)
-                y = std::max(y, sky[j].y);
-            if (bestY < 0 || y < bestY) {
-                bestY = y;
-                bestX = x;
-            }
-        }
-        if (bestY < 0) return 0;
-        p.x = bestX;
-        p.y = bestY;
-        height = std::max(height, bestY + h);
-        // The spans under the new rectangle give way to one at its bottom edge.
-        std::vector<Span> next;
-        for (const Span& s : sky) {
-            if (s.x + s.w <= bestX || s.x >= bestX + w) {
-                next.push_back(s);
-                continue;
-            }
-            if (s.x < bestX) next.push_back(Span{s.x, bestX - s.x, s.y});
-            if (s.x + s.w > bestX + w) next.push_back(Span{bestX + w, s.x + s.w - bestX - w, s.y});
-        }
-        next.push_back(Span{bestX, w, bestY + h});
-        std::sort(next.begin(), next.end(), [](const Span& a, const Span& b) { return a.x < b.x; });
-        sky = std::move(next);
-    }
-    return height;
-}
-
-// One picture holding every frame of one density, each resampled by `factor`.
-struct Sheet {
-    Texture* texture = nullptr;
-    std::vector<Rect> rects; // per entry, in the sheet's pixels
-    int w = 0, h = 0;
-    std::vector<uint32_t> pixels; // RGBA8888, kept only until written to the sheet file
-};
-
-Sheet makeSheet(const std::vector<uint32_t>& atlas, int aw, int ah,
-                const std::vector<const AtlasEntry*>& entries, float factor) {
-    Sheet sheet;
-    std::vector<Place> places;
-    double area = 0;
-    int widest = 1;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Rect& r = entries[i]->rect;
-        const int w = std::max(1, static_cast<int>(std::lround(r.size.width * factor)));
-        const int h = std::max(1, static_cast<int>(std::lround(r.size.height * factor)));
-        places.push_back(Place{i, w, h});
-        area += static_cast<double>(w + 2 * kGutter) * (h + 2 * kGutter);
-        widest = std::max(widest, w + 2 * kGutter);
-    }
-    // Skyline, tallest first, at a few widths; the one that wastes least is kept.
-    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.h > b.h; });
-    const int side = static_cast<int>(std::ceil(std::sqrt(area)));
-    int sw = 0, sh = 0;
-    std::vector<Place> best;
-    // Widths around a square's, and the widest picture beside each other one.
-    std::vector<int> widths;
-    for (int step = 0; step <= 12; ++step)
-        widths.push_back(side * (8 + step) / 10);
-    for (const Place& p : places)
-        widths.push_back(widest + p.w + 2 * kGutter);
-    for (int width : widths) {
-        width = std::min(kMaxSheetSide, std::max(widest, width));
-        std::vector<Place> trial = places;
-        const int height = packSkyline(trial, width);
-        if (height > 0 &&
-            (best.empty() || static_cast<long long>(width) * height < static_cast<long long>(sw) * sh)) {
-            sw = width;
-            sh = height;
-            best = std::move(trial);
-        }
-    }
-    places = std::move(best);
-    if (sw > kMaxSheetSide || sh > kMaxSheetSide || sh <= 0) return sheet;
-    std::vector<uint32_t> pixels(static_cast<size_t>(sw) * static_cast<size_t>(sh), 0);
-    sheet.rects.resize(entries.size());
-    for (const Place& p : places) {
-        resampleFrame(atlas, aw, ah, entries[p.index]->rect, p.w, p.h, pixels, sw, p.x, p.y);
-        sheet.rects[p.index] = Rect(static_cast<float>(p.x + kGutter), static_cast<float>(p.y + kGutter),
-                                    static_cast<float>(p.w), static_cast<float>(p.h));
-    }
-    sheet.texture = Texture::createWithPixels(sw, sh, pixels.data(), true);
-    sheet.w = sw;
-    sheet.h = sh;
-    sheet.pixels = std::move(pixels);
-    return sheet;
-}
+constexpr int kMaxSheetSide = SheetMaker::kMaxSide;
 
 // ---- sheets kept between runs ----
 // Resampling the atlas takes longer than anything else at start: the sheets made for a scale are kept
 // in the writable folder and used again while the property list, the atlas and the scale are the same.
-// Layout (native byte order, checked by the key): "FCSHEETS", u64 key, u32 sheets; per sheet f32
-// density, f32 factor, i32 w, i32 h, u32 frames, per frame u32 name length, name, f32 x y w h; then
-// w * h RGBA8888 pixels.
+// Layout (native byte order, checked by the key): "FCSHEETS", u64 key, u32 bytes of the index that
+// follows; the index: u32 sheets, per sheet f32 density, f32 factor, i32 w, i32 h, u32 frames, per
+// frame u32 name length, name, f32 x y w h; then each sheet's w * h pixels, packed 0xAARRGGBB as the
+// backend keeps them, so they are read straight into the textures.
 
 constexpr char kSheetMagic[8] = {'F', 'C', 'S', 'H', 'E', 'E', 'T', 'S'};
+constexpr size_t kSheetHead = sizeof kSheetMagic + sizeof(uint64_t) + sizeof(uint32_t);
+constexpr uint32_t kMaxSheetIndex = 1u << 22;
 
-uint64_t fnv1a(uint64_t h, std::string_view bytes) {
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 0x100000001b3ULL;
+// A 64-bit hash of the content, 32 bytes a step in four lanes (the scheme of xxHash64): fast enough
+// to run over the whole atlas at every start, and any change of a byte changes it.
+class ContentHash {
+  public:
+    explicit ContentHash(uint64_t seed)
+        : lanes_{seed + kP1 + kP2, seed + kP2, seed, seed - kP1}, seed_(seed) {}
+
+    ContentHash& add(std::string_view bytes) {
+        const char* p = bytes.data();
+        size_t n = bytes.size();
+        total_ += n;
+        if (pending_ > 0) {
+            const size_t take = std::min(n, sizeof block_ - pending_);
+            std::memcpy(block_ + pending_, p, take);
+            pending_ += take;
+            p += take;
+            n -= take;
+            if (pending_ < sizeof block_) return *this;
+            stripe(block_);
+            pending_ = 0;
+        }
+        for (; n >= sizeof block_; p += sizeof block_, n -= sizeof block_)
+            stripe(p);
+        std::memcpy(block_, p, n);
+        pending_ = n;
+        return *this;
     }
-    return h;
-}
+
+    uint64_t value() const {
+        uint64_t h = total_ >= sizeof block_
+                         ? rotl(lanes_[0], 1) + rotl(lanes_[1], 7) + rotl(lanes_[2], 12) + rotl(lanes_[3], 18)
+                         : seed_ + kP5;
+        if (total_ >= sizeof block_)
+            for (uint64_t lane : lanes_)
+                h = (h ^ mix(0, lane)) * kP1 + kP4;
+        h += total_;
+        size_t i = 0;
+        for (; i + 8 <= pending_; i += 8)
+            h = rotl(h ^ mix(0, load(block_ + i)), 27) * kP1 + kP4;
+        for (; i < pending_; ++i)
+            h = rotl(h ^ (static_cast<unsigned char>(block_[i]) * kP5), 11) * kP1;
+        h ^= h >> 33;
+        h *= kP2;
+        h ^= h >> 29;
+        h *= kP3;
+        return h ^ (h >> 32);
+    }
+
+  private:
+    static constexpr uint64_t kP1 = 0x9e3779b185ebca87ULL, kP2 = 0xc2b2ae3d27d4eb4fULL,
+                              kP3 = 0x165667b19e3779f9ULL, kP4 = 0x85ebca77c2b2ae63ULL,
+                              kP5 = 0x27d4eb2f165667c5ULL;
+    static uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+    static uint64_t mix(uint64_t acc, uint64_t word) { return rotl(acc + word * kP2, 31) * kP1; }
+    static uint64_t load(const char* p) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+    void stripe(const char* p) {
+        for (int l = 0; l < 4; ++l)
+            lanes_[l] = mix(lanes_[l], load(p + 8 * l));
+    }
+
+    uint64_t lanes_[4];
+    uint64_t seed_;
+    uint64_t total_ = 0;
+    char block_[32] = {};
+    size_t pending_ = 0;
+};
 
 uint64_t sheetKey(const std::string& plist, const std::string& atlasBytes, float scale) {
-    uint64_t h = fnv1a(0xcbf29ce484222325ULL, "sheets 1");
-    h = fnv1a(h, plist);
-    h = fnv1a(h, atlasBytes);
-    return fnv1a(h, std::string_view(reinterpret_cast<const char*>(&scale), sizeof scale));
+    // Lengths between the parts, so bytes moved from one part to the next change the key.
+    const uint64_t lengths[2] = {plist.size(), atlasBytes.size()};
+    return ContentHash(0)
+        .add("sheets 2 argb")
+        .add(std::string_view(reinterpret_cast<const char*>(lengths), sizeof lengths))
+        .add(plist)
+        .add(atlasBytes)
+        .add(std::string_view(reinterpret_cast<const char*>(&scale), sizeof scale))
+        .value();
 }
 
 std::string sheetFilePath(const std::string& textureName) {
@@ -555,13 +419,12 @@ struct CachedSheet {
     float density = 1, factor = 1;
     int w = 0, h = 0;
     std::vector<CachedFrame> frames;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> argb; // only while a sheet made now is written
+    Texture* texture = nullptr; // autoreleased
 };
 
-// Reads what writeSheets wrote; false (nothing used) for a missing, stale, cut or damaged file.
-bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>& sheets) {
-    std::string bytes;
-    if (path.empty() || !FileUtils::getInstance()->getContents(path, bytes)) return false;
+// Reads the index of what writeSheets wrote; false for a damaged one.
+bool readSheetIndex(const std::string& bytes, std::vector<CachedSheet>& sheets, uint64_t& pixelBytes) {
     size_t at = 0;
     auto get = [&](auto& v) {
         if (bytes.size() - at < sizeof v) return false;
@@ -569,12 +432,9 @@ bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>&
         at += sizeof v;
         return true;
     };
-    char magic[8];
-    uint64_t k = 0;
     uint32_t count = 0;
-    if (!get(magic) || std::memcmp(magic, kSheetMagic, sizeof magic) != 0 || !get(k) || k != key ||
-        !get(count) || count > 64)
-        return false;
+    if (!get(count) || count > 64) return false;
+    pixelBytes = 0;
     for (uint32_t i = 0; i < count; ++i) {
         CachedSheet sh;
         uint32_t n = 0;
@@ -596,37 +456,76 @@ bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>&
             cf.rect = Rect(x, y, w, h);
             sh.frames.push_back(std::move(cf));
         }
-        const size_t px = static_cast<size_t>(sh.w) * static_cast<size_t>(sh.h);
-        if ((bytes.size() - at) / 4 < px) return false;
-        sh.pixels.resize(px);
-        std::memcpy(sh.pixels.data(), bytes.data() + at, px * 4);
-        at += px * 4;
+        pixelBytes += static_cast<uint64_t>(sh.w) * static_cast<uint64_t>(sh.h) * 4;
         sheets.push_back(std::move(sh));
     }
     return at == bytes.size();
 }
 
+// Reads what writeSheets wrote, each sheet's pixels straight into its texture; false (nothing used)
+// for a missing, stale, cut or damaged file.
+bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>& sheets) {
+    if (path.empty()) return false;
+    FileReader file(path);
+    char head[kSheetHead];
+    uint64_t k = 0;
+    uint32_t indexBytes = 0;
+    if (!file.isOpen() || file.size() < kSheetHead || !file.read(head, sizeof head) ||
+        std::memcmp(head, kSheetMagic, sizeof kSheetMagic) != 0)
+        return false;
+    std::memcpy(&k, head + sizeof kSheetMagic, sizeof k);
+    std::memcpy(&indexBytes, head + sizeof kSheetMagic + sizeof k, sizeof indexBytes);
+    if (k != key || indexBytes > kMaxSheetIndex || file.size() - kSheetHead < indexBytes) return false;
+    std::string index(indexBytes, '\0');
+    uint64_t pixelBytes = 0;
+    // A file cut or grown anywhere is refused before any texture is made.
+    if (!file.read(index.data(), index.size()) || !readSheetIndex(index, sheets, pixelBytes) ||
+        file.size() - kSheetHead - indexBytes != pixelBytes)
+        return false;
+    for (CachedSheet& sh : sheets) {
+        const size_t row = static_cast<size_t>(sh.w) * 4;
+        sh.texture = Texture::createFilled(sh.w, sh.h, true, [&](uint32_t* argb, int pitch) {
+            if (static_cast<size_t>(pitch) * 4 == row)
+                return file.read(argb, row * static_cast<size_t>(sh.h));
+            for (int y = 0; y < sh.h; ++y)
+                if (!file.read(argb + static_cast<size_t>(y) * static_cast<size_t>(pitch), row)) return false;
+            return true;
+        });
+        // Textures made before are autoreleased: they go with the pool.
+        if (!sh.texture) return false;
+    }
+    return true;
+}
+
 void writeSheets(const std::string& path, uint64_t key, const std::vector<CachedSheet>& sheets) {
     if (path.empty()) return;
-    std::string out(kSheetMagic, sizeof kSheetMagic);
-    put(out, key);
-    put(out, static_cast<uint32_t>(sheets.size()));
+    std::string index;
+    put(index, static_cast<uint32_t>(sheets.size()));
+    size_t pixelBytes = 0;
     for (const CachedSheet& sh : sheets) {
-        put(out, sh.density);
-        put(out, sh.factor);
-        put(out, sh.w);
-        put(out, sh.h);
-        put(out, static_cast<uint32_t>(sh.frames.size()));
+        put(index, sh.density);
+        put(index, sh.factor);
+        put(index, sh.w);
+        put(index, sh.h);
+        put(index, static_cast<uint32_t>(sh.frames.size()));
         for (const CachedFrame& f : sh.frames) {
-            put(out, static_cast<uint32_t>(f.name.size()));
-            out += f.name;
-            put(out, f.rect.origin.x);
-            put(out, f.rect.origin.y);
-            put(out, f.rect.size.width);
-            put(out, f.rect.size.height);
+            put(index, static_cast<uint32_t>(f.name.size()));
+            index += f.name;
+            put(index, f.rect.origin.x);
+            put(index, f.rect.origin.y);
+            put(index, f.rect.size.width);
+            put(index, f.rect.size.height);
         }
-        out.append(reinterpret_cast<const char*>(sh.pixels.data()), sh.pixels.size() * 4);
+        pixelBytes += sh.argb.size() * 4;
     }
+    if (index.size() > kMaxSheetIndex) return;
+    std::string out(kSheetMagic, sizeof kSheetMagic);
+    out.reserve(kSheetHead + index.size() + pixelBytes);
+    put(out, key);
+    put(out, static_cast<uint32_t>(index.size()));
+    out += index;
+    for (const CachedSheet& sh : sheets)
+        out.append(reinterpret_cast<const char*>(sh.argb.data()), sh.argb.size() * 4);
     FileUtils::getInstance()->writeFileAtomically(path, out);
 }
 
@@ -758,16 +657,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     std::vector<CachedSheet> sheets;
     if (readSheets(sheetPath, key, sheets)) {
         std::string().swap(atlasBytes);
-        for (CachedSheet& sh : sheets) {
-            Texture* texture = Texture::createWithPixels(sh.w, sh.h, sh.pixels.data(), true);
-            std::vector<uint32_t>().swap(sh.pixels);
-            if (!texture) continue;
+        for (const CachedSheet& sh : sheets) {
             for (const CachedFrame& f : sh.frames) {
                 auto it = byName.find(f.name);
                 if (it == byName.end()) continue;
                 const Rect& r = it->second->rect;
                 keep(f.name,
-                     SpriteFrame::create(texture, f.rect, sh.density * sh.factor,
+                     SpriteFrame::create(sh.texture, f.rect, sh.density * sh.factor,
                                          Size(r.size.width / sh.density, r.size.height / sh.density)));
             }
         }
@@ -796,16 +692,27 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     size_t bytes = 0;
     for (const auto& [density, group] : byDensity) {
         const float factor = shrinkFactor(density, scale);
-        Sheet sheet = makeSheet(atlas, aw, ah, group, factor);
-        if (!sheet.texture) {
+        std::vector<Rect> rects;
+        for (const AtlasEntry* e : group)
+            rects.push_back(e->rect);
+        SheetMaker::Sheet sheet;
+        Texture* texture = nullptr;
+        if (SheetMaker::make(atlas, aw, ah, rects, factor, sheet))
+            texture = Texture::createFilled(sheet.w, sheet.h, true, [&](uint32_t* argb, int pitch) {
+                for (int y = 0; y < sheet.h; ++y)
+                    std::copy_n(&sheet.argb[static_cast<size_t>(y) * static_cast<size_t>(sheet.w)], sheet.w,
+                                argb + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+                return true;
+            });
+        if (!texture) {
             log("atlas: no room for the pictures of density %g in %s", density, plistName.c_str());
             continue;
         }
-        bytes += sheet.pixels.size() * 4;
-        CachedSheet cached{density, factor, sheet.w, sheet.h, {}, std::move(sheet.pixels)};
+        bytes += sheet.argb.size() * 4;
+        CachedSheet cached{density, factor, sheet.w, sheet.h, {}, std::move(sheet.argb), texture};
         for (size_t i = 0; i < group.size(); ++i) {
             const Rect& r = group[i]->rect;
-            keep(group[i]->name, SpriteFrame::create(sheet.texture, sheet.rects[i], density * factor,
+            keep(group[i]->name, SpriteFrame::create(texture, sheet.rects[i], density * factor,
                                                      Size(r.size.width / density, r.size.height / density)));
             cached.frames.push_back(CachedFrame{group[i]->name, sheet.rects[i]});
         }

@@ -4,11 +4,11 @@
 #include "Backend.h"
 #include "Director.h"
 #include "FileUtils.h"
+#include "ImageLibrary.h"
 #include "Log.h"
 #include "View.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -39,10 +39,11 @@ Backend* currentBackend() {
 
 struct Texture::Pending {
     std::vector<uint32_t> pixels;
+    bool argb = false; // else RGBA8888
 };
 
-Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, bool linearFilter) {
-    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide || !rgba) {
+Texture* Texture::make(int width, int height, bool linearFilter) {
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
         log("texture: bad size %dx%d", width, height);
         return nullptr;
     }
@@ -53,6 +54,17 @@ Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, 
     t->height_ = height;
     t->linear_ = linearFilter;
     liveTextures().insert(t);
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, bool linearFilter) {
+    if (!rgba) {
+        log("texture: no pixels for %dx%d", width, height);
+        return nullptr;
+    }
+    Texture* t = make(width, height, linearFilter);
+    if (!t) return nullptr;
     if (Backend* b = currentBackend()) {
         t->handle_ = b->createTexture(width, height, rgba, linearFilter);
         t->owner_ = t->handle_ ? b : nullptr;
@@ -61,7 +73,23 @@ Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, 
         t->pending_ = std::make_unique<Pending>();
         t->pending_->pixels.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height));
     }
-    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createFilled(int width, int height, bool linearFilter, const PixelFill& fill) {
+    if (!fill) return nullptr;
+    Texture* t = make(width, height, linearFilter);
+    if (!t) return nullptr;
+    if (Backend* b = currentBackend()) {
+        t->handle_ = b->createTextureFilled(width, height, linearFilter, fill);
+        if (!t->handle_) return nullptr; // autoreleased: gone with the pool
+        t->owner_ = b;
+        return t;
+    }
+    t->pending_ = std::make_unique<Pending>();
+    t->pending_->argb = true;
+    t->pending_->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (!fill(t->pending_->pixels.data(), width)) return nullptr;
     return t;
 }
 
@@ -81,7 +109,18 @@ void* Texture::getBackendHandle() {
         owner_ = nullptr;
     }
     if (pending_) {
-        handle_ = b->createTexture(width_, height_, pending_->pixels.data(), linear_);
+        const std::vector<uint32_t>& px = pending_->pixels;
+        handle_ =
+            pending_->argb
+                ? b->createTextureFilled(
+                      width_, height_, linear_,
+                      [&](uint32_t* argb, int pitch) {
+                          for (int y = 0; y < height_; ++y)
+                              std::copy_n(&px[static_cast<size_t>(y) * static_cast<size_t>(width_)], width_,
+                                          argb + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+                          return true;
+                      })
+                : b->createTexture(width_, height_, px.data(), linear_);
         if (handle_) {
             owner_ = b;
             pending_.reset();
@@ -115,17 +154,15 @@ TextureCache::TextureCache() : impl_(std::make_unique<Impl>()) {}
 TextureCache::~TextureCache() = default;
 
 namespace {
-// Decodes PNG/JPEG bytes to packed RGBA8888. False when undecodable.
+// Decodes PNG/JPEG/QOI bytes to packed RGBA8888. False when undecodable or nothing can decode them.
 bool decodeImage(const std::string& bytes, std::vector<uint32_t>& out, int& w, int& h) {
-    static bool inited = false;
-    if (!inited) {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        inited = true;
-    }
     if (bytes.empty()) return false;
+    // Held only for this picture: once decoded, the library and its codecs are unmapped again.
+    const std::shared_ptr<ImageLibrary> images = ImageLibrary::acquire();
+    if (!images) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SDL_Surface* loaded = images->load(rw);
     if (!loaded) return false;
     w = loaded->w;
     h = loaded->h;

@@ -4,6 +4,7 @@
 #include "Ref.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ class Texture : public Ref {
     // handed to the view's backend (uploaded now if a view exists, else on first draw) and not kept
     // afterwards.
     static Texture* createWithPixels(int width, int height, const uint32_t* rgba, bool linearFilter = true);
+    // A picture whose packed 0xAARRGGBB pixels `fill` writes, rows `pitch` pixels apart, straight into
+    // the backend's memory where it can (else into a buffer kept until the first draw). Null for a bad
+    // size, when the backend can't make it or when `fill` returns false.
+    using PixelFill = std::function<bool(uint32_t* argb, int pitch)>;
+    static Texture* createFilled(int width, int height, bool linearFilter, const PixelFill& fill);
     ~Texture() override;
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -30,6 +36,7 @@ class Texture : public Ref {
 
   private:
     Texture() = default;
+    static Texture* make(int width, int height, bool linearFilter);
     struct Pending;
     int width_ = 0, height_ = 0;
     bool linear_ = true;

@@ -4,12 +4,17 @@
 
 #include "Director.h"
 #include "FileUtils.h"
+#include "LayerColor.h"
 #include "Log.h"
+#include "SheetMaker.h"
 #include "Sprite.h"
 #include "SpriteFrame.h"
 #include "SpriteFrameCache.h"
 #include "Texture.h"
 #include "View.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -63,39 +68,122 @@ TEST_F(AtlasTest, PicturesDrawnSmallerAreKeptAtTheirDrawnSize) {
     EXPECT_EQ(s->getContentSize(), eng::Size(8, 8));
 }
 
-// The resampled pictures are kept in the writable folder and read back on the next start; a stale
-// or damaged file is made again, never trusted.
+// The resampled pictures are kept in the writable folder and read back on the next start, drawn pixel
+// for pixel as when they were made; a cut, stale or damaged file is made again in full, never trusted.
 TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
     const std::string file = eng::FileUtils::getInstance()->getWritablePath() + "/atlas.png.sheets";
-    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
-    std::string made;
-    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, made));
+    const char* const names[] = {"quad.png", "white.png", "half.png", "edge.png", "stripes.png"};
+    std::vector<std::string> lines;
+    eng::Log::setSink([&](const std::string& l) { lines.push_back(l); });
+    auto load = [&] {
+        scene->removeAllChildren();
+        cache()->removeAll();
+        lines.clear();
+        return cache()->addSpriteFramesWithFile("atlas.plist");
+    };
+    auto made = [&] {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find(" kept at ") != std::string::npos; });
+    };
+    // Every picture over a coloured ground, so colour and coverage both show.
+    auto drawAll = [&] {
+        scene->addChild(eng::LayerColor::create(eng::Color4B(90, 60, 200, 255), 160, 120));
+        float x = 2;
+        for (const char* name : names) {
+            eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(name);
+            if (!s) return std::vector<uint32_t>();
+            s->setAnchorPoint(eng::Vec2(0, 0));
+            s->setPosition(x, 3);
+            scene->addChild(s);
+            x += 20;
+        }
+        render();
+        return pixels;
+    };
     auto frameOf = [&](const char* name) {
         eng::SpriteFrame* f = cache()->getSpriteFrameByName(name);
         return f ? std::make_pair(f->getPixelRect(), f->getOriginalSize())
                  : std::make_pair(eng::Rect(), eng::Size());
     };
-    const auto quad = frameOf("quad.png"), half = frameOf("half.png");
-    scene->addChild(eng::Sprite::createWithSpriteFrameName("quad.png"));
-    render();
-    const std::vector<uint32_t> drawn = pixels;
-    const std::string damaged[] = {made.substr(0, made.size() / 2), made.substr(0, 20),
-                                   std::string(made.size(), 'x'), made};
-    for (const std::string& bytes : damaged) {
-        SCOPED_TRACE(bytes.size());
+    ASSERT_TRUE(load());
+    EXPECT_EQ(made(), 1);
+    std::string sound;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, sound));
+    std::vector<std::pair<eng::Rect, eng::Size>> rects;
+    for (const char* name : names)
+        rects.push_back(frameOf(name));
+    const std::vector<uint32_t> fresh = drawAll();
+    ASSERT_FALSE(fresh.empty());
+
+    // Offsets in the file: magic 0, key 8, index length 16, sheet count 20, first sheet's width 32.
+    auto with = [&](size_t at, uint32_t v) {
+        std::string s = sound;
+        std::memcpy(s.data() + at, &v, sizeof v);
+        return s;
+    };
+    uint32_t key = 0, width = 0;
+    std::memcpy(&key, sound.data() + 8, sizeof key);
+    std::memcpy(&width, sound.data() + 32, sizeof width);
+    const std::pair<const char*, std::string> files[] = {
+        {"sound", sound},
+        {"cut in half", sound.substr(0, sound.size() / 2)},
+        {"cut in the head", sound.substr(0, 20)},
+        {"last pixel cut", sound.substr(0, sound.size() - 1)},
+        {"a byte more", sound + '\0'},
+        {"no sheets file at all", std::string(sound.size(), 'x')},
+        {"stale key", with(8, key ^ 1)},
+        {"index longer than the file", with(16, 0xffffffffu)},
+        {"no sheets in the index", with(20, 0)},
+        {"a sheet one pixel wider", with(32, width + 1)},
+        {"empty", ""},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
         ASSERT_TRUE(eng::FileUtils::getInstance()->writeFileAtomically(file, bytes));
-        scene->removeAllChildren();
-        cache()->removeAll();
-        ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+        ASSERT_TRUE(load());
+        EXPECT_EQ(made(), bytes == sound ? 0 : 1) << "made again only when not sound";
         EXPECT_EQ(cache()->frameCount(), 5u);
-        EXPECT_EQ(frameOf("quad.png"), quad);
-        EXPECT_EQ(frameOf("half.png"), half);
-        scene->addChild(eng::Sprite::createWithSpriteFrameName("quad.png"));
-        render();
-        EXPECT_EQ(pixels, drawn);
+        for (size_t i = 0; i < rects.size(); ++i)
+            EXPECT_EQ(frameOf(names[i]), rects[i]) << names[i];
+        EXPECT_EQ(drawAll(), fresh);
         std::string now;
         ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, now));
-        EXPECT_EQ(now, made) << "made again in full";
+        EXPECT_EQ(now, sound) << "made again in full";
+    }
+    eng::Log::setSink(nullptr);
+}
+
+// Resampling spread over threads gives the very pixels of one thread, for pictures of every size:
+// the whole atlas, pictures at its edges and small ones.
+TEST(SheetMaker, ThreadsGiveTheSamePixelsAsOne) {
+    eng::TestDriver driver(appTestOptions());
+    eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
+    std::vector<uint32_t> atlas;
+    int aw = 0, ah = 0;
+    ASSERT_TRUE(eng::TextureCache::decode("sprite.qoi", atlas, aw, ah));
+    std::vector<eng::Rect> rects{eng::Rect(0, 0, static_cast<float>(aw), static_cast<float>(ah)),
+                                 eng::Rect(0, 0, 7, 300),
+                                 eng::Rect(static_cast<float>(aw - 150), 10, 150, 97),
+                                 eng::Rect(40, static_cast<float>(ah - 1), 200, 1)};
+    for (int i = 0; i < 40; ++i)
+        rects.emplace_back(static_cast<float>((i * 97) % (aw - 160)),
+                           static_cast<float>((i * 61) % (ah - 210)), static_cast<float>(20 + i * 3),
+                           static_cast<float>(30 + i * 4));
+    for (float factor : {0.445f, 0.3f, 0.77f}) {
+        SCOPED_TRACE(factor);
+        eng::SheetMaker::Sheet one, many, all;
+        ASSERT_TRUE(eng::SheetMaker::make(atlas, aw, ah, rects, factor, one, 1));
+        ASSERT_TRUE(eng::SheetMaker::make(atlas, aw, ah, rects, factor, many, 5));
+        ASSERT_TRUE(eng::SheetMaker::make(atlas, aw, ah, rects, factor, all, 0));
+        EXPECT_GT(std::count_if(one.argb.begin(), one.argb.end(), [](uint32_t p) { return p >> 24 == 0xff; }),
+                  static_cast<long>(one.argb.size() / 4))
+            << "mostly opaque pictures";
+        for (const eng::SheetMaker::Sheet* s : {&many, &all}) {
+            EXPECT_EQ(s->w, one.w);
+            EXPECT_EQ(s->h, one.h);
+            EXPECT_EQ(s->rects, one.rects);
+            EXPECT_TRUE(s->argb == one.argb);
+        }
     }
 }
 

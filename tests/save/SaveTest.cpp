@@ -5,7 +5,9 @@
 #include "Global.h"
 #include "SavedGame.h"
 
+#include "ImageLibrary.h"
 #include "Label.h"
+#include "Log.h"
 #include "Sprite.h"
 
 #include <gtest/gtest.h>
@@ -296,4 +298,34 @@ TEST(FirstStart, DealsAnEasyGameAndSavesItAtOnce) {
     EXPECT_EQ(table->gameState, HelloWorld::kStatePlaying);
     SaveLayout dealt = SaveLayout::fromTable(TableState::fromDeal(code), code);
     EXPECT_EQ(app.file("save.adv"), dealt.encode().base64());
+}
+
+// A system without the picture library: the table has no pictures, as with an undecodable atlas, and
+// says so once, but the game starts, runs and saves; a screenshot is refused, not a crash.
+TEST(FirstStart, WithoutThePictureLibraryTheGameStillPlays) {
+    eng::ImageLibrary::setFile("libno-such-image-library.so.0");
+    std::vector<std::string> lines;
+    eng::Log::setSink([&](const std::string& l) { lines.push_back(l); });
+    {
+        AppRun app("", true);
+        app.launch();
+        HelloWorld* table = app.table();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->gameState, HelloWorld::kStatePlaying);
+        // No card has a sprite to tap; taps on the table and time passing break nothing.
+        app.tapEmptyTable();
+        app.stepSeconds(2);
+        EXPECT_EQ(table->gameState, HelloWorld::kStatePlaying);
+        EXPECT_FALSE(app.driver().screenshot(app.driver().dataDir() + "/shot.png"));
+        const SaveLayout now = SaveLayout::fromTable(table->state, Global::GetInstance()->curGameCode);
+        EXPECT_EQ(app.file("save.adv"), now.encode().base64());
+    }
+    eng::Log::setSink(nullptr);
+    eng::ImageLibrary::setFile(nullptr);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("libno-such-image-library") != std::string::npos;
+                            }),
+              1)
+        << "said once";
 }

@@ -1,0 +1,30 @@
+// Pictures of an atlas resampled to the size they are drawn and packed into one compact sheet.
+#pragma once
+
+#include "Types.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class SheetMaker {
+  public:
+    // Pixels of transparent border kept around each picture, so filtering at its edge reads its own.
+    static constexpr int kGutter = 2;
+    static constexpr int kMaxSide = 16384;
+
+    struct Sheet {
+        int w = 0, h = 0;
+        std::vector<Rect> rects;    // per picture, in the sheet's pixels (gutter excluded)
+        std::vector<uint32_t> argb; // packed 0xAARRGGBB, rows top to bottom
+    };
+
+    // Resamples the rectangles `rects` of the RGBA8888 atlas (aw x ah, every rectangle inside it) by
+    // `factor` into one sheet, on up to `threads` threads (0: one per core). The result does not depend
+    // on the number of threads. False when the pictures don't fit a sheet.
+    static bool make(const std::vector<uint32_t>& atlas, int aw, int ah, const std::vector<Rect>& rects,
+                     float factor, Sheet& out, unsigned threads = 0);
+};
+
+} // namespace eng
