@@ -212,8 +212,9 @@ bool SheetMaker::make(const std::vector<uint32_t>& atlas, int aw, int ah, const 
     const int side = static_cast<int>(std::ceil(std::sqrt(area)));
     int sw = 0, sh = 0;
     std::vector<Place> best;
-    // Widths around a square's, and the widest picture beside each other one.
-    std::vector<int> widths;
+    // Widths around a square's, the widest picture alone (a sheet of one picture is just that), and
+    // the widest beside each other one.
+    std::vector<int> widths{widest};
     for (int step = 0; step <= 12; ++step)
         widths.push_back(side * (8 + step) / 10);
     for (const Place& p : places)
@@ -222,7 +223,7 @@ bool SheetMaker::make(const std::vector<uint32_t>& atlas, int aw, int ah, const 
         width = std::min(kMaxSide, std::max(widest, width));
         std::vector<Place> trial = places;
         const int height = packSkyline(trial, width);
-        if (height > 0 &&
+        if (height > 0 && height <= kMaxSide &&
             (best.empty() || static_cast<long long>(width) * height < static_cast<long long>(sw) * sh)) {
             sw = width;
             sh = height;

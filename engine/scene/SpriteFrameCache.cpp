@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -302,6 +303,8 @@ struct AtlasEntry {
 };
 
 constexpr int kMaxSheetSide = SheetMaker::kMaxSide;
+// A picture of this many pixels or more, as drawn, is kept in a sheet by itself (a quarter megabyte).
+constexpr double kOwnSheetPixels = 256.0 * 256.0;
 
 // ---- sheets kept between runs ----
 // Resampling the atlas takes longer than anything else at start: the sheets made for a scale are kept
@@ -390,7 +393,7 @@ uint64_t sheetKey(const std::string& plist, const std::string& atlasBytes, float
     // Lengths between the parts, so bytes moved from one part to the next change the key.
     const uint64_t lengths[2] = {plist.size(), atlasBytes.size()};
     return ContentHash(0)
-        .add("sheets 2 argb")
+        .add("sheets 3 argb")
         .add(std::string_view(reinterpret_cast<const char*>(lengths), sizeof lengths))
         .add(plist)
         .add(atlasBytes)
@@ -433,7 +436,7 @@ bool readSheetIndex(const std::string& bytes, std::vector<CachedSheet>& sheets, 
         return true;
     };
     uint32_t count = 0;
-    if (!get(count) || count > 64) return false;
+    if (!get(count) || count > 1024) return false;
     pixelBytes = 0;
     for (uint32_t i = 0; i < count; ++i) {
         CachedSheet sh;
@@ -462,37 +465,47 @@ bool readSheetIndex(const std::string& bytes, std::vector<CachedSheet>& sheets, 
     return at == bytes.size();
 }
 
-// Reads what writeSheets wrote, each sheet's pixels straight into its texture; false (nothing used)
-// for a missing, stale, cut or damaged file.
+// Checks what writeSheets wrote and makes each sheet's texture, its pixels read straight into it when
+// it is first drawn; false (nothing used) for a missing, stale, cut or damaged file. The file stays open
+// until the last sheet is read, so one replaced or deleted meanwhile is still read as it was checked.
 bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>& sheets) {
     if (path.empty()) return false;
-    FileReader file(path);
+    auto file = std::make_shared<FileReader>(path);
     char head[kSheetHead];
     uint64_t k = 0;
     uint32_t indexBytes = 0;
-    if (!file.isOpen() || file.size() < kSheetHead || !file.read(head, sizeof head) ||
+    if (!file->isOpen() || file->size() < kSheetHead || !file->read(head, sizeof head) ||
         std::memcmp(head, kSheetMagic, sizeof kSheetMagic) != 0)
         return false;
     std::memcpy(&k, head + sizeof kSheetMagic, sizeof k);
     std::memcpy(&indexBytes, head + sizeof kSheetMagic + sizeof k, sizeof indexBytes);
-    if (k != key || indexBytes > kMaxSheetIndex || file.size() - kSheetHead < indexBytes) return false;
+    if (k != key || indexBytes > kMaxSheetIndex || file->size() - kSheetHead < indexBytes) return false;
     std::string index(indexBytes, '\0');
     uint64_t pixelBytes = 0;
     // A file cut or grown anywhere is refused before any texture is made.
-    if (!file.read(index.data(), index.size()) || !readSheetIndex(index, sheets, pixelBytes) ||
-        file.size() - kSheetHead - indexBytes != pixelBytes)
+    if (!file->read(index.data(), index.size()) || !readSheetIndex(index, sheets, pixelBytes) ||
+        file->size() - kSheetHead - indexBytes != pixelBytes)
         return false;
-    for (CachedSheet& sh : sheets) {
-        const size_t row = static_cast<size_t>(sh.w) * 4;
-        sh.texture = Texture::createFilled(sh.w, sh.h, true, [&](uint32_t* argb, int pitch) {
-            if (static_cast<size_t>(pitch) * 4 == row)
-                return file.read(argb, row * static_cast<size_t>(sh.h));
-            for (int y = 0; y < sh.h; ++y)
-                if (!file.read(argb + static_cast<size_t>(y) * static_cast<size_t>(pitch), row)) return false;
-            return true;
-        });
+    uint64_t at = kSheetHead + indexBytes;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        CachedSheet& sh = sheets[i];
+        const int w = sh.w, h = sh.h;
+        const size_t row = static_cast<size_t>(w) * 4;
+        sh.texture =
+            Texture::createDeferred(w, h, true, [file, at, w, h, row, i, path](uint32_t* argb, int pitch) {
+                bool ok = true;
+                if (static_cast<size_t>(pitch) * 4 == row)
+                    ok = file->readAt(argb, row * static_cast<size_t>(h), at);
+                for (int y = 0; ok && static_cast<size_t>(pitch) * 4 != row && y < h; ++y)
+                    ok = file->readAt(argb + static_cast<size_t>(y) * static_cast<size_t>(pitch), row,
+                                      at + static_cast<uint64_t>(y) * row);
+                if (!ok)
+                    log("atlas: can't read sheet %zu of %s; its pictures are left out", i + 1, path.c_str());
+                return ok;
+            });
         // Textures made before are autoreleased: they go with the pool.
         if (!sh.texture) return false;
+        at += static_cast<uint64_t>(row) * static_cast<uint64_t>(h);
     }
     return true;
 }
@@ -689,9 +702,30 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         }
         byDensity[e.density].push_back(&e);
     }
-    size_t bytes = 0;
+    // Pictures of one density share a sheet, but a large one gets a sheet of its own: it is often drawn
+    // on one screen only, and a sheet is read only when first drawn.
+    struct Plan {
+        float density, factor;
+        std::vector<const AtlasEntry*> group;
+    };
+    std::vector<Plan> plans;
     for (const auto& [density, group] : byDensity) {
         const float factor = shrinkFactor(density, scale);
+        Plan shared{density, factor, {}};
+        for (const AtlasEntry* e : group) {
+            const double w = std::max(1.0, std::round(static_cast<double>(e->rect.size.width) * factor));
+            const double h = std::max(1.0, std::round(static_cast<double>(e->rect.size.height) * factor));
+            if (w * h >= kOwnSheetPixels)
+                plans.push_back(Plan{density, factor, {e}});
+            else
+                shared.group.push_back(e);
+        }
+        if (!shared.group.empty()) plans.push_back(std::move(shared));
+    }
+    size_t bytes = 0;
+    for (const Plan& plan : plans) {
+        const float density = plan.density, factor = plan.factor;
+        const std::vector<const AtlasEntry*>& group = plan.group;
         std::vector<Rect> rects;
         for (const AtlasEntry* e : group)
             rects.push_back(e->rect);
@@ -718,10 +752,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         }
         sheets.push_back(std::move(cached));
     }
-    log("atlas: %s kept at %g pixels per unit in %zu pictures, %zu KB (the atlas is %d KB)",
-        textureName.c_str(), scale, byDensity.size(), bytes / 1024, aw * ah * 4 / 1024);
+    log("atlas: %s kept at %g pixels per unit in %zu sheets, %zu KB (the atlas is %d KB)",
+        textureName.c_str(), scale, sheets.size(), bytes / 1024, aw * ah * 4 / 1024);
     std::vector<uint32_t>().swap(atlas);
-    if (sheets.size() == byDensity.size()) writeSheets(sheetPath, key, sheets);
+    if (sheets.size() == plans.size()) writeSheets(sheetPath, key, sheets);
     sheets.clear();
     TextureCache::trimHeap();
     return added > 0 || frames->dict.empty();

@@ -40,6 +40,7 @@ Backend* currentBackend() {
 struct Texture::Pending {
     std::vector<uint32_t> pixels;
     bool argb = false; // else RGBA8888
+    PixelFill fill;    // set while the pixels are still to be read
 };
 
 Texture* Texture::make(int width, int height, bool linearFilter) {
@@ -93,6 +94,19 @@ Texture* Texture::createFilled(int width, int height, bool linearFilter, const P
     return t;
 }
 
+Texture* Texture::createDeferred(int width, int height, bool linearFilter, PixelFill fill) {
+    if (!fill) return nullptr;
+    Texture* t = make(width, height, linearFilter);
+    if (!t) return nullptr;
+    t->pending_ = std::make_unique<Pending>();
+    t->pending_->fill = std::move(fill);
+    return t;
+}
+
+bool Texture::isDeferred() const {
+    return pending_ && pending_->fill;
+}
+
 Texture::~Texture() {
     liveTextures().erase(this);
     if (handle_ && owner_) owner_->destroyTexture(handle_);
@@ -108,7 +122,16 @@ void* Texture::getBackendHandle() {
         handle_ = nullptr;
         owner_ = nullptr;
     }
-    if (pending_) {
+    if (pending_ && pending_->fill) {
+        bool asked = false;
+        handle_ = b->createTextureFilled(width_, height_, linear_, [&](uint32_t* argb, int pitch) {
+            asked = true;
+            return pending_->fill(argb, pitch);
+        });
+        if (handle_) owner_ = b;
+        // Pixels that could not be read are not asked for again on every frame.
+        if (handle_ || asked) pending_.reset();
+    } else if (pending_) {
         const std::vector<uint32_t>& px = pending_->pixels;
         handle_ =
             pending_->argb

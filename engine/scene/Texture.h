@@ -24,6 +24,11 @@ class Texture : public Ref {
     // size, when the backend can't make it or when `fill` returns false.
     using PixelFill = std::function<bool(uint32_t* argb, int pitch)>;
     static Texture* createFilled(int width, int height, bool linearFilter, const PixelFill& fill);
+    // The same, but `fill` runs only when the texture is first drawn, so a picture never drawn is never
+    // read. When it returns false the texture draws nothing from then on (its caller logs why).
+    static Texture* createDeferred(int width, int height, bool linearFilter, PixelFill fill);
+    // True while the pixels of a deferred texture have not been asked for yet.
+    bool isDeferred() const;
     ~Texture() override;
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }

@@ -39,4 +39,18 @@ bool FileReader::read(void* into, size_t bytes) {
     return true;
 }
 
+bool FileReader::readAt(void* into, size_t bytes, uint64_t offset) const {
+    if (fd_ < 0) return false;
+    auto* at = static_cast<char*>(into);
+    while (bytes > 0) {
+        const ssize_t n = ::pread(fd_, at, bytes, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        bytes -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
 } // namespace eng

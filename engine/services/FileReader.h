@@ -20,6 +20,8 @@ class FileReader {
     uint64_t size() const { return size_; }
     // Reads exactly `bytes` at the current position; false when the file ends first or can't be read.
     bool read(void* into, size_t bytes);
+    // Reads exactly `bytes` at `offset`, leaving the current position where it is.
+    bool readAt(void* into, size_t bytes, uint64_t offset) const;
 
   private:
     int fd_ = -1;

@@ -153,6 +153,59 @@ TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
     eng::Log::setSink(nullptr);
 }
 
+// Sheets read back are read when first drawn, not at start: a sheet not drawn is never read. The file
+// stays open from start, so one replaced or deleted meanwhile still gives the pictures checked at start.
+TEST_F(AtlasTest, SheetsAreReadWhenFirstDrawnEvenIfTheFileGoesMeanwhile) {
+    const std::string file = eng::FileUtils::getInstance()->getWritablePath() + "/atlas.png.sheets";
+    auto load = [&] {
+        scene->removeAllChildren();
+        cache()->removeAll();
+        return cache()->addSpriteFramesWithFile("atlas.plist");
+    };
+    auto draw = [&](std::initializer_list<const char*> names) {
+        scene->removeAllChildren();
+        scene->addChild(eng::LayerColor::create(eng::Color4B(90, 60, 200, 255), 160, 120));
+        float x = 2;
+        for (const char* name : names) {
+            eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(name);
+            if (!s) return std::vector<uint32_t>();
+            s->setAnchorPoint(eng::Vec2(0, 0));
+            s->setPosition(x, 3);
+            scene->addChild(s);
+            x += 20;
+        }
+        render();
+        return pixels;
+    };
+    auto texture = [&](const char* name) { return cache()->getSpriteFrameByName(name)->getTexture(); };
+    const auto all = {"quad.png", "white.png", "half.png", "edge.png", "stripes.png"};
+    ASSERT_TRUE(load());
+    const std::vector<uint32_t> fresh = draw(all);
+    ASSERT_FALSE(fresh.empty());
+    std::string sound;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, sound));
+    for (const char* what : {"kept", "replaced", "deleted"}) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(eng::FileUtils::getInstance()->writeFileAtomically(file, sound));
+        ASSERT_TRUE(load());
+        // Pictures of two densities: two sheets, neither read yet.
+        ASSERT_NE(texture("quad.png"), texture("half.png"));
+        EXPECT_TRUE(texture("quad.png")->isDeferred());
+        EXPECT_TRUE(texture("half.png")->isDeferred());
+        if (std::string(what) == "replaced") {
+            ASSERT_TRUE(
+                eng::FileUtils::getInstance()->writeFileAtomically(file, std::string(sound.size(), 'x')));
+        }
+        if (std::string(what) == "deleted") {
+            ASSERT_EQ(std::remove(file.c_str()), 0);
+        }
+        draw({"quad.png"});
+        EXPECT_FALSE(texture("quad.png")->isDeferred());
+        EXPECT_TRUE(texture("half.png")->isDeferred()) << "a sheet not drawn is not read";
+        EXPECT_EQ(draw(all), fresh);
+    }
+}
+
 // Resampling spread over threads gives the very pixels of one thread, for pictures of every size:
 // the whole atlas, pictures at its edges and small ones.
 TEST(SheetMaker, ThreadsGiveTheSamePixelsAsOne) {
@@ -178,6 +231,19 @@ TEST(SheetMaker, ThreadsGiveTheSamePixelsAsOne) {
         EXPECT_GT(std::count_if(one.argb.begin(), one.argb.end(), [](uint32_t p) { return p >> 24 == 0xff; }),
                   static_cast<long>(one.argb.size() / 4))
             << "mostly opaque pictures";
+        // A picture alone in its sheet has the very pixels it has among the others.
+        eng::SheetMaker::Sheet alone;
+        ASSERT_TRUE(eng::SheetMaker::make(atlas, aw, ah, {rects[2]}, factor, alone, 1));
+        auto pixelsOf = [](const eng::SheetMaker::Sheet& sheet, const eng::Rect& r) {
+            std::vector<uint32_t> out;
+            const auto x0 = static_cast<size_t>(r.origin.x), y0 = static_cast<size_t>(r.origin.y);
+            for (size_t y = y0; y < y0 + static_cast<size_t>(r.size.height); ++y)
+                for (size_t x = x0; x < x0 + static_cast<size_t>(r.size.width); ++x)
+                    out.push_back(sheet.argb[y * static_cast<size_t>(sheet.w) + x]);
+            return out;
+        };
+        EXPECT_EQ(alone.rects[0].size, one.rects[2].size);
+        EXPECT_TRUE(pixelsOf(alone, alone.rects[0]) == pixelsOf(one, one.rects[2]));
         for (const eng::SheetMaker::Sheet* s : {&many, &all}) {
             EXPECT_EQ(s->w, one.w);
             EXPECT_EQ(s->h, one.h);
@@ -364,6 +430,20 @@ TEST(GameAtlas, LoadsWithCardsAtSeventyTwoByHundredUnits) {
     eng::SpriteFrame* bg = SpriteFrameCache::getInstance()->getSpriteFrameByName("bg.png");
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->getOriginalSize().width, 640);
+    // Each large picture in a sheet of its own, read only when a screen draws it; the cards share one.
+    const eng::Texture* cards = SpriteFrameCache::getInstance()->getSpriteFrameByName("1c.png")->getTexture();
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("13s.png")->getTexture(), cards);
+    for (const char* name : {"bg.png", "congra_bg.png", "promote1.png", "other_bg.png"}) {
+        eng::SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        ASSERT_NE(f, nullptr) << name;
+        constexpr float kBorders = 2 * eng::SheetMaker::kGutter;
+        const eng::Size own(f->getPixelRect().size.width + kBorders,
+                            f->getPixelRect().size.height + kBorders);
+        EXPECT_EQ(eng::Size(static_cast<float>(f->getTexture()->getPixelsWide()),
+                            static_cast<float>(f->getTexture()->getPixelsHigh())),
+                  own)
+            << name;
+    }
 }
 
 } // namespace

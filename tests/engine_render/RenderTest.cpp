@@ -13,6 +13,7 @@
 #include "Texture.h"
 #include "View.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -381,6 +382,36 @@ TEST_F(RenderProbe, TexturesMadeBeforeAViewUploadOnFirstDrawAndSurviveAViewChang
     d->setView(eng::View::createHeadless(160, 120));
     render();
     EXPECT_TRUE(rt::near(at(80, 60), kBlack, 0));
+}
+
+// A deferred texture's pixels are asked for once, when it is first drawn; pixels that can't be had
+// draw nothing and are not asked for again.
+TEST_F(RenderProbe, DeferredTexturesAreFilledOnceWhenFirstDrawn) {
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "unreadable");
+        scene->removeAllChildren();
+        int asked = 0;
+        eng::RefPtr<eng::Texture> tex =
+            eng::Texture::createDeferred(2, 2, true, [&](uint32_t* argb, int pitch) {
+                ++asked;
+                for (int y = 0; y < 2; ++y)
+                    std::fill_n(argb + y * pitch, 2, 0xffffffffu);
+                return readable;
+            });
+        ASSERT_TRUE(tex);
+        render();
+        EXPECT_EQ(asked, 0) << "not drawn yet";
+        EXPECT_TRUE(tex->isDeferred());
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrame(
+            eng::SpriteFrame::create(tex.get(), eng::Rect(0, 0, 2, 2), 0.1f));
+        s->setPosition(80, 60);
+        scene->addChild(s);
+        render();
+        render();
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(tex->isDeferred());
+        EXPECT_TRUE(rt::near(at(80, 60), readable ? kWhiteC : kBlack, 0));
+    }
 }
 
 // The golden frame: layers, a band, sprites plain, tinted, flipped, rotated, scaled and faded, and a
