@@ -510,8 +510,9 @@ bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>&
     return true;
 }
 
-void writeSheets(const std::string& path, uint64_t key, const std::vector<CachedSheet>& sheets) {
-    if (path.empty()) return;
+// False when the sheets could not be written.
+bool writeSheets(const std::string& path, uint64_t key, const std::vector<CachedSheet>& sheets) {
+    if (path.empty()) return false;
     std::string index;
     put(index, static_cast<uint32_t>(sheets.size()));
     size_t pixelBytes = 0;
@@ -531,7 +532,7 @@ void writeSheets(const std::string& path, uint64_t key, const std::vector<Cached
         }
         pixelBytes += sh.argb.size() * 4;
     }
-    if (index.size() > kMaxSheetIndex) return;
+    if (index.size() > kMaxSheetIndex) return false;
     std::string out(kSheetMagic, sizeof kSheetMagic);
     out.reserve(kSheetHead + index.size() + pixelBytes);
     put(out, key);
@@ -539,7 +540,7 @@ void writeSheets(const std::string& path, uint64_t key, const std::vector<Cached
     out += index;
     for (const CachedSheet& sh : sheets)
         out.append(reinterpret_cast<const char*>(sh.argb.data()), sh.argb.size() * 4);
-    FileUtils::getInstance()->writeFileAtomically(path, out);
+    return FileUtils::getInstance()->writeFileAtomically(path, out);
 }
 
 // Pixels per design unit of the window the pictures are drawn in (0 without one).
@@ -668,9 +669,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     for (const AtlasEntry& e : entries)
         byName.emplace(e.name, &e);
     std::vector<CachedSheet> sheets;
-    if (readSheets(sheetPath, key, sheets)) {
-        std::string().swap(atlasBytes);
+    auto keepSheets = [&] {
         for (const CachedSheet& sh : sheets) {
+            if (!sh.texture) continue;
             for (const CachedFrame& f : sh.frames) {
                 auto it = byName.find(f.name);
                 if (it == byName.end()) continue;
@@ -680,8 +681,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
                                          Size(r.size.width / sh.density, r.size.height / sh.density)));
             }
         }
+        sheets.clear();
         TextureCache::trimHeap();
         return added > 0 || frames->dict.empty();
+    };
+    if (readSheets(sheetPath, key, sheets)) {
+        std::string().swap(atlasBytes);
+        return keepSheets();
     }
     sheets.clear();
     std::vector<uint32_t> atlas;
@@ -724,41 +730,43 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     }
     size_t bytes = 0;
     for (const Plan& plan : plans) {
-        const float density = plan.density, factor = plan.factor;
-        const std::vector<const AtlasEntry*>& group = plan.group;
         std::vector<Rect> rects;
-        for (const AtlasEntry* e : group)
+        for (const AtlasEntry* e : plan.group)
             rects.push_back(e->rect);
         SheetMaker::Sheet sheet;
-        Texture* texture = nullptr;
-        if (SheetMaker::make(atlas, aw, ah, rects, factor, sheet))
-            texture = Texture::createFilled(sheet.w, sheet.h, true, [&](uint32_t* argb, int pitch) {
-                for (int y = 0; y < sheet.h; ++y)
-                    std::copy_n(&sheet.argb[static_cast<size_t>(y) * static_cast<size_t>(sheet.w)], sheet.w,
-                                argb + static_cast<size_t>(y) * static_cast<size_t>(pitch));
-                return true;
-            });
-        if (!texture) {
-            log("atlas: no room for the pictures of density %g in %s", density, plistName.c_str());
+        if (!SheetMaker::make(atlas, aw, ah, rects, plan.factor, sheet)) {
+            log("atlas: no room for the pictures of density %g in %s", plan.density, plistName.c_str());
             continue;
         }
         bytes += sheet.argb.size() * 4;
-        CachedSheet cached{density, factor, sheet.w, sheet.h, {}, std::move(sheet.argb), texture};
-        for (size_t i = 0; i < group.size(); ++i) {
-            const Rect& r = group[i]->rect;
-            keep(group[i]->name, SpriteFrame::create(texture, sheet.rects[i], density * factor,
-                                                     Size(r.size.width / density, r.size.height / density)));
-            cached.frames.push_back(CachedFrame{group[i]->name, sheet.rects[i]});
-        }
+        CachedSheet cached{plan.density, plan.factor, sheet.w, sheet.h, {}, std::move(sheet.argb), nullptr};
+        for (size_t i = 0; i < plan.group.size(); ++i)
+            cached.frames.push_back(CachedFrame{plan.group[i]->name, sheet.rects[i]});
         sheets.push_back(std::move(cached));
     }
     log("atlas: %s kept at %g pixels per unit in %zu sheets, %zu KB (the atlas is %d KB)",
         textureName.c_str(), scale, sheets.size(), bytes / 1024, aw * ah * 4 / 1024);
     std::vector<uint32_t>().swap(atlas);
-    if (sheets.size() == plans.size()) writeSheets(sheetPath, key, sheets);
-    sheets.clear();
-    TextureCache::trimHeap();
-    return added > 0 || frames->dict.empty();
+    // Once written, the sheets are read from the file like on any later start: only when drawn.
+    if (sheets.size() == plans.size() && writeSheets(sheetPath, key, sheets)) {
+        std::vector<CachedSheet> written;
+        if (readSheets(sheetPath, key, written)) {
+            sheets = std::move(written);
+            return keepSheets();
+        }
+    }
+    for (CachedSheet& sh : sheets) {
+        sh.texture = Texture::createFilled(sh.w, sh.h, true, [&](uint32_t* argb, int pitch) {
+            for (int y = 0; y < sh.h; ++y)
+                std::copy_n(&sh.argb[static_cast<size_t>(y) * static_cast<size_t>(sh.w)], sh.w,
+                            argb + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+            return true;
+        });
+        if (!sh.texture)
+            log("atlas: no room for the pictures of density %g in %s", sh.density, plistName.c_str());
+        std::vector<uint32_t>().swap(sh.argb);
+    }
+    return keepSheets();
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -153,8 +154,8 @@ TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
     eng::Log::setSink(nullptr);
 }
 
-// Sheets read back are read when first drawn, not at start: a sheet not drawn is never read. The file
-// stays open from start, so one replaced or deleted meanwhile still gives the pictures checked at start.
+// Sheets, read back or just made and written, are read when first drawn: a sheet not drawn is never read. The
+// file stays open from start, so one replaced or deleted meanwhile still gives the pictures checked at start.
 TEST_F(AtlasTest, SheetsAreReadWhenFirstDrawnEvenIfTheFileGoesMeanwhile) {
     const std::string file = eng::FileUtils::getInstance()->getWritablePath() + "/atlas.png.sheets";
     auto load = [&] {
@@ -179,9 +180,17 @@ TEST_F(AtlasTest, SheetsAreReadWhenFirstDrawnEvenIfTheFileGoesMeanwhile) {
     };
     auto texture = [&](const char* name) { return cache()->getSpriteFrameByName(name)->getTexture(); };
     const auto all = {"quad.png", "white.png", "half.png", "edge.png", "stripes.png"};
+    // A folder where the file would go: the sheets can't be kept and are drawn as just resampled.
+    ASSERT_TRUE(std::filesystem::create_directory(file));
     ASSERT_TRUE(load());
+    EXPECT_FALSE(texture("quad.png")->isDeferred());
     const std::vector<uint32_t> fresh = draw(all);
     ASSERT_FALSE(fresh.empty());
+    std::filesystem::remove(file);
+    // Made and written now, then read from the file as on any later start.
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(texture("quad.png")->isDeferred());
+    EXPECT_EQ(draw(all), fresh);
     std::string sound;
     ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, sound));
     for (const char* what : {"kept", "replaced", "deleted"}) {
