@@ -492,7 +492,7 @@ bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>&
         const int w = sh.w, h = sh.h;
         const size_t row = static_cast<size_t>(w) * 4;
         sh.texture =
-            Texture::createDeferred(w, h, true, [file, at, w, h, row, i, path](uint32_t* argb, int pitch) {
+            Texture::createDeferred(w, h, true, [file, at, h, row, i, path](uint32_t* argb, int pitch) {
                 bool ok = true;
                 if (static_cast<size_t>(pitch) * 4 == row)
                     ok = file->readAt(argb, row * static_cast<size_t>(h), at);
