@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -103,6 +107,11 @@ int main(int argc, char** argv) {
     case desktop::Options::Action::Play:
         break;
     }
+#ifdef __GLIBC__
+    // The few threads (fonts, sound, resampling) share the one heap: an arena each would keep its
+    // freed memory resident for the whole game.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // The fonts are found while the display opens.
     AppDelegate::startEarlyWork();
     if (!o.headless && !haveDisplay()) {
