@@ -24,6 +24,23 @@ using eng::SpriteFrameCache;
 class AtlasTest : public rt::RenderTest {
   protected:
     SpriteFrameCache* cache() { return SpriteFrameCache::getInstance(); }
+    // The named pictures in a row over a coloured ground, so colour and coverage both show; empty
+    // when one is missing.
+    std::vector<uint32_t> drawInRow(const std::vector<const char*>& names) {
+        scene->removeAllChildren();
+        scene->addChild(eng::LayerColor::create(eng::Color4B(90, 60, 200, 255), 160, 120));
+        float x = 2;
+        for (const char* name : names) {
+            eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(name);
+            if (!s) return {};
+            s->setAnchorPoint(eng::Vec2(0, 0));
+            s->setPosition(x, 3);
+            scene->addChild(s);
+            x += 20;
+        }
+        render();
+        return pixels;
+    }
 };
 
 TEST_F(AtlasTest, FramesCarryPixelRectAndSizeInDesignUnits) {
@@ -86,21 +103,7 @@ TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
         return std::count_if(lines.begin(), lines.end(),
                              [](const std::string& l) { return l.find(" kept at ") != std::string::npos; });
     };
-    // Every picture over a coloured ground, so colour and coverage both show.
-    auto drawAll = [&] {
-        scene->addChild(eng::LayerColor::create(eng::Color4B(90, 60, 200, 255), 160, 120));
-        float x = 2;
-        for (const char* name : names) {
-            eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(name);
-            if (!s) return std::vector<uint32_t>();
-            s->setAnchorPoint(eng::Vec2(0, 0));
-            s->setPosition(x, 3);
-            scene->addChild(s);
-            x += 20;
-        }
-        render();
-        return pixels;
-    };
+    auto drawAll = [&] { return drawInRow({std::begin(names), std::end(names)}); };
     auto frameOf = [&](const char* name) {
         eng::SpriteFrame* f = cache()->getSpriteFrameByName(name);
         return f ? std::make_pair(f->getPixelRect(), f->getOriginalSize())
@@ -163,34 +166,19 @@ TEST_F(AtlasTest, SheetsAreReadWhenFirstDrawnEvenIfTheFileGoesMeanwhile) {
         cache()->removeAll();
         return cache()->addSpriteFramesWithFile("atlas.plist");
     };
-    auto draw = [&](std::initializer_list<const char*> names) {
-        scene->removeAllChildren();
-        scene->addChild(eng::LayerColor::create(eng::Color4B(90, 60, 200, 255), 160, 120));
-        float x = 2;
-        for (const char* name : names) {
-            eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(name);
-            if (!s) return std::vector<uint32_t>();
-            s->setAnchorPoint(eng::Vec2(0, 0));
-            s->setPosition(x, 3);
-            scene->addChild(s);
-            x += 20;
-        }
-        render();
-        return pixels;
-    };
     auto texture = [&](const char* name) { return cache()->getSpriteFrameByName(name)->getTexture(); };
     const auto all = {"quad.png", "white.png", "half.png", "edge.png", "stripes.png"};
     // A folder where the file would go: the sheets can't be kept and are drawn as just resampled.
     ASSERT_TRUE(std::filesystem::create_directory(file));
     ASSERT_TRUE(load());
     EXPECT_FALSE(texture("quad.png")->isDeferred());
-    const std::vector<uint32_t> fresh = draw(all);
+    const std::vector<uint32_t> fresh = drawInRow(all);
     ASSERT_FALSE(fresh.empty());
     std::filesystem::remove(file);
     // Made and written now, then read from the file as on any later start.
     ASSERT_TRUE(load());
     EXPECT_TRUE(texture("quad.png")->isDeferred());
-    EXPECT_EQ(draw(all), fresh);
+    EXPECT_EQ(drawInRow(all), fresh);
     std::string sound;
     ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, sound));
     for (const char* what : {"kept", "replaced", "deleted"}) {
@@ -208,10 +196,10 @@ TEST_F(AtlasTest, SheetsAreReadWhenFirstDrawnEvenIfTheFileGoesMeanwhile) {
         if (std::string(what) == "deleted") {
             ASSERT_EQ(std::remove(file.c_str()), 0);
         }
-        draw({"quad.png"});
+        drawInRow({"quad.png"});
         EXPECT_FALSE(texture("quad.png")->isDeferred());
         EXPECT_TRUE(texture("half.png")->isDeferred()) << "a sheet not drawn is not read";
-        EXPECT_EQ(draw(all), fresh);
+        EXPECT_EQ(drawInRow(all), fresh);
     }
 }
 
