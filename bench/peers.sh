@@ -80,17 +80,30 @@ def children(pid):
     return out
 
 
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def ticks(stat_path):
+    with open(stat_path) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
 def cpu_seconds(pid):
-    # Nanoseconds on a CPU from each thread's schedstat: the 10 ms ticks of /proc/PID/stat cannot
-    # tell 0.01 % from 0.1 % over an idle half-minute.
-    total = 0
+    # Each live thread's schedstat, in nanoseconds: the 10 ms ticks of /proc/PID/stat cannot tell
+    # 0.01 % from 0.1 % over an idle half-minute. Threads that have ended leave schedstat but stay in
+    # the process's ticks, so their share is added back from those.
+    live_ns = live_ticks = 0
     for t in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{t}/schedstat") as f:
-                total += int(f.read().split()[0])
+                ns = int(f.read().split()[0])
+            live_ticks += ticks(f"/proc/{pid}/task/{t}/stat")
+            live_ns += ns
         except OSError:
             pass
-    return total / 1e9
+    ended = max(0, ticks(f"/proc/{pid}/stat") - live_ticks)
+    return live_ns / 1e9 + ended / TICK
 
 
 def memory(pid):
