@@ -89,21 +89,26 @@ def ticks(stat_path):
     return int(fields[11]) + int(fields[12])
 
 
-def cpu_seconds(pid):
-    # Each live thread's schedstat, in nanoseconds: the 10 ms ticks of /proc/PID/stat cannot tell
-    # 0.01 % from 0.1 % over an idle half-minute. Threads that have ended leave schedstat but stay in
-    # the process's ticks, so their share is added back from those.
-    live_ns = live_ticks = 0
+def cpu_sample(pid):
+    """(live thread ids, their nanoseconds on a CPU from schedstat, the process's ticks)."""
+    tids, ns = set(), 0
     for t in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{t}/schedstat") as f:
-                ns = int(f.read().split()[0])
-            live_ticks += ticks(f"/proc/{pid}/task/{t}/stat")
-            live_ns += ns
+                ns += int(f.read().split()[0])
+            tids.add(t)
         except OSError:
             pass
-    ended = max(0, ticks(f"/proc/{pid}/stat") - live_ticks)
-    return live_ns / 1e9 + ended / TICK
+    return tids, ns, ticks(f"/proc/{pid}/stat")
+
+
+def cpu_between(a, b):
+    """Seconds on a CPU between two samples: from schedstat, which tells 0.01 % from 0.1 % over an
+    idle half-minute where the 10 ms ticks of /proc/PID/stat cannot; from the ticks when a thread
+    ended meanwhile, since its schedstat went with it."""
+    if a[0] <= b[0]:
+        return (b[1] - a[1]) / 1e9
+    return (b[2] - a[2]) / TICK
 
 
 def memory(pid):
@@ -300,10 +305,10 @@ def run_one(prog, env, dpy, full, idle=False):
         dmg = win.damage_create(damage.DamageReportNonEmpty)
         dpy.damage_subtract(dmg, X.NONE, X.NONE)
         dpy.sync()
-        c0, w0 = cpu_seconds(pid), time.monotonic()
+        c0, w0 = cpu_sample(pid), time.monotonic()
         n = count_damage(dpy, dmg, opt.idle)
-        c1, w1 = cpu_seconds(pid), time.monotonic()
-        res["idle_cpu"] = 100 * (c1 - c0) / (w1 - w0)
+        c1, w1 = cpu_sample(pid), time.monotonic()
+        res["idle_cpu"] = 100 * cpu_between(c0, c1) / (w1 - w0)
         res["idle_fps"] = n / (w1 - w0)
     if full and prog.name == "ours":
         # Our clock starts with the first touch: a tap on the empty felt below the columns, then the
@@ -314,10 +319,10 @@ def run_one(prog, env, dpy, full, idle=False):
                         "click", "1"], env=env, check=False)
         time.sleep(1.0)
         count_damage(dpy, dmg, 0.1)
-        c0, w0 = cpu_seconds(pid), time.monotonic()
+        c0, w0 = cpu_sample(pid), time.monotonic()
         n = count_damage(dpy, dmg, opt.idle)
-        c1, w1 = cpu_seconds(pid), time.monotonic()
-        res["clock_cpu"] = 100 * (c1 - c0) / (w1 - w0)
+        c1, w1 = cpu_sample(pid), time.monotonic()
+        res["clock_cpu"] = 100 * cpu_between(c0, c1) / (w1 - w0)
         res["clock_fps"] = n / (w1 - w0)
     if full:
         g = win.get_geometry()
@@ -327,12 +332,12 @@ def run_one(prog, env, dpy, full, idle=False):
             fx, fy = DRAG_AT[prog.name]
             cx, cy = int(g.width * fx), int(g.height * fy)
         x, y = -pos.x + cx, -pos.y + cy
-        c0, w0 = cpu_seconds(pid), time.monotonic()
+        c0, w0 = cpu_sample(pid), time.monotonic()
         drag = subprocess.Popen(drag_script(x, y), env=env)
         n = count_damage(dpy, dmg, DRAG_SECONDS)
-        c1, w1 = cpu_seconds(pid), time.monotonic()
+        c1, w1 = cpu_sample(pid), time.monotonic()
         drag.wait()
-        res["drag_cpu"] = 100 * (c1 - c0) / (w1 - w0)
+        res["drag_cpu"] = 100 * cpu_between(c0, c1) / (w1 - w0)
         res["drag_fps"] = n / (w1 - w0)
         wait = opt.long - (time.monotonic() - t0)
         if wait > 0:
