@@ -255,12 +255,8 @@ class SdlBackend : public Backend {
             const uint32_t* px = readPixels(rec->tex, pitch);
             SDL_Texture* tex = nullptr;
             if (px) {
-                std::vector<uint32_t> packed(static_cast<size_t>(rec->w) * static_cast<size_t>(rec->h));
-                for (int y = 0; y < rec->h; ++y)
-                    std::memcpy(&packed[static_cast<size_t>(y) * rec->w], px + static_cast<size_t>(y) * pitch,
-                                static_cast<size_t>(rec->w) * 4);
+                tex = upload(next, rec->w, rec->h, px, rec->linear, pitch * 4);
                 SDL_UnlockTexture(rec->tex);
-                tex = upload(next, rec->w, rec->h, packed.data(), rec->linear);
             }
             if (!tex) {
                 ok = false;
@@ -299,12 +295,12 @@ class SdlBackend : public Backend {
   private:
     // Software renderers get streaming textures: they are plain surfaces whose pixels the backend
     // reads in place (see readPixels), so no second copy is kept.
-    SDL_Texture* upload(int w, int h, const uint32_t* argb, bool linear) {
-        return upload(renderer_, w, h, argb, linear);
+    SDL_Texture* upload(int w, int h, const void* argb, bool linear, int pitchBytes = 0) {
+        return upload(renderer_, w, h, argb, linear, pitchBytes);
     }
-    SDL_Texture* upload(SDL_Renderer* to, int w, int h, const uint32_t* argb, bool linear) {
+    SDL_Texture* upload(SDL_Renderer* to, int w, int h, const void* argb, bool linear, int pitchBytes = 0) {
         SDL_Texture* tex = create(to, w, h, linear);
-        if (tex) SDL_UpdateTexture(tex, nullptr, argb, w * 4);
+        if (tex) SDL_UpdateTexture(tex, nullptr, argb, pitchBytes > 0 ? pitchBytes : w * 4);
         return tex;
     }
     SDL_Texture* create(SDL_Renderer* to, int w, int h, bool linear) const {
@@ -330,6 +326,19 @@ class SdlBackend : public Backend {
         return static_cast<const uint32_t*>(px);
     }
 
+    // sw x sh pixels, rows `pitch` pixels apart, resampled to dw x dh (bilinear) as a new texture.
+    SDL_Texture* stretched(const uint32_t* px, int pitch, int sw, int sh, int dw, int dh, bool linear) {
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), sw, sh, 32,
+                                                               pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* made = nullptr;
+        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0)
+            made = upload(dw, dh, to->pixels, linear, to->pitch);
+        if (from) SDL_FreeSurface(from);
+        if (to) SDL_FreeSurface(to);
+        return made;
+    }
+
     // The picture at `ratio` times its size (bilinear, once), as fit number `index`.
     bool makeFit(TexRec& rec, TexRec::Fit& l) {
         l.tried = true;
@@ -339,23 +348,12 @@ class SdlBackend : public Backend {
         if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
         const uint32_t* px = readPixels(rec.tex, pitch);
         if (!px) return false;
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), rec.w, rec.h, 32,
-                                                               pitch * 4, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
-            std::vector<uint32_t> packed(static_cast<size_t>(w) * static_cast<size_t>(h));
-            for (int y = 0; y < h; ++y)
-                std::memcpy(&packed[static_cast<size_t>(y) * w],
-                            static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(y) * to->pitch,
-                            static_cast<size_t>(w) * 4);
-            l.tex = upload(w, h, packed.data(), rec.linear);
-            l.w = w;
-            l.h = h;
-        }
-        if (from) SDL_FreeSurface(from);
-        if (to) SDL_FreeSurface(to);
+        l.tex = stretched(px, pitch, rec.w, rec.h, w, h, rec.linear);
         SDL_UnlockTexture(rec.tex);
-        return l.tex != nullptr;
+        if (!l.tex) return false;
+        l.w = w;
+        l.h = h;
+        return true;
     }
 
     // The fit whose ratio draws src at dst's size within two pixels (a quad starting on a fraction
@@ -404,21 +402,8 @@ class SdlBackend : public Backend {
         int pitch = 0;
         const uint32_t* px = readPixels(rec.tex, pitch);
         if (!px) return nullptr;
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint32_t*>(px + static_cast<size_t>(src.y) * pitch + src.x), src.w, src.h, 32,
-            pitch * 4, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Texture* made = nullptr;
-        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
-            std::vector<uint32_t> packed(static_cast<size_t>(dw) * static_cast<size_t>(dh));
-            for (int y = 0; y < dh; ++y)
-                std::memcpy(&packed[static_cast<size_t>(y) * dw],
-                            static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(y) * to->pitch,
-                            static_cast<size_t>(dw) * 4);
-            made = upload(dw, dh, packed.data(), rec.linear);
-        }
-        if (from) SDL_FreeSurface(from);
-        if (to) SDL_FreeSurface(to);
+        SDL_Texture* made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h,
+                                      dw, dh, rec.linear);
         SDL_UnlockTexture(rec.tex);
         if (!made) return nullptr;
         if (rec.subFits.size() >= TexRec::kMaxSubFits) {
