@@ -6,6 +6,7 @@
 #include "FileUtils.h"
 #include "ImageLibrary.h"
 #include "Log.h"
+#include "Qoi.h"
 #include "View.h"
 
 #include <SDL.h>
@@ -180,6 +181,9 @@ namespace {
 // Decodes PNG/JPEG/QOI bytes to packed RGBA8888. False when undecodable or nothing can decode them.
 bool decodeImage(const std::string& bytes, std::vector<uint32_t>& out, int& w, int& h) {
     if (bytes.empty()) return false;
+    // QOI (the atlas) is decoded here: quicker than through SDL2_image, which would first map its
+    // eight libraries.
+    if (Qoi::looksLike(bytes)) return Qoi::decode(bytes, kMaxTextureSide, out, w, h);
     // Held only for this picture: once decoded, the library and its codecs are unmapped again.
     const std::shared_ptr<ImageLibrary> images = ImageLibrary::acquire();
     if (!images) return false;

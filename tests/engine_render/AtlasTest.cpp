@@ -6,12 +6,16 @@
 #include "FileUtils.h"
 #include "LayerColor.h"
 #include "Log.h"
+#include "Qoi.h"
 #include "SheetMaker.h"
 #include "Sprite.h"
 #include "SpriteFrame.h"
 #include "SpriteFrameCache.h"
 #include "Texture.h"
 #include "View.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -201,6 +205,34 @@ TEST_F(AtlasTest, SheetsAreReadWhenFirstDrawnEvenIfTheFileGoesMeanwhile) {
         EXPECT_TRUE(texture("half.png")->isDeferred()) << "a sheet not drawn is not read";
         EXPECT_EQ(drawInRow(all), fresh);
     }
+}
+
+// The atlas decodes to the very pixels SDL2_image gives for it.
+TEST(GameAtlas, DecodesAsSdlImageDoes) {
+    eng::TestDriver driver(appTestOptions());
+    eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
+    std::string bytes;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents("sprite.qoi", bytes));
+    std::vector<uint32_t> ours;
+    int w = 0, h = 0;
+    ASSERT_TRUE(eng::Qoi::decode(bytes, 16384, ours, w, h));
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(w, theirs->w);
+    EXPECT_EQ(h, theirs->h);
+    size_t differ = 0;
+    for (int y = 0; y < std::min(h, theirs->h); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(theirs->pixels) +
+                                                            static_cast<ptrdiff_t>(y) * theirs->pitch);
+        for (int x = 0; x < std::min(w, theirs->w); ++x)
+            differ +=
+                row[x] != ours[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    }
+    SDL_FreeSurface(theirs);
+    EXPECT_EQ(differ, 0u);
 }
 
 // Resampling spread over threads gives the very pixels of one thread, for pictures of every size:

@@ -1,5 +1,5 @@
-// Runs the Base64 decoder and every file reader (saved game, won list, records, daily state, strings,
-// settings) over arbitrary bytes and checks what each promises.
+// Runs the Base64 and QOI decoders and every file reader (saved game, won list, records, daily state,
+// strings, settings) over arbitrary bytes and checks what each promises.
 #include "FuzzReaders.h"
 
 #include "Base64.h"
@@ -7,6 +7,7 @@
 #include "DailyChallenge.h"
 #include "FileUtils.h"
 #include "GameCodes.h"
+#include "Qoi.h"
 #include "RecordStore.h"
 #include "SavedGame.h"
 #include "Settings.h"
@@ -90,6 +91,16 @@ void readersOver(const std::string& content) {
         for (const auto& s : strings)
             check(s.size() <= 32767, "string no longer than its prefix allows");
         check(b.GetReadPos() <= b.GetDataLen(), "cursor stays in the content");
+    }
+    {
+        // A picture header may promise any size: the decoder holds it to its limit.
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        if (eng::Qoi::decode("qoif" + content, 64, px, w, h))
+            check(w > 0 && h > 0 && w <= 64 && h <= 64 && px.size() == static_cast<size_t>(w) * h,
+                  "picture as large as its header says, within the limit");
+        else
+            check(px.empty(), "a refused picture leaves no pixels");
     }
 }
 
