@@ -1,4 +1,4 @@
-// Resampling an atlas's pictures into one sheet, in bands of rows spread over several threads.
+// Resampling an atlas's pictures into sheets, in bands of rows spread over one set of threads.
 #include "SheetMaker.h"
 
 #include <algorithm>
@@ -191,12 +191,11 @@ int packSkyline(std::vector<Place>& places, int width) {
     return height;
 }
 
-} // namespace
-
-bool SheetMaker::make(const std::vector<uint32_t>& atlas, int aw, int ah, const std::vector<Rect>& rects,
-                      float factor, Sheet& out, unsigned threads) {
-    out = Sheet();
-    std::vector<Place> places;
+// Packs the pictures of one sheet: sizes, places and the sheet's size. False when they don't fit.
+bool packSheet(const std::vector<Rect>& rects, float factor, std::vector<Place>& places,
+               SheetMaker::Sheet& out) {
+    out = SheetMaker::Sheet();
+    places.clear();
     double area = 0;
     int widest = 1;
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -220,10 +219,10 @@ bool SheetMaker::make(const std::vector<uint32_t>& atlas, int aw, int ah, const 
     for (const Place& p : places)
         widths.push_back(widest + p.w + 2 * kGutter);
     for (int width : widths) {
-        width = std::min(kMaxSide, std::max(widest, width));
+        width = std::min(SheetMaker::kMaxSide, std::max(widest, width));
         std::vector<Place> trial = places;
         const int height = packSkyline(trial, width);
-        if (height > 0 && height <= kMaxSide &&
+        if (height > 0 && height <= SheetMaker::kMaxSide &&
             (best.empty() || static_cast<long long>(width) * height < static_cast<long long>(sw) * sh)) {
             sw = width;
             sh = height;
@@ -231,42 +230,70 @@ bool SheetMaker::make(const std::vector<uint32_t>& atlas, int aw, int ah, const 
         }
     }
     places = std::move(best);
-    if (sw > kMaxSide || sh > kMaxSide || sh <= 0) return false;
+    if (sw > SheetMaker::kMaxSide || sh > SheetMaker::kMaxSide || sh <= 0) return false;
     out.w = sw;
     out.h = sh;
     out.argb.assign(static_cast<size_t>(sw) * static_cast<size_t>(sh), 0);
     out.rects.resize(rects.size());
+    return true;
+}
+
+} // namespace
+
+bool SheetMaker::make(const std::vector<uint32_t>& atlas, int aw, int ah, const std::vector<Rect>& rects,
+                      float factor, Sheet& out, unsigned threads) {
+    std::vector<Sheet> sheets;
+    makeAll(atlas, aw, ah, {Request{rects, factor}}, sheets, threads);
+    out = std::move(sheets.front());
+    return out.h > 0;
+}
+
+void SheetMaker::makeAll(const std::vector<uint32_t>& atlas, int aw, int ah,
+                         const std::vector<Request>& requests, std::vector<Sheet>& out, unsigned threads) {
+    out.assign(requests.size(), Sheet());
     struct Job {
-        size_t frame;
+        size_t sheet, frame;
         int o0, o1, r0, r1;
     };
     std::vector<Frame> frames;
     std::vector<Job> jobs;
     size_t scratch = 0;
-    for (const Place& p : places) {
-        frames.push_back(planFrame(rects[p.index], aw, ah, p.w, p.h, p.x, p.y));
-        out.rects[p.index] = Rect(static_cast<float>(p.x + kGutter), static_cast<float>(p.y + kGutter),
-                                  static_cast<float>(p.w), static_cast<float>(p.h));
-        const Frame& f = frames.back();
-        for (int o0 = 0; o0 < f.oh; o0 += kBandRows) {
-            Job job{frames.size() - 1, o0, std::min(f.oh, o0 + kBandRows), 0, 0};
-            bandSource(f, job.o0, job.o1, job.r0, job.r1);
-            scratch = std::max(scratch, static_cast<size_t>(job.r1 - job.r0) * static_cast<size_t>(f.ow) * 4);
-            jobs.push_back(job);
+    std::vector<Place> places;
+    for (size_t s = 0; s < requests.size(); ++s) {
+        const std::vector<Rect>& rects = requests[s].rects;
+        Sheet& sheet = out[s];
+        if (!packSheet(rects, requests[s].factor, places, sheet)) {
+            sheet = Sheet();
+            continue;
+        }
+        for (const Place& p : places) {
+            frames.push_back(planFrame(rects[p.index], aw, ah, p.w, p.h, p.x, p.y));
+            sheet.rects[p.index] = Rect(static_cast<float>(p.x + kGutter), static_cast<float>(p.y + kGutter),
+                                        static_cast<float>(p.w), static_cast<float>(p.h));
+            const Frame& f = frames.back();
+            for (int o0 = 0; o0 < f.oh; o0 += kBandRows) {
+                Job job{s, frames.size() - 1, o0, std::min(f.oh, o0 + kBandRows), 0, 0};
+                bandSource(f, job.o0, job.o1, job.r0, job.r1);
+                scratch =
+                    std::max(scratch, static_cast<size_t>(job.r1 - job.r0) * static_cast<size_t>(f.ow) * 4);
+                jobs.push_back(job);
+            }
         }
     }
+    if (jobs.empty()) return;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = std::max<size_t>(1, std::min<size_t>(threads, jobs.size()));
     // Each worker's rows are allocated here: the helpers allocate nothing, so the heap gets no arena of
     // theirs that would keep freed memory resident for the rest of the game.
     std::vector<std::vector<float>> rows(workers, std::vector<float>(scratch));
-    // Pictures never overlap in the sheet (gutters included), so bands write disjoint pixels.
+    // Pictures never overlap in a sheet (gutters included), so bands write disjoint pixels.
     std::atomic<size_t> next{0};
     auto work = [&](size_t worker) {
         for (size_t j = next++; j < jobs.size(); j = next++) {
             const Job& job = jobs[j];
+            Sheet& sheet = out[job.sheet];
             resampleRows(atlas, aw, frames[job.frame], job.o0, job.o1, job.r0, job.r1, rows[worker].data(),
-                         out.argb.data(), sw);
+                         sheet.argb.data(), sheet.w);
         }
     };
     std::vector<std::thread> helpers;
@@ -280,7 +307,6 @@ bool SheetMaker::make(const std::vector<uint32_t>& atlas, int aw, int ah, const 
     work(0);
     for (std::thread& t : helpers)
         t.join();
-    return true;
 }
 
 } // namespace eng

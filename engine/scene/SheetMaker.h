@@ -25,6 +25,14 @@ class SheetMaker {
     // on the number of threads. False when the pictures don't fit a sheet.
     static bool make(const std::vector<uint32_t>& atlas, int aw, int ah, const std::vector<Rect>& rects,
                      float factor, Sheet& out, unsigned threads = 0);
+    // Several sheets of one atlas at once, their pictures resampled by one set of threads; each sheet
+    // as `make` gives it. A sheet whose pictures don't fit is left empty (w and h 0).
+    struct Request {
+        std::vector<Rect> rects;
+        float factor = 1;
+    };
+    static void makeAll(const std::vector<uint32_t>& atlas, int aw, int ah,
+                        const std::vector<Request>& requests, std::vector<Sheet>& out, unsigned threads = 0);
 };
 
 } // namespace eng

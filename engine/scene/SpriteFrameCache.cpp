@@ -728,13 +728,20 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         }
         if (!shared.group.empty()) plans.push_back(std::move(shared));
     }
-    size_t bytes = 0;
+    std::vector<SheetMaker::Request> requests;
     for (const Plan& plan : plans) {
-        std::vector<Rect> rects;
+        SheetMaker::Request& r = requests.emplace_back();
+        r.factor = plan.factor;
         for (const AtlasEntry* e : plan.group)
-            rects.push_back(e->rect);
-        SheetMaker::Sheet sheet;
-        if (!SheetMaker::make(atlas, aw, ah, rects, plan.factor, sheet)) {
+            r.rects.push_back(e->rect);
+    }
+    std::vector<SheetMaker::Sheet> made;
+    SheetMaker::makeAll(atlas, aw, ah, requests, made);
+    size_t bytes = 0;
+    for (size_t p = 0; p < plans.size(); ++p) {
+        const Plan& plan = plans[p];
+        SheetMaker::Sheet& sheet = made[p];
+        if (sheet.h == 0) {
             log("atlas: no room for the pictures of density %g in %s", plan.density, plistName.c_str());
             continue;
         }

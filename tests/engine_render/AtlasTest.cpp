@@ -236,7 +236,7 @@ TEST(GameAtlas, DecodesAsSdlImageDoes) {
 }
 
 // Resampling spread over threads gives the very pixels of one thread, for pictures of every size:
-// the whole atlas, pictures at its edges and small ones.
+// the whole atlas, pictures at its edges and small ones; so does making several sheets at once.
 TEST(SheetMaker, ThreadsGiveTheSamePixelsAsOne) {
     eng::TestDriver driver(appTestOptions());
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
@@ -273,7 +273,15 @@ TEST(SheetMaker, ThreadsGiveTheSamePixelsAsOne) {
         };
         EXPECT_EQ(alone.rects[0].size, one.rects[2].size);
         EXPECT_TRUE(pixelsOf(alone, alone.rects[0]) == pixelsOf(one, one.rects[2]));
-        for (const eng::SheetMaker::Sheet* s : {&many, &all}) {
+        // Made together, sheets come out as made one by one; one too large to be a sheet is left empty.
+        std::vector<eng::SheetMaker::Sheet> together;
+        eng::SheetMaker::makeAll(atlas, aw, ah, {{rects, factor}, {{rects[0]}, 9}, {{rects[2]}, factor}},
+                                 together, 3);
+        ASSERT_EQ(together.size(), 3u);
+        EXPECT_EQ(together[1].h, 0);
+        EXPECT_TRUE(together[1].argb.empty());
+        EXPECT_TRUE(together[2].argb == alone.argb);
+        for (const eng::SheetMaker::Sheet* s : {&many, &all, &together[0]}) {
             EXPECT_EQ(s->w, one.w);
             EXPECT_EQ(s->h, one.h);
             EXPECT_EQ(s->rects, one.rects);
