@@ -112,13 +112,8 @@ int main(int argc, char** argv) {
     // freed memory resident for the whole game.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    // The fonts are found while the display opens.
+    // The fonts are found while the data folder is set up and the display opens.
     AppDelegate::startEarlyWork();
-    if (!o.headless && !haveDisplay()) {
-        std::fputs("freecell: there is no display to open a window on (--headless runs without one)\n",
-                   stderr);
-        return 1;
-    }
 
     AppDelegate::nameDataFolder();
     eng::FileUtils* files = eng::FileUtils::getInstance();
@@ -145,6 +140,13 @@ int main(int argc, char** argv) {
     }
     files->setResourceRoot(assets);
     eng::log("assets: %s", assets.c_str());
+    // The card pictures are decoded while the display opens.
+    AppDelegate::startEarlyFileWork();
+    if (!o.headless && !haveDisplay()) {
+        std::fputs("freecell: there is no display to open a window on (--headless runs without one)\n",
+                   stderr);
+        return 1;
+    }
     // A mouse double-clicks where a finger taps twice.
     eng::Director::getInstance()->getEventDispatcher()->setRepeatPressGuard(
         eng::EventDispatcher::kDoubleClickSeconds, eng::EventDispatcher::kDoubleClickDistance);

@@ -39,6 +39,11 @@ void AppDelegate::startEarlyWork() {
     eng::Label::findFontsAhead({"Arial"}, true);
 }
 
+void AppDelegate::startEarlyFileWork() {
+    eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
+    eng::SpriteFrameCache::getInstance()->decodeAhead(Global::kAtlasList);
+}
+
 AppDelegate* AppDelegate::nativeStart() {
     // The new delegate is stored before the old one goes, so the engine never sees no delegate.
     std::unique_ptr<AppDelegate> old = std::move(g_delegate);

@@ -22,4 +22,7 @@ class AppDelegate : public eng::Application {
     // Starts work the first screen will wait for (finding the fonts) on threads of its own; a
     // program calls it as early as it can, before opening its window.
     static void startEarlyWork();
+    // Starts work that needs the game's files: on a first start, decoding the card pictures while the
+    // window opens. A program calls it once the data folder and the asset root are set.
+    static void startEarlyFileWork();
 };

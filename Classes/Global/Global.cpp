@@ -61,7 +61,7 @@ void Global::preLoadRes() {
                              FREECELL_ATLAS_KEY3};
     for (int i = 0; i < 4; ++i)
         frames->setAtlasKeyPart(i, key[i]);
-    frames->addSpriteFramesWithFile("sprite.pv.plist");
+    frames->addSpriteFramesWithFile(kAtlasList);
 
     for (const char* name : {"shuffle1.wav", "deal.wav", "error.wav", "flingcard1.wav", "dropcard.wav",
                              "undo.wav", "victory.mp3", "harp.mp3", "score.wav"})

@@ -16,6 +16,8 @@ class StringTable;
 class Global : public eng::Ref {
   public:
     static Global* GetInstance();
+    // The atlas of every picture the game draws.
+    static constexpr const char* kAtlasList = "sprite.pv.plist";
 
     // One-time start-up loading: atlas, sounds, strings, won list, daily check. A second call does nothing.
     void preLoadRes();

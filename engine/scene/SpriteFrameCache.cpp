@@ -6,6 +6,7 @@
 #include "FileReader.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "Qoi.h"
 #include "SheetMaker.h"
 #include "SpriteFrame.h"
 #include "Texture.h"
@@ -17,9 +18,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -543,6 +547,18 @@ bool writeSheets(const std::string& path, uint64_t key, const std::vector<Cached
     return FileUtils::getInstance()->writeFileAtomically(path, out);
 }
 
+// The name of the picture a property list's frames are cut from.
+std::string pictureOf(const PValue& root, const std::string& plistName) {
+    const PValue* meta = root.find("metadata");
+    if (meta && meta->type == PValue::Type::Dict) {
+        const PValue* tn = meta->find("textureFileName");
+        if (tn && tn->type == PValue::Type::String && !tn->text.empty()) return tn->text;
+    }
+    // Metadata comes last, so a cut-off file loses it: fall back to the picture of the same name.
+    const std::string name = plistName.substr(directoryOf(plistName).size());
+    return name.substr(0, name.find('.')) + ".png";
+}
+
 // Pixels per design unit of the window the pictures are drawn in (0 without one).
 float drawScale() {
     View* view = Director::getInstance()->getView();
@@ -559,9 +575,31 @@ float shrinkFactor(float density, float scale) {
 
 } // namespace
 
+// A picture read and decoded on a thread of its own while the app gets ready.
+struct DecodedAhead {
+    std::string path;  // as the frames' loader resolves it
+    std::string bytes; // the file, as read
+    std::vector<uint32_t> rgba;
+    int w = 0, h = 0;
+    bool decoded = false;
+    std::thread thread;
+    ~DecodedAhead() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 struct SpriteFrameCache::Impl {
     std::unordered_map<std::string, SpriteFrame*> frames; // retained
     uint32_t key[4] = {0, 0, 0, 0};
+    std::unique_ptr<DecodedAhead> ahead;
+    // The picture decoded ahead when it is the one at `path` (null otherwise); any other is dropped.
+    std::unique_ptr<DecodedAhead> takeAhead(const std::string& path) {
+        std::unique_ptr<DecodedAhead> a = std::move(ahead);
+        if (!a) return nullptr;
+        a->thread.join();
+        if (a->path != path) return nullptr;
+        return a;
+    }
 };
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -575,6 +613,41 @@ SpriteFrameCache::~SpriteFrameCache() = default;
 
 void SpriteFrameCache::setAtlasKeyPart(int index, uint32_t part) {
     if (index >= 0 && index < 4) impl_->key[index] = part;
+}
+
+void SpriteFrameCache::decodeAhead(const std::string& plistName) {
+    if (impl_->ahead) return;
+    FileUtils* files = FileUtils::getInstance();
+    std::string text;
+    if (plistName.empty() || !files->getContents(plistName, text)) return;
+    PlistReader reader(text);
+    const std::string textureName = pictureOf(reader.read(), plistName);
+    const std::string path = files->fullPathForFilename(directoryOf(plistName) + textureName);
+    const std::string sheets = sheetFilePath(textureName);
+    std::error_code ec;
+    if (path.empty() || sheets.empty() || std::filesystem::exists(sheets, ec) || ec) return;
+    TextureCache::keepLargeBuffersOutOfHeap();
+    auto ahead = std::make_unique<DecodedAhead>();
+    ahead->path = directoryOf(plistName) + textureName;
+    DecodedAhead* a = ahead.get();
+    // Opened here, so what is read is the file as it is now. It is read on its own, not through
+    // FileUtils, which the app goes on setting up meanwhile.
+    auto file = std::make_shared<FileReader>(path);
+    if (!file->isOpen() || file->size() > FileUtils::kMaxReadBytes) return;
+    try {
+        a->thread = std::thread([a, file] {
+            a->bytes.resize(static_cast<size_t>(file->size()));
+            if (!file->read(a->bytes.data(), a->bytes.size())) {
+                a->bytes.clear();
+                return;
+            }
+            if (Qoi::looksLike(a->bytes))
+                a->decoded = Qoi::decode(a->bytes, kMaxSheetSide, a->rgba, a->w, a->h);
+        });
+    } catch (const std::system_error&) {
+        return; // decoded when needed instead
+    }
+    impl_->ahead = std::move(ahead);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
@@ -593,18 +666,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         return false;
     }
     const PValue* meta = root.find("metadata");
-    std::string textureName;
-    float defaultScale = 1;
-    if (meta && meta->type == PValue::Type::Dict) {
-        const PValue* tn = meta->find("textureFileName");
-        if (tn && tn->type == PValue::Type::String) textureName = tn->text;
-        defaultScale = numberOf(meta->find("scale"), 1);
-    }
-    if (textureName.empty()) {
-        // Metadata comes last, so a cut-off file loses it: fall back to the picture of the same name.
-        textureName = plistName.substr(directoryOf(plistName).size());
-        textureName = textureName.substr(0, textureName.find('.')) + ".png";
-    }
+    const std::string textureName = pictureOf(root, plistName);
+    const float defaultScale =
+        meta && meta->type == PValue::Type::Dict ? numberOf(meta->find("scale"), 1) : 1.0f;
     const std::string texturePath = directoryOf(plistName) + textureName;
     // The frames as listed; their rectangles are checked once the picture's size is known.
     std::vector<AtlasEntry> entries;
@@ -645,7 +709,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     const float scale = drawScale();
     const bool shrink = std::any_of(entries.begin(), entries.end(),
                                     [&](const AtlasEntry& e) { return shrinkFactor(e.density, scale) < 1; });
+    std::unique_ptr<DecodedAhead> ahead = impl_->takeAhead(texturePath);
     if (!shrink) {
+        // Drawn at the atlas's own size: the picture is the texture, whether decoded ahead or now.
+        if (ahead && ahead->decoded)
+            TextureCache::getInstance()->addDecoded(texturePath, ahead->rgba, ahead->w, ahead->h);
+        ahead.reset();
         Texture* texture = TextureCache::getInstance()->addImage(texturePath);
         if (!texture) {
             log("atlas: no texture %s for %s", texturePath.c_str(), plistName.c_str());
@@ -662,7 +731,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     }
     TextureCache::keepLargeBuffersOutOfHeap();
     std::string atlasBytes;
-    FileUtils::getInstance()->getContents(texturePath, atlasBytes);
+    if (ahead && !ahead->bytes.empty())
+        atlasBytes = std::move(ahead->bytes);
+    else
+        FileUtils::getInstance()->getContents(texturePath, atlasBytes);
     const uint64_t key = sheetKey(text, atlasBytes, scale);
     const std::string sheetPath = sheetFilePath(textureName);
     std::unordered_map<std::string, const AtlasEntry*> byName;
@@ -686,6 +758,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         return added > 0 || frames->dict.empty();
     };
     if (readSheets(sheetPath, key, sheets)) {
+        ahead.reset();
         std::string().swap(atlasBytes);
         return keepSheets();
     }
@@ -693,8 +766,15 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     std::vector<uint32_t> atlas;
     int aw = 0, ah = 0;
     // The bytes read for the key are the picture: decoded from them, not read again.
-    const bool decoded =
-        !atlasBytes.empty() && TextureCache::decodeBytes(atlasBytes, texturePath, atlas, aw, ah);
+    bool decoded = ahead && ahead->decoded;
+    if (decoded) {
+        atlas = std::move(ahead->rgba);
+        aw = ahead->w;
+        ah = ahead->h;
+    } else {
+        decoded = !atlasBytes.empty() && TextureCache::decodeBytes(atlasBytes, texturePath, atlas, aw, ah);
+    }
+    ahead.reset();
     std::string().swap(atlasBytes);
     if (!decoded) {
         log("atlas: no texture %s for %s", texturePath.c_str(), plistName.c_str());
@@ -786,6 +866,7 @@ size_t SpriteFrameCache::frameCount() const {
 }
 
 void SpriteFrameCache::removeAll() {
+    impl_->ahead.reset();
     auto all = std::move(impl_->frames);
     impl_->frames.clear();
     for (auto& [name, f] : all)

@@ -18,6 +18,10 @@ class SpriteFrameCache {
     void setAtlasKeyPart(int index, uint32_t part);
     // Loads every frame of the property list (and its texture). Returns false when it can't be read.
     bool addSpriteFramesWithFile(const std::string& plistName);
+    // When the writable folder keeps no sheets of the list's picture (a first start), starts decoding
+    // the picture (QOI only) on a thread of its own, so it overlaps what comes before the frames are
+    // loaded; addSpriteFramesWithFile then takes the pixels from there. The search paths must be set.
+    void decodeAhead(const std::string& plistName);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const; // null when unknown
     bool hasFrame(const std::string& name) const { return getSpriteFrameByName(name) != nullptr; }
     size_t frameCount() const;

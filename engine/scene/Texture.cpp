@@ -265,9 +265,18 @@ Texture* TextureCache::addImage(const std::string& name) {
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
     if (!decode(name, pixels, w, h)) return nullptr;
-    Texture* t = Texture::createWithPixels(w, h, pixels.data(), true);
+    Texture* t = addDecoded(name, pixels, w, h);
     std::vector<uint32_t>().swap(pixels);
     trimHeap();
+    return t;
+}
+
+Texture* TextureCache::addDecoded(const std::string& name, const std::vector<uint32_t>& rgba, int width,
+                                  int height) {
+    if (Texture* t = getTextureForKey(name)) return t;
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return nullptr;
+    Texture* t = Texture::createWithPixels(width, height, rgba.data(), true);
     if (!t) return nullptr;
     t->retain();
     impl_->byName[name] = t;

@@ -59,6 +59,9 @@ class TextureCache {
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     Texture* addImage(const std::string& name); // null when missing or undecodable
+    // A picture decoded already (packed RGBA8888), kept under `name` unless one is kept there. Null for
+    // a bad size.
+    Texture* addDecoded(const std::string& name, const std::vector<uint32_t>& rgba, int width, int height);
     // Reads and decodes a picture to packed RGBA8888 without keeping it. False when missing or undecodable.
     static bool decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height);
     // The same for a picture's file bytes already read; `what` names it in the log.

@@ -161,6 +161,37 @@ TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
     eng::Log::setSink(nullptr);
 }
 
+// On a first start the picture is read (and a QOI one decoded) ahead, and what was read then is what
+// is used.
+TEST_F(AtlasTest, PicturesReadAheadAreTheOnesLoaded) {
+    const std::string sheets = eng::FileUtils::getInstance()->getWritablePath() + "/atlas.png.sheets";
+    const std::vector<const char*> names{"quad.png", "white.png", "half.png", "edge.png", "stripes.png"};
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    const std::vector<uint32_t> fresh = drawInRow(names);
+    ASSERT_FALSE(fresh.empty());
+    std::string kept;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(sheets, kept));
+
+    scene->removeAllChildren();
+    cache()->removeAll();
+    std::filesystem::remove(sheets);
+    cache()->decodeAhead("atlas.plist");
+    std::filesystem::remove(assets.path("atlas.png"));
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist")) << "the picture read ahead";
+    EXPECT_EQ(drawInRow(names), fresh);
+    std::string again;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(sheets, again));
+    EXPECT_EQ(again, kept);
+
+    // With the sheets kept, loading reads them back as ever.
+    rt::writePng(assets.path("atlas.png"), 64, 64, rt::atlasPixels());
+    scene->removeAllChildren();
+    cache()->removeAll();
+    cache()->decodeAhead("atlas.plist");
+    EXPECT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(drawInRow(names), fresh);
+}
+
 // Sheets, read back or just made and written, are read when first drawn: a sheet not drawn is never read. The
 // file stays open from start, so one replaced or deleted meanwhile still gives the pictures checked at start.
 TEST_F(AtlasTest, SheetsAreReadWhenFirstDrawnEvenIfTheFileGoesMeanwhile) {
@@ -452,6 +483,24 @@ TEST_F(AtlasTest, TexturesComeFromAssetBytesAndBadPicturesAreRefused) {
     EXPECT_EQ(eng::Texture::createWithPixels(0, 2, px), nullptr);
     EXPECT_EQ(eng::Texture::createWithPixels(2, 2, nullptr), nullptr);
     EXPECT_EQ(eng::Texture::createWithPixels(100000, 2, px), nullptr);
+}
+
+// The atlas decoded ahead gives the very sheets of one decoded when the frames are loaded.
+TEST(GameAtlas, DecodedAheadMakesTheSameSheets) {
+    eng::TestDriver driver(appTestOptions());
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({"freecell"});
+    const std::string sheets = files->getWritablePath() + "/sprite.qoi.sheets";
+    std::string made[2];
+    for (int ahead = 0; ahead < 2; ++ahead) {
+        SpriteFrameCache::getInstance()->removeAll();
+        std::filesystem::remove(sheets);
+        if (ahead) SpriteFrameCache::getInstance()->decodeAhead("sprite.pv.plist");
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sprite.pv.plist"));
+        ASSERT_TRUE(files->getContents(sheets, made[ahead]));
+    }
+    EXPECT_FALSE(made[0].empty());
+    EXPECT_TRUE(made[0] == made[1]);
 }
 
 TEST(GameAtlas, LoadsWithCardsAtSeventyTwoByHundredUnits) {
