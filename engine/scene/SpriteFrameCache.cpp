@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -469,6 +470,19 @@ bool readSheetIndex(const std::string& bytes, std::vector<CachedSheet>& sheets, 
     return at == bytes.size();
 }
 
+// Reads the w x h pixels of sheet i at `at` in the file into rows `pitch` pixels apart.
+bool readSheetPixels(const FileReader& file, uint64_t at, int w, int h, uint32_t* argb, int pitch, size_t i,
+                     const std::string& path) {
+    const size_t row = static_cast<size_t>(w) * 4;
+    bool ok = true;
+    if (static_cast<size_t>(pitch) * 4 == row) ok = file.readAt(argb, row * static_cast<size_t>(h), at);
+    for (int y = 0; ok && static_cast<size_t>(pitch) * 4 != row && y < h; ++y)
+        ok = file.readAt(argb + static_cast<size_t>(y) * static_cast<size_t>(pitch), row,
+                         at + static_cast<uint64_t>(y) * row);
+    if (!ok) log("atlas: can't read sheet %zu of %s; its pictures are left out", i + 1, path.c_str());
+    return ok;
+}
+
 // Checks what writeSheets wrote and makes each sheet's texture, its pixels read straight into it when
 // it is first drawn; false (nothing used) for a missing, stale, cut or damaged file. The file stays open
 // until the last sheet is read, so one replaced or deleted meanwhile is still read as it was checked.
@@ -496,16 +510,8 @@ bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>&
         const int w = sh.w, h = sh.h;
         const size_t row = static_cast<size_t>(w) * 4;
         sh.texture =
-            Texture::createDeferred(w, h, true, [file, at, h, row, i, path](uint32_t* argb, int pitch) {
-                bool ok = true;
-                if (static_cast<size_t>(pitch) * 4 == row)
-                    ok = file->readAt(argb, row * static_cast<size_t>(h), at);
-                for (int y = 0; ok && static_cast<size_t>(pitch) * 4 != row && y < h; ++y)
-                    ok = file->readAt(argb + static_cast<size_t>(y) * static_cast<size_t>(pitch), row,
-                                      at + static_cast<uint64_t>(y) * row);
-                if (!ok)
-                    log("atlas: can't read sheet %zu of %s; its pictures are left out", i + 1, path.c_str());
-                return ok;
+            Texture::createDeferred(w, h, true, [file, at, w, h, i, path](uint32_t* argb, int pitch) {
+                return readSheetPixels(*file, at, w, h, argb, pitch, i, path);
             });
         // Textures made before are autoreleased: they go with the pool.
         if (!sh.texture) return false;
@@ -514,12 +520,11 @@ bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>&
     return true;
 }
 
-// False when the sheets could not be written.
-bool writeSheets(const std::string& path, uint64_t key, const std::vector<CachedSheet>& sheets) {
-    if (path.empty()) return false;
+// The sheets file's head and index, which the sheets' pixels follow; false when the index would be
+// too large.
+bool sheetFileHead(uint64_t key, const std::vector<CachedSheet>& sheets, std::string& out) {
     std::string index;
     put(index, static_cast<uint32_t>(sheets.size()));
-    size_t pixelBytes = 0;
     for (const CachedSheet& sh : sheets) {
         put(index, sh.density);
         put(index, sh.factor);
@@ -534,18 +539,55 @@ bool writeSheets(const std::string& path, uint64_t key, const std::vector<Cached
             put(index, f.rect.size.width);
             put(index, f.rect.size.height);
         }
-        pixelBytes += sh.argb.size() * 4;
     }
     if (index.size() > kMaxSheetIndex) return false;
-    std::string out(kSheetMagic, sizeof kSheetMagic);
-    out.reserve(kSheetHead + index.size() + pixelBytes);
+    out.assign(kSheetMagic, sizeof kSheetMagic);
     put(out, key);
     put(out, static_cast<uint32_t>(index.size()));
     out += index;
-    for (const CachedSheet& sh : sheets)
-        out.append(reinterpret_cast<const char*>(sh.argb.data()), sh.argb.size() * 4);
-    return FileUtils::getInstance()->writeFileAtomically(path, out);
+    return true;
 }
+
+// Sheets made on this start while their file is written on a thread of its own. A sheet drawn before
+// the file is written takes its pixels from memory; once written, those not drawn yet are dropped
+// from memory and read from the file when drawn, as on a later start.
+struct SheetWrite {
+    using Pixels = std::shared_ptr<const std::vector<uint32_t>>;
+    std::mutex m;
+    std::vector<Pixels> pixels;       // per sheet, until drawn or written
+    std::vector<uint64_t> offsets;    // per sheet, in the file
+    std::shared_ptr<FileReader> file; // once written
+    std::string path;
+
+    // Writes the file (on the writer's thread). `sheets` holds the pixels until they are written,
+    // even those drawn meanwhile.
+    void write(const std::string& head, const std::vector<Pixels>& sheets) {
+        std::vector<std::string_view> pieces{head};
+        uint64_t size = head.size();
+        for (const Pixels& p : sheets) {
+            pieces.emplace_back(reinterpret_cast<const char*>(p->data()), p->size() * 4);
+            size += p->size() * 4;
+        }
+        if (!FileUtils::getInstance()->writeFileAtomically(path, pieces)) return;
+        auto written = std::make_shared<FileReader>(path);
+        if (!written->isOpen() || written->size() != size) return;
+        const std::lock_guard<std::mutex> lock(m);
+        file = std::move(written);
+        for (Pixels& p : pixels)
+            p.reset();
+    }
+
+    // Sheet i's pixels into rows `pitch` apart (on the main thread, when first drawn).
+    bool fill(size_t i, int w, int h, uint32_t* argb, int pitch) {
+        const std::lock_guard<std::mutex> lock(m);
+        const Pixels p = std::move(pixels[i]);
+        if (!p) return file && readSheetPixels(*file, offsets[i], w, h, argb, pitch, i, path);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&(*p)[static_cast<size_t>(y) * static_cast<size_t>(w)], w,
+                        argb + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+        return true;
+    }
+};
 
 // The name of the picture a property list's frames are cut from.
 std::string pictureOf(const PValue& root, const std::string& plistName) {
@@ -592,6 +634,10 @@ struct SpriteFrameCache::Impl {
     std::unordered_map<std::string, SpriteFrame*> frames; // retained
     uint32_t key[4] = {0, 0, 0, 0};
     std::unique_ptr<DecodedAhead> ahead;
+    std::thread writer; // writing the sheets made on this start
+    void finishWriting() {
+        if (writer.joinable()) writer.join();
+    }
     // The picture decoded ahead when it is the one at `path` (null otherwise); any other is dropped.
     std::unique_ptr<DecodedAhead> takeAhead(const std::string& path) {
         std::unique_ptr<DecodedAhead> a = std::move(ahead);
@@ -650,7 +696,12 @@ void SpriteFrameCache::decodeAhead(const std::string& plistName) {
     impl_->ahead = std::move(ahead);
 }
 
+void SpriteFrameCache::finishWriting() {
+    impl_->finishWriting();
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    impl_->finishWriting();
     std::string text;
     if (plistName.empty() || !FileUtils::getInstance()->getContents(plistName, text)) {
         log("atlas: can't read %s", plistName.c_str());
@@ -834,13 +885,29 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     log("atlas: %s kept at %g pixels per unit in %zu sheets, %zu KB (the atlas is %d KB)",
         textureName.c_str(), scale, sheets.size(), bytes / 1024, aw * ah * 4 / 1024);
     std::vector<uint32_t>().swap(atlas);
-    // Once written, the sheets are read from the file like on any later start: only when drawn.
-    if (sheets.size() == plans.size() && writeSheets(sheetPath, key, sheets)) {
-        std::vector<CachedSheet> written;
-        if (readSheets(sheetPath, key, written)) {
-            sheets = std::move(written);
-            return keepSheets();
+    std::string head;
+    if (sheets.size() == plans.size() && !sheetPath.empty() && sheetFileHead(key, sheets, head)) {
+        // Every sheet is drawn from now on, its file written meanwhile.
+        auto write = std::make_shared<SheetWrite>();
+        write->path = sheetPath;
+        uint64_t at = head.size();
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            CachedSheet& sh = sheets[i];
+            write->offsets.push_back(at);
+            at += sh.argb.size() * 4;
+            write->pixels.push_back(std::make_shared<const std::vector<uint32_t>>(std::move(sh.argb)));
+            const int w = sh.w, h = sh.h;
+            sh.texture = Texture::createDeferred(w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
+                return write->fill(i, w, h, argb, pitch);
+            });
         }
+        std::vector<SheetWrite::Pixels> pixels = write->pixels;
+        try {
+            impl_->writer = std::thread([write, head, pixels] { write->write(head, pixels); });
+        } catch (const std::system_error&) {
+            write->write(head, pixels);
+        }
+        return keepSheets();
     }
     for (CachedSheet& sh : sheets) {
         sh.texture = Texture::createFilled(sh.w, sh.h, true, [&](uint32_t* argb, int pitch) {
@@ -867,6 +934,7 @@ size_t SpriteFrameCache::frameCount() const {
 
 void SpriteFrameCache::removeAll() {
     impl_->ahead.reset();
+    impl_->finishWriting();
     auto all = std::move(impl_->frames);
     impl_->frames.clear();
     for (auto& [name, f] : all)

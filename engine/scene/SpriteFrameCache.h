@@ -22,6 +22,9 @@ class SpriteFrameCache {
     // the picture (QOI only) on a thread of its own, so it overlaps what comes before the frames are
     // loaded; addSpriteFramesWithFile then takes the pixels from there. The search paths must be set.
     void decodeAhead(const std::string& plistName);
+    // Sheets made at the window's scale are written to the writable folder on a thread of their own;
+    // this waits until they are there. Loading again and removeAll wait too.
+    void finishWriting();
     SpriteFrame* getSpriteFrameByName(const std::string& name) const; // null when unknown
     bool hasFrame(const std::string& name) const { return getSpriteFrameByName(name) != nullptr; }
     size_t frameCount() const;

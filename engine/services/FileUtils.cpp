@@ -170,6 +170,10 @@ std::string FileUtils::getDataFromFile(const std::string& nameOrPath) const {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view bytes) {
+    return writeFileAtomically(path, std::vector<std::string_view>{bytes});
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces) {
     auto fail = [&](int error) {
         if (writeFailed_) writeFailed_(path, std::strerror(error));
         return false;
@@ -189,7 +193,10 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view by
     if (fd < 0) return fail(EEXIST);
 
     int error = 0;
-    if (!writeAll(fd, bytes) || !syncFd(fd)) error = errno;
+    bool written = true;
+    for (std::string_view piece : pieces)
+        written = written && writeAll(fd, piece);
+    if (!written || !syncFd(fd)) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {

@@ -54,6 +54,8 @@ class FileUtils {
     // Writes a temporary file in the target's directory, syncs it, renames it over the target and
     // syncs the directory. On any failure the old file is left as it was and the temporary removed.
     bool writeFileAtomically(const std::string& path, std::string_view bytes);
+    // The same for a file of several pieces, written one after another.
+    bool writeFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces);
     bool removeFile(const std::string& path);
 
     // Told of every failed atomic write with the target path and the system's reason; none by default.

@@ -101,7 +101,9 @@ TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
         scene->removeAllChildren();
         cache()->removeAll();
         lines.clear();
-        return cache()->addSpriteFramesWithFile("atlas.plist");
+        const bool ok = cache()->addSpriteFramesWithFile("atlas.plist");
+        cache()->finishWriting();
+        return ok;
     };
     auto made = [&] {
         return std::count_if(lines.begin(), lines.end(),
@@ -169,6 +171,7 @@ TEST_F(AtlasTest, PicturesReadAheadAreTheOnesLoaded) {
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
     const std::vector<uint32_t> fresh = drawInRow(names);
     ASSERT_FALSE(fresh.empty());
+    cache()->finishWriting();
     std::string kept;
     ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(sheets, kept));
 
@@ -179,6 +182,7 @@ TEST_F(AtlasTest, PicturesReadAheadAreTheOnesLoaded) {
     std::filesystem::remove(assets.path("atlas.png"));
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist")) << "the picture read ahead";
     EXPECT_EQ(drawInRow(names), fresh);
+    cache()->finishWriting();
     std::string again;
     ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(sheets, again));
     EXPECT_EQ(again, kept);
@@ -192,8 +196,9 @@ TEST_F(AtlasTest, PicturesReadAheadAreTheOnesLoaded) {
     EXPECT_EQ(drawInRow(names), fresh);
 }
 
-// Sheets, read back or just made and written, are read when first drawn: a sheet not drawn is never read. The
-// file stays open from start, so one replaced or deleted meanwhile still gives the pictures checked at start.
+// Sheets, read back or just made, are read when first drawn: a sheet not drawn is never read. The file stays
+// open from start, so one replaced or deleted meanwhile still gives the pictures checked at start. Sheets
+// just made are drawn alike whether their file is written yet or can't be written at all.
 TEST_F(AtlasTest, SheetsAreReadWhenFirstDrawnEvenIfTheFileGoesMeanwhile) {
     const std::string file = eng::FileUtils::getInstance()->getWritablePath() + "/atlas.png.sheets";
     auto load = [&] {
@@ -206,14 +211,21 @@ TEST_F(AtlasTest, SheetsAreReadWhenFirstDrawnEvenIfTheFileGoesMeanwhile) {
     // A folder where the file would go: the sheets can't be kept and are drawn as just resampled.
     ASSERT_TRUE(std::filesystem::create_directory(file));
     ASSERT_TRUE(load());
-    EXPECT_FALSE(texture("quad.png")->isDeferred());
+    cache()->finishWriting();
     const std::vector<uint32_t> fresh = drawInRow(all);
     ASSERT_FALSE(fresh.empty());
     std::filesystem::remove(file);
-    // Made and written now, then read from the file as on any later start.
-    ASSERT_TRUE(load());
-    EXPECT_TRUE(texture("quad.png")->isDeferred());
-    EXPECT_EQ(drawInRow(all), fresh);
+    // Made now and drawn while the file is written, or after: then those not drawn yet are read from
+    // the file as on any later start.
+    for (bool drawnFirst : {true, false}) {
+        SCOPED_TRACE(drawnFirst);
+        std::filesystem::remove(file);
+        ASSERT_TRUE(load());
+        EXPECT_TRUE(texture("quad.png")->isDeferred());
+        if (drawnFirst) drawInRow({"quad.png"});
+        cache()->finishWriting();
+        EXPECT_EQ(drawInRow(all), fresh);
+    }
     std::string sound;
     ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, sound));
     for (const char* what : {"kept", "replaced", "deleted"}) {
@@ -497,6 +509,7 @@ TEST(GameAtlas, DecodedAheadMakesTheSameSheets) {
         std::filesystem::remove(sheets);
         if (ahead) SpriteFrameCache::getInstance()->decodeAhead("sprite.pv.plist");
         ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sprite.pv.plist"));
+        SpriteFrameCache::getInstance()->finishWriting();
         ASSERT_TRUE(files->getContents(sheets, made[ahead]));
     }
     EXPECT_FALSE(made[0].empty());

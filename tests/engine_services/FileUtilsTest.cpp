@@ -146,6 +146,8 @@ TEST_F(FileUtilsTest, AtomicWriteCreatesReplacesAndLeavesNoTemporary) {
     EXPECT_EQ(TempDir::readFile(target), "first");
     ASSERT_TRUE(files()->writeFileAtomically(target, std::string("sec\0nd", 6)));
     EXPECT_EQ(TempDir::readFile(target), std::string("sec\0nd", 6));
+    ASSERT_TRUE(files()->writeFileAtomically(target, std::vector<std::string_view>{"pie", "", "ces"}));
+    EXPECT_EQ(TempDir::readFile(target), "pieces");
     ASSERT_TRUE(files()->writeFileAtomically(target, ""));
     EXPECT_EQ(fs::file_size(target), 0u);
     EXPECT_EQ(TempDir::list(dir.path()), std::vector<std::string>{"f.adv"});
