@@ -233,8 +233,10 @@ bool packSheet(const std::vector<Rect>& rects, float factor, std::vector<Place>&
     if (sw > SheetMaker::kMaxSide || sh > SheetMaker::kMaxSide || sh <= 0) return false;
     out.w = sw;
     out.h = sh;
-    out.argb.assign(static_cast<size_t>(sw) * static_cast<size_t>(sh), 0);
     out.rects.resize(rects.size());
+    for (const Place& p : places)
+        out.rects[p.index] = Rect(static_cast<float>(p.x + kGutter), static_cast<float>(p.y + kGutter),
+                                  static_cast<float>(p.w), static_cast<float>(p.h));
     return true;
 }
 
@@ -250,7 +252,20 @@ bool SheetMaker::make(const std::vector<uint32_t>& atlas, int aw, int ah, const 
 
 void SheetMaker::makeAll(const std::vector<uint32_t>& atlas, int aw, int ah,
                          const std::vector<Request>& requests, std::vector<Sheet>& out, unsigned threads) {
+    packAll(requests, out);
+    resampleAll(atlas, aw, ah, requests, out, threads);
+}
+
+void SheetMaker::packAll(const std::vector<Request>& requests, std::vector<Sheet>& out) {
     out.assign(requests.size(), Sheet());
+    std::vector<Place> places;
+    for (size_t s = 0; s < requests.size(); ++s)
+        if (!packSheet(requests[s].rects, requests[s].factor, places, out[s])) out[s] = Sheet();
+}
+
+void SheetMaker::resampleAll(const std::vector<uint32_t>& atlas, int aw, int ah,
+                             const std::vector<Request>& requests, std::vector<Sheet>& sheets,
+                             unsigned threads) {
     struct Job {
         size_t sheet, frame;
         int o0, o1, r0, r1;
@@ -258,18 +273,16 @@ void SheetMaker::makeAll(const std::vector<uint32_t>& atlas, int aw, int ah,
     std::vector<Frame> frames;
     std::vector<Job> jobs;
     size_t scratch = 0;
-    std::vector<Place> places;
-    for (size_t s = 0; s < requests.size(); ++s) {
+    for (size_t s = 0; s < requests.size() && s < sheets.size(); ++s) {
         const std::vector<Rect>& rects = requests[s].rects;
-        Sheet& sheet = out[s];
-        if (!packSheet(rects, requests[s].factor, places, sheet)) {
-            sheet = Sheet();
-            continue;
-        }
-        for (const Place& p : places) {
-            frames.push_back(planFrame(rects[p.index], aw, ah, p.w, p.h, p.x, p.y));
-            sheet.rects[p.index] = Rect(static_cast<float>(p.x + kGutter), static_cast<float>(p.y + kGutter),
-                                        static_cast<float>(p.w), static_cast<float>(p.h));
+        Sheet& sheet = sheets[s];
+        if (sheet.h <= 0 || sheet.rects.size() != rects.size()) continue;
+        sheet.argb.assign(static_cast<size_t>(sheet.w) * static_cast<size_t>(sheet.h), 0);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const Rect& placed = sheet.rects[i];
+            frames.push_back(planFrame(
+                rects[i], aw, ah, static_cast<int>(placed.size.width), static_cast<int>(placed.size.height),
+                static_cast<int>(placed.origin.x) - kGutter, static_cast<int>(placed.origin.y) - kGutter));
             const Frame& f = frames.back();
             for (int o0 = 0; o0 < f.oh; o0 += kBandRows) {
                 Job job{s, frames.size() - 1, o0, std::min(f.oh, o0 + kBandRows), 0, 0};
@@ -291,7 +304,7 @@ void SheetMaker::makeAll(const std::vector<uint32_t>& atlas, int aw, int ah,
     auto work = [&](size_t worker) {
         for (size_t j = next++; j < jobs.size(); j = next++) {
             const Job& job = jobs[j];
-            Sheet& sheet = out[job.sheet];
+            Sheet& sheet = sheets[job.sheet];
             resampleRows(atlas, aw, frames[job.frame], job.o0, job.o1, job.r0, job.r1, rows[worker].data(),
                          sheet.argb.data(), sheet.w);
         }

@@ -33,6 +33,12 @@ class SheetMaker {
     };
     static void makeAll(const std::vector<uint32_t>& atlas, int aw, int ah,
                         const std::vector<Request>& requests, std::vector<Sheet>& out, unsigned threads = 0);
+    // makeAll in two steps: packing gives each sheet's size and places (no pixels yet), so the sheets
+    // can be used before their pixels are made by resampleAll, for the same requests.
+    static void packAll(const std::vector<Request>& requests, std::vector<Sheet>& out);
+    static void resampleAll(const std::vector<uint32_t>& atlas, int aw, int ah,
+                            const std::vector<Request>& requests, std::vector<Sheet>& sheets,
+                            unsigned threads = 0);
 };
 
 } // namespace eng

@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -427,7 +429,6 @@ struct CachedSheet {
     float density = 1, factor = 1;
     int w = 0, h = 0;
     std::vector<CachedFrame> frames;
-    std::vector<uint32_t> argb; // only while a sheet made now is written
     Texture* texture = nullptr; // autoreleased
 };
 
@@ -548,23 +549,53 @@ bool sheetFileHead(uint64_t key, const std::vector<CachedSheet>& sheets, std::st
     return true;
 }
 
-// Sheets made on this start while their file is written on a thread of its own. A sheet drawn before
-// the file is written takes its pixels from memory; once written, those not drawn yet are dropped
-// from memory and read from the file when drawn, as on a later start.
+// Sheets packed on this start, whose pixels are resampled and then written to their file on a thread
+// of their own while the game starts. A sheet drawn before the file is written takes its pixels from
+// memory (waiting for them if need be); once written, those not drawn yet are dropped from memory and
+// read from the file when drawn, as on a later start.
 struct SheetWrite {
     using Pixels = std::shared_ptr<const std::vector<uint32_t>>;
+    // What the thread makes the sheets from.
+    struct Work {
+        std::vector<uint32_t> atlas;
+        int aw = 0, ah = 0;
+        std::vector<SheetMaker::Request> requests;
+        std::vector<SheetMaker::Sheet> sheets; // packed
+        std::string head;                      // of the file, before the pixels
+    };
     std::mutex m;
+    std::condition_variable resampled;
+    bool ready = false;               // pixels made
     std::vector<Pixels> pixels;       // per sheet, until drawn or written
     std::vector<uint64_t> offsets;    // per sheet, in the file
     std::shared_ptr<FileReader> file; // once written
     std::string path;
 
-    // Writes the file (on the writer's thread). `sheets` holds the pixels until they are written,
+    // Resamples the sheets, then writes the file (on the thread). The pixels are held until written,
     // even those drawn meanwhile.
-    void write(const std::string& head, const std::vector<Pixels>& sheets) {
-        std::vector<std::string_view> pieces{head};
-        uint64_t size = head.size();
-        for (const Pixels& p : sheets) {
+    void run(Work& work) {
+        std::vector<Pixels> made;
+        try {
+            SheetMaker::resampleAll(work.atlas, work.aw, work.ah, work.requests, work.sheets);
+            std::vector<uint32_t>().swap(work.atlas);
+            for (SheetMaker::Sheet& sheet : work.sheets)
+                made.push_back(std::make_shared<const std::vector<uint32_t>>(std::move(sheet.argb)));
+        } catch (const std::bad_alloc&) {
+            made.clear(); // the sheets draw nothing, but drawing never waits for them in vain
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            if (made.size() == pixels.size()) pixels = made;
+            ready = true;
+        }
+        resampled.notify_all();
+        if (made.size() != pixels.size()) {
+            log("atlas: no memory to make the sheets of %s", path.c_str());
+            return;
+        }
+        std::vector<std::string_view> pieces{work.head};
+        uint64_t size = work.head.size();
+        for (const Pixels& p : made) {
             pieces.emplace_back(reinterpret_cast<const char*>(p->data()), p->size() * 4);
             size += p->size() * 4;
         }
@@ -579,7 +610,8 @@ struct SheetWrite {
 
     // Sheet i's pixels into rows `pitch` apart (on the main thread, when first drawn).
     bool fill(size_t i, int w, int h, uint32_t* argb, int pitch) {
-        const std::lock_guard<std::mutex> lock(m);
+        std::unique_lock<std::mutex> lock(m);
+        resampled.wait(lock, [this] { return ready; });
         const Pixels p = std::move(pixels[i]);
         if (!p) return file && readSheetPixels(*file, offsets[i], w, h, argb, pitch, i, path);
         for (int y = 0; y < h; ++y)
@@ -867,59 +899,70 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
             r.rects.push_back(e->rect);
     }
     std::vector<SheetMaker::Sheet> made;
-    SheetMaker::makeAll(atlas, aw, ah, requests, made);
+    SheetMaker::packAll(requests, made);
     size_t bytes = 0;
+    std::vector<size_t> madeAt; // per sheet kept, its place in `made`
     for (size_t p = 0; p < plans.size(); ++p) {
         const Plan& plan = plans[p];
-        SheetMaker::Sheet& sheet = made[p];
+        const SheetMaker::Sheet& sheet = made[p];
         if (sheet.h == 0) {
             log("atlas: no room for the pictures of density %g in %s", plan.density, plistName.c_str());
             continue;
         }
-        bytes += sheet.argb.size() * 4;
-        CachedSheet cached{plan.density, plan.factor, sheet.w, sheet.h, {}, std::move(sheet.argb), nullptr};
+        bytes += static_cast<size_t>(sheet.w) * static_cast<size_t>(sheet.h) * 4;
+        CachedSheet cached{plan.density, plan.factor, sheet.w, sheet.h, {}, nullptr};
         for (size_t i = 0; i < plan.group.size(); ++i)
             cached.frames.push_back(CachedFrame{plan.group[i]->name, sheet.rects[i]});
         sheets.push_back(std::move(cached));
+        madeAt.push_back(p);
     }
     log("atlas: %s kept at %g pixels per unit in %zu sheets, %zu KB (the atlas is %d KB)",
         textureName.c_str(), scale, sheets.size(), bytes / 1024, aw * ah * 4 / 1024);
-    std::vector<uint32_t>().swap(atlas);
     std::string head;
     if (sheets.size() == plans.size() && !sheetPath.empty() && sheetFileHead(key, sheets, head)) {
-        // Every sheet is drawn from now on, its file written meanwhile.
+        // The sheets are used from now on; their pixels are made, and their file written, meanwhile.
         auto write = std::make_shared<SheetWrite>();
         write->path = sheetPath;
+        write->pixels.resize(sheets.size());
         uint64_t at = head.size();
         for (size_t i = 0; i < sheets.size(); ++i) {
             CachedSheet& sh = sheets[i];
-            write->offsets.push_back(at);
-            at += sh.argb.size() * 4;
-            write->pixels.push_back(std::make_shared<const std::vector<uint32_t>>(std::move(sh.argb)));
             const int w = sh.w, h = sh.h;
+            write->offsets.push_back(at);
+            at += static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
             sh.texture = Texture::createDeferred(w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
                 return write->fill(i, w, h, argb, pitch);
             });
         }
-        std::vector<SheetWrite::Pixels> pixels = write->pixels;
+        auto work = std::make_shared<SheetWrite::Work>();
+        work->atlas = std::move(atlas);
+        work->aw = aw;
+        work->ah = ah;
+        work->requests = std::move(requests);
+        work->sheets = std::move(made);
+        work->head = std::move(head);
         try {
-            impl_->writer = std::thread([write, head, pixels] { write->write(head, pixels); });
+            impl_->writer = std::thread([write, work] { write->run(*work); });
         } catch (const std::system_error&) {
-            write->write(head, pixels);
+            write->run(*work);
         }
         return keepSheets();
     }
-    for (CachedSheet& sh : sheets) {
-        sh.texture = Texture::createFilled(sh.w, sh.h, true, [&](uint32_t* argb, int pitch) {
+    SheetMaker::resampleAll(atlas, aw, ah, requests, made);
+    std::vector<uint32_t>().swap(atlas);
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        CachedSheet& sh = sheets[k];
+        const std::vector<uint32_t>& argb = made[madeAt[k]].argb;
+        sh.texture = Texture::createFilled(sh.w, sh.h, true, [&](uint32_t* into, int pitch) {
             for (int y = 0; y < sh.h; ++y)
-                std::copy_n(&sh.argb[static_cast<size_t>(y) * static_cast<size_t>(sh.w)], sh.w,
-                            argb + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+                std::copy_n(&argb[static_cast<size_t>(y) * static_cast<size_t>(sh.w)], sh.w,
+                            into + static_cast<size_t>(y) * static_cast<size_t>(pitch));
             return true;
         });
         if (!sh.texture)
             log("atlas: no room for the pictures of density %g in %s", sh.density, plistName.c_str());
-        std::vector<uint32_t>().swap(sh.argb);
     }
+    std::vector<SheetMaker::Sheet>().swap(made);
     return keepSheets();
 }
 
