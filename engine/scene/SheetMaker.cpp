@@ -265,7 +265,7 @@ void SheetMaker::packAll(const std::vector<Request>& requests, std::vector<Sheet
 
 void SheetMaker::resampleAll(const std::vector<uint32_t>& atlas, int aw, int ah,
                              const std::vector<Request>& requests, std::vector<Sheet>& sheets,
-                             unsigned threads) {
+                             unsigned threads, const std::function<void(size_t)>& done) {
     struct Job {
         size_t sheet, frame;
         int o0, o1, r0, r1;
@@ -293,6 +293,14 @@ void SheetMaker::resampleAll(const std::vector<uint32_t>& atlas, int aw, int ah,
             }
         }
     }
+    // Jobs left per sheet: the one that finishes a sheet tells of it.
+    std::vector<std::atomic<size_t>> left(sheets.size());
+    for (const Job& job : jobs)
+        left[job.sheet].fetch_add(1, std::memory_order_relaxed);
+    if (done) {
+        for (size_t s = 0; s < sheets.size(); ++s)
+            if (left[s].load(std::memory_order_relaxed) == 0) done(s);
+    }
     if (jobs.empty()) return;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = std::max<size_t>(1, std::min<size_t>(threads, jobs.size()));
@@ -307,6 +315,7 @@ void SheetMaker::resampleAll(const std::vector<uint32_t>& atlas, int aw, int ah,
             Sheet& sheet = sheets[job.sheet];
             resampleRows(atlas, aw, frames[job.frame], job.o0, job.o1, job.r0, job.r1, rows[worker].data(),
                          sheet.argb.data(), sheet.w);
+            if (left[job.sheet].fetch_sub(1, std::memory_order_acq_rel) == 1 && done) done(job.sheet);
         }
     };
     std::vector<std::thread> helpers;

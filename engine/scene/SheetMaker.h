@@ -4,6 +4,7 @@
 #include "Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace eng {
@@ -36,9 +37,11 @@ class SheetMaker {
     // makeAll in two steps: packing gives each sheet's size and places (no pixels yet), so the sheets
     // can be used before their pixels are made by resampleAll, for the same requests.
     static void packAll(const std::vector<Request>& requests, std::vector<Sheet>& out);
+    // `done`, when given, is called with a sheet's index as soon as that sheet is resampled, on
+    // whichever thread finished it; the sheets are resampled in order.
     static void resampleAll(const std::vector<uint32_t>& atlas, int aw, int ah,
                             const std::vector<Request>& requests, std::vector<Sheet>& sheets,
-                            unsigned threads = 0);
+                            unsigned threads = 0, const std::function<void(size_t)>& done = nullptr);
 };
 
 } // namespace eng

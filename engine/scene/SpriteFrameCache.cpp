@@ -562,40 +562,51 @@ struct SheetWrite {
         std::vector<SheetMaker::Request> requests;
         std::vector<SheetMaker::Sheet> sheets; // packed
         std::string head;                      // of the file, before the pixels
+        // Per sheet, where its pixels go once made: allocated here, so the helpers allocate nothing.
+        std::vector<std::shared_ptr<std::vector<uint32_t>>> made;
     };
     std::mutex m;
     std::condition_variable resampled;
-    bool ready = false;               // pixels made
+    std::vector<char> ready;          // per sheet, once its pixels are made (or can't be)
     std::vector<Pixels> pixels;       // per sheet, until drawn or written
     std::vector<uint64_t> offsets;    // per sheet, in the file
     std::shared_ptr<FileReader> file; // once written
     std::string path;
 
-    // Resamples the sheets, then writes the file (on the thread). The pixels are held until written,
-    // even those drawn meanwhile.
+    // Resamples the sheets, each one ready to draw as soon as it is made, then writes the file (on the
+    // thread). The pixels are held until written, even those drawn meanwhile.
     void run(Work& work) {
-        std::vector<Pixels> made;
+        bool made = true;
         try {
-            SheetMaker::resampleAll(work.atlas, work.aw, work.ah, work.requests, work.sheets);
-            std::vector<uint32_t>().swap(work.atlas);
-            for (SheetMaker::Sheet& sheet : work.sheets)
-                made.push_back(std::make_shared<const std::vector<uint32_t>>(std::move(sheet.argb)));
+            SheetMaker::resampleAll(work.atlas, work.aw, work.ah, work.requests, work.sheets, 0,
+                                    [&](size_t s) {
+                                        *work.made[s] = std::move(work.sheets[s].argb);
+                                        {
+                                            const std::lock_guard<std::mutex> lock(m);
+                                            pixels[s] = work.made[s];
+                                            ready[s] = 1;
+                                        }
+                                        resampled.notify_all();
+                                    });
         } catch (const std::bad_alloc&) {
-            made.clear(); // the sheets draw nothing, but drawing never waits for them in vain
+            made = false;
         }
+        std::vector<uint32_t>().swap(work.atlas);
         {
+            // Drawing never waits in vain: a sheet that could not be made draws nothing.
             const std::lock_guard<std::mutex> lock(m);
-            if (made.size() == pixels.size()) pixels = made;
-            ready = true;
+            for (char r : ready)
+                made = made && r != 0;
+            std::fill(ready.begin(), ready.end(), 1);
         }
         resampled.notify_all();
-        if (made.size() != pixels.size()) {
+        if (!made) {
             log("atlas: no memory to make the sheets of %s", path.c_str());
             return;
         }
         std::vector<std::string_view> pieces{work.head};
         uint64_t size = work.head.size();
-        for (const Pixels& p : made) {
+        for (const auto& p : work.made) {
             pieces.emplace_back(reinterpret_cast<const char*>(p->data()), p->size() * 4);
             size += p->size() * 4;
         }
@@ -611,7 +622,7 @@ struct SheetWrite {
     // Sheet i's pixels into rows `pitch` apart (on the main thread, when first drawn).
     bool fill(size_t i, int w, int h, uint32_t* argb, int pitch) {
         std::unique_lock<std::mutex> lock(m);
-        resampled.wait(lock, [this] { return ready; });
+        resampled.wait(lock, [&] { return ready[i] != 0; });
         const Pixels p = std::move(pixels[i]);
         if (!p) return file && readSheetPixels(*file, offsets[i], w, h, argb, pitch, i, path);
         for (int y = 0; y < h; ++y)
@@ -924,6 +935,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         auto write = std::make_shared<SheetWrite>();
         write->path = sheetPath;
         write->pixels.resize(sheets.size());
+        write->ready.resize(sheets.size(), 0);
         uint64_t at = head.size();
         for (size_t i = 0; i < sheets.size(); ++i) {
             CachedSheet& sh = sheets[i];
@@ -941,6 +953,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         work->requests = std::move(requests);
         work->sheets = std::move(made);
         work->head = std::move(head);
+        for (size_t i = 0; i < sheets.size(); ++i)
+            work->made.push_back(std::make_shared<std::vector<uint32_t>>());
         try {
             impl_->writer = std::thread([write, work] { write->run(*work); });
         } catch (const std::system_error&) {

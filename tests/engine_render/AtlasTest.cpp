@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -316,11 +317,26 @@ TEST(SheetMaker, ThreadsGiveTheSamePixelsAsOne) {
         };
         EXPECT_EQ(alone.rects[0].size, one.rects[2].size);
         EXPECT_TRUE(pixelsOf(alone, alone.rects[0]) == pixelsOf(one, one.rects[2]));
-        // Made together, sheets come out as made one by one; one too large to be a sheet is left empty.
+        // Made together, packed first and resampled after, sheets come out as made one by one, each
+        // told of once it is whole; one too large to be a sheet is left empty.
+        const std::vector<eng::SheetMaker::Request> requests{
+            {rects, factor}, {{rects[0]}, 9}, {{rects[2]}, factor}};
         std::vector<eng::SheetMaker::Sheet> together;
-        eng::SheetMaker::makeAll(atlas, aw, ah, {{rects, factor}, {{rects[0]}, 9}, {{rects[2]}, factor}},
-                                 together, 3);
+        eng::SheetMaker::packAll(requests, together);
         ASSERT_EQ(together.size(), 3u);
+        EXPECT_EQ(together[2].rects, alone.rects);
+        EXPECT_TRUE(together[2].argb.empty()) << "no pixels before resampling";
+        std::mutex m;
+        std::vector<size_t> told;
+        std::vector<bool> wholeWhenTold;
+        eng::SheetMaker::resampleAll(atlas, aw, ah, requests, together, 3, [&](size_t s) {
+            const std::lock_guard<std::mutex> lock(m);
+            told.push_back(s);
+            wholeWhenTold.push_back(s != 2 || together[2].argb == alone.argb);
+        });
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ(told, (std::vector<size_t>{0, 1, 2}));
+        EXPECT_EQ(wholeWhenTold, std::vector<bool>(3, true));
         EXPECT_EQ(together[1].h, 0);
         EXPECT_TRUE(together[1].argb.empty());
         EXPECT_TRUE(together[2].argb == alone.argb);
