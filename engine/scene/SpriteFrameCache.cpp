@@ -549,10 +549,10 @@ bool sheetFileHead(uint64_t key, const std::vector<CachedSheet>& sheets, std::st
     return true;
 }
 
-// Sheets packed on this start, whose pixels are resampled and then written to their file on a thread
-// of their own while the game starts. A sheet drawn before the file is written takes its pixels from
-// memory (waiting for them if need be); once written, those not drawn yet are dropped from memory and
-// read from the file when drawn, as on a later start.
+// Sheets packed on this start, whose pixels are resampled and then written to their file (when they
+// are kept, `path` set) on a thread of their own while the game starts. A sheet drawn before the file is
+// written takes its pixels from memory (waiting for them if need be); once written, those not drawn yet are
+// dropped from memory and read from the file when drawn, as on a later start.
 struct SheetWrite {
     using Pixels = std::shared_ptr<const std::vector<uint32_t>>;
     // What the thread makes the sheets from.
@@ -601,9 +601,11 @@ struct SheetWrite {
         }
         resampled.notify_all();
         if (!made) {
-            log("atlas: no memory to make the sheets of %s", path.c_str());
+            log("atlas: no memory to make the sheets; their pictures are left out");
             return;
         }
+        // Not kept (some pictures don't fit, or there is nowhere to keep them): drawn from memory.
+        if (path.empty()) return;
         std::vector<std::string_view> pieces{work.head};
         uint64_t size = work.head.size();
         for (const auto& p : work.made) {
@@ -909,13 +911,15 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         for (const AtlasEntry* e : plan.group)
             r.rects.push_back(e->rect);
     }
+    std::vector<SheetMaker::Sheet> packed;
+    SheetMaker::packAll(requests, packed);
+    // The sheets that fit, their requests beside them.
+    std::vector<SheetMaker::Request> kept;
     std::vector<SheetMaker::Sheet> made;
-    SheetMaker::packAll(requests, made);
     size_t bytes = 0;
-    std::vector<size_t> madeAt; // per sheet kept, its place in `made`
     for (size_t p = 0; p < plans.size(); ++p) {
         const Plan& plan = plans[p];
-        const SheetMaker::Sheet& sheet = made[p];
+        SheetMaker::Sheet& sheet = packed[p];
         if (sheet.h == 0) {
             log("atlas: no room for the pictures of density %g in %s", plan.density, plistName.c_str());
             continue;
@@ -925,58 +929,43 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         for (size_t i = 0; i < plan.group.size(); ++i)
             cached.frames.push_back(CachedFrame{plan.group[i]->name, sheet.rects[i]});
         sheets.push_back(std::move(cached));
-        madeAt.push_back(p);
+        kept.push_back(std::move(requests[p]));
+        made.push_back(std::move(sheet));
     }
     log("atlas: %s kept at %g pixels per unit in %zu sheets, %zu KB (the atlas is %d KB)",
         textureName.c_str(), scale, sheets.size(), bytes / 1024, aw * ah * 4 / 1024);
+    // The sheets are used from now on; their pixels are made, and their file written when every
+    // picture fits, meanwhile.
+    auto write = std::make_shared<SheetWrite>();
     std::string head;
-    if (sheets.size() == plans.size() && !sheetPath.empty() && sheetFileHead(key, sheets, head)) {
-        // The sheets are used from now on; their pixels are made, and their file written, meanwhile.
-        auto write = std::make_shared<SheetWrite>();
+    if (sheets.size() == plans.size() && !sheetPath.empty() && sheetFileHead(key, sheets, head))
         write->path = sheetPath;
-        write->pixels.resize(sheets.size());
-        write->ready.resize(sheets.size(), 0);
-        uint64_t at = head.size();
-        for (size_t i = 0; i < sheets.size(); ++i) {
-            CachedSheet& sh = sheets[i];
-            const int w = sh.w, h = sh.h;
-            write->offsets.push_back(at);
-            at += static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
-            sh.texture = Texture::createDeferred(w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
-                return write->fill(i, w, h, argb, pitch);
-            });
-        }
-        auto work = std::make_shared<SheetWrite::Work>();
-        work->atlas = std::move(atlas);
-        work->aw = aw;
-        work->ah = ah;
-        work->requests = std::move(requests);
-        work->sheets = std::move(made);
-        work->head = std::move(head);
-        for (size_t i = 0; i < sheets.size(); ++i)
-            work->made.push_back(std::make_shared<std::vector<uint32_t>>());
-        try {
-            impl_->writer = std::thread([write, work] { write->run(*work); });
-        } catch (const std::system_error&) {
-            write->run(*work);
-        }
-        return keepSheets();
-    }
-    SheetMaker::resampleAll(atlas, aw, ah, requests, made);
-    std::vector<uint32_t>().swap(atlas);
-    for (size_t k = 0; k < sheets.size(); ++k) {
-        CachedSheet& sh = sheets[k];
-        const std::vector<uint32_t>& argb = made[madeAt[k]].argb;
-        sh.texture = Texture::createFilled(sh.w, sh.h, true, [&](uint32_t* into, int pitch) {
-            for (int y = 0; y < sh.h; ++y)
-                std::copy_n(&argb[static_cast<size_t>(y) * static_cast<size_t>(sh.w)], sh.w,
-                            into + static_cast<size_t>(y) * static_cast<size_t>(pitch));
-            return true;
+    write->pixels.resize(sheets.size());
+    write->ready.resize(sheets.size(), 0);
+    uint64_t at = head.size();
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        CachedSheet& sh = sheets[i];
+        const int w = sh.w, h = sh.h;
+        write->offsets.push_back(at);
+        at += static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
+        sh.texture = Texture::createDeferred(w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
+            return write->fill(i, w, h, argb, pitch);
         });
-        if (!sh.texture)
-            log("atlas: no room for the pictures of density %g in %s", sh.density, plistName.c_str());
     }
-    std::vector<SheetMaker::Sheet>().swap(made);
+    auto work = std::make_shared<SheetWrite::Work>();
+    work->atlas = std::move(atlas);
+    work->aw = aw;
+    work->ah = ah;
+    work->requests = std::move(kept);
+    work->sheets = std::move(made);
+    work->head = std::move(head);
+    for (size_t i = 0; i < sheets.size(); ++i)
+        work->made.push_back(std::make_shared<std::vector<uint32_t>>());
+    try {
+        impl_->writer = std::thread([write, work] { write->run(*work); });
+    } catch (const std::system_error&) {
+        write->run(*work);
+    }
     return keepSheets();
 }
 
