@@ -5,8 +5,18 @@
 #include "FileUtils.h"
 #include "Log.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// Numbered damaged copies tried before a write is refused.
+constexpr int kMaxNumberedCopies = 100;
+
+} // namespace
 
 void BufferNimbo::Clear() {
     content_.clear();
@@ -200,19 +210,34 @@ void BufferNimbo::ReadFile(const std::string& name, bool encode) {
     SetFromFileBytes(bytes, encode);
 }
 
-void BufferNimbo::KeepDamaged(const std::string& name, bool encode, ContentCheck check) {
+bool BufferNimbo::KeepDamaged(const std::string& name, bool encode, ContentCheck check) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     const std::string path = files->getWritablePath() + name;
     // Only a regular file can hold what the player had; anything else is simply replaced.
-    if (!files->isFileExist(path)) return;
+    if (!files->isFileExist(path)) return true;
     std::string bytes;
     bool sound = files->getContents(path, bytes, kMaxFileBytes);
     if (sound && !bytes.empty()) {
         BufferNimbo content;
         sound = content.SetFromFileBytes(bytes, encode) && (check == nullptr || check(content));
     }
-    if (sound) return;
+    if (sound) return true;
+    // An older damaged copy that is a file gives way; where "<name>.damaged" is something else (a
+    // folder), the copy goes to the first free "<name>.damaged.N".
     const std::string aside = path + ".damaged";
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        eng::log("kept damaged %s as %s", name.c_str(), aside.c_str());
+    int error = 0;
+    for (int n = 0; n <= kMaxNumberedCopies; ++n) {
+        const std::string to = n == 0 ? aside : aside + "." + std::to_string(n);
+        struct stat there {};
+        if (n > 0 && ::lstat(to.c_str(), &there) == 0) continue;
+        if (std::rename(path.c_str(), to.c_str()) == 0) {
+            eng::log("kept damaged %s as %s", name.c_str(), to.c_str());
+            return true;
+        }
+        error = errno;
+        if (error != EISDIR && error != ENOTEMPTY && error != EEXIST && error != ENOTDIR) break;
+    }
+    std::fprintf(stderr, "freecell: cannot keep the damaged %s aside (%s); it is left as it is\n",
+                 path.c_str(), std::strerror(error));
+    return false;
 }

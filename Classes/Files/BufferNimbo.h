@@ -64,8 +64,11 @@ class BufferNimbo {
     using ContentCheck = bool (*)(BufferNimbo& content);
     // Before a file of that name is replaced: when a regular file is there that is unreadable, too
     // large, not Base64 (when encode) or fails the check, it is moved aside to "<name>.damaged"
-    // (replacing an older one), so what the player had is not overwritten. An empty file passes.
-    static void KeepDamaged(const std::string& name, bool encode, ContentCheck check);
+    // (replacing an older damaged file; when that name is taken by something else, such as a folder, to
+    // the first free "<name>.damaged.N"), so what the player had is not overwritten. An empty file
+    // passes. False, with a message on stderr, when a damaged file could not be moved aside: the caller
+    // then must not write over it.
+    static bool KeepDamaged(const std::string& name, bool encode, ContentCheck check);
     // The decoding half of ReadFile, over bytes as read from a file. True when the content was set.
     bool SetFromFileBytes(std::string_view fileBytes, bool encode);
     // The file bytes SaveFile would write.

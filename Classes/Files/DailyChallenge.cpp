@@ -66,7 +66,7 @@ bool DailyChallenge::load(int& stamp, std::vector<int>& done) {
 bool DailyChallenge::save(int stamp, const std::vector<int>& done) {
     BufferNimbo buffer;
     writeState(buffer, stamp, done);
-    BufferNimbo::KeepDamaged(kFileName, true, &isSoundState);
+    if (!BufferNimbo::KeepDamaged(kFileName, true, &isSoundState)) return false;
     return buffer.SaveFile(kFileName, true);
 }
 

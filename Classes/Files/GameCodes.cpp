@@ -151,6 +151,6 @@ std::vector<int> GameCodes::loadPlayedCodes() {
 bool GameCodes::savePlayedCodes(const std::vector<int>& playedCodes) {
     BufferNimbo buffer;
     writePlayedCodes(buffer, playedCodes);
-    BufferNimbo::KeepDamaged(kPlayedFile, true, &isSoundPlayedCodes);
+    if (!BufferNimbo::KeepDamaged(kPlayedFile, true, &isSoundPlayedCodes)) return false;
     return buffer.SaveFile(kPlayedFile, true);
 }

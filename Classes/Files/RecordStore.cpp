@@ -49,7 +49,7 @@ bool RecordStore::isSoundContent(BufferNimbo& content) {
 bool RecordStore::saveEntries(const std::string& name, const std::vector<Entry>& entries) {
     BufferNimbo buffer;
     writeEntries(buffer, entries);
-    BufferNimbo::KeepDamaged(name, true, &isSoundContent);
+    if (!BufferNimbo::KeepDamaged(name, true, &isSoundContent)) return false;
     return buffer.SaveFile(name, true);
 }
 

@@ -68,13 +68,13 @@ bool SavedGame::save(const std::string& name) const {
     write(buffer);
     std::string text = buffer.ToFileBytes(true);
     eng::log("savefile save %d, %s", buffer.GetDataLen(), text.c_str());
-    BufferNimbo::KeepDamaged(name, true, &isSoundContent);
+    if (!BufferNimbo::KeepDamaged(name, true, &isSoundContent)) return false;
     return buffer.SaveFile(name, true);
 }
 
 bool SavedGame::saveEmpty(const std::string& name) {
     BufferNimbo empty;
-    BufferNimbo::KeepDamaged(name, true, &isSoundContent);
+    if (!BufferNimbo::KeepDamaged(name, true, &isSoundContent)) return false;
     return empty.SaveFile(name, true);
 }
 

@@ -126,6 +126,42 @@ TEST_F(DamagedFiles, NewestDamagedCopyWins) {
     EXPECT_EQ(TempDir::readFile(path + ".damaged"), "second damage");
 }
 
+TEST_F(DamagedFiles, ANameTakenByAFolderKeepsTheCopyUnderTheFirstFreeNumber) {
+    for (const FileKind& kind : fileKinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = dir.file(kind.name);
+        fs::create_directories(path + ".damaged/inside");
+        fs::create_directories(path + ".damaged.1");
+        TempDir::writeFile(path, "first damage");
+        kind.gameWrite();
+        TempDir::writeFile(path, "second damage");
+        kind.gameWrite();
+        EXPECT_EQ(TempDir::readFile(path + ".damaged.2"), "first damage");
+        EXPECT_EQ(TempDir::readFile(path + ".damaged.3"), "second damage");
+        EXPECT_TRUE(fs::is_directory(path + ".damaged/inside"));
+        EXPECT_TRUE(fs::is_empty(path + ".damaged.1"));
+        BufferNimbo written;
+        written.ReadFile(kind.name, true);
+        EXPECT_FALSE(written.Empty());
+    }
+}
+
+TEST_F(DamagedFiles, ADamagedFileThatCannotBeKeptIsNotWrittenOver) {
+    for (const FileKind& kind : fileKinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = dir.file(kind.name);
+        fs::create_directories(path + ".damaged");
+        for (int n = 1; n <= 100; ++n)
+            TempDir::writeFile(path + ".damaged." + std::to_string(n), "older");
+        TempDir::writeFile(path, "damage");
+        testing::internal::CaptureStderr();
+        kind.gameWrite();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(TempDir::readFile(path), "damage");
+        EXPECT_NE(err.find("cannot keep the damaged " + path), std::string::npos) << err;
+    }
+}
+
 TEST_F(DamagedFiles, OversizedFileReadsAsMissingAndIsKept) {
     for (const FileKind& kind : fileKinds()) {
         SCOPED_TRACE(kind.name);
