@@ -4,6 +4,7 @@
 
 #include "BufferNimbo.h"
 #include "Log.h"
+#include "WinBooking.h"
 
 #include <bitset>
 
@@ -64,6 +65,11 @@ bool SavedGame::read(BufferNimbo& buffer) {
 }
 
 bool SavedGame::save(const std::string& name) const {
+    size_t home = 0;
+    for (const auto& f : foundations)
+        home += f.size();
+    // A game still in play: no win of it is being booked.
+    if (home < 52) WinBooking::forget();
     BufferNimbo buffer;
     write(buffer);
     std::string text = buffer.ToFileBytes(true);

@@ -150,6 +150,11 @@ void Global::dailyComHandler(int code) {
     DailyChallenge::dailyComHandler(code, dailyStamp, dailyCodes, dailyDone);
 }
 
+WinBooking::Outcome Global::bookWin(int score, int seconds, int moves) {
+    return WinBooking::book({curGameCode, score, seconds, moves}, playedCodes,
+                            {dailyStamp, dailyCodes, dailyDone});
+}
+
 void Global::showLayer_record() {
     if (recordOpener) recordOpener();
 }

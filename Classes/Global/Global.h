@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Ref.h"
+#include "WinBooking.h"
 
 #include <functional>
 #include <string>
@@ -42,6 +43,9 @@ class Global : public eng::Ref {
     // Daily challenge.
     void checkDaily();
     void dailyComHandler(int code);
+
+    // Books a win of curGameCode everywhere it counts and empties the saved game (see WinBooking).
+    WinBooking::Outcome bookWin(int score, int seconds, int moves);
 
     // Records browser over the running scene, through the opener the app registers.
     void showLayer_record();

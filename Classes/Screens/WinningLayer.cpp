@@ -179,25 +179,13 @@ void WinningLayer::animOver() {
     if (booked) return;
     booked = true;
 
-    // No game in progress to resume: the won game is over.
-    SavedGame::saveEmpty();
+    // The won list, the daily, the record, and only then the empty saved game: a crash on the way leaves
+    // the finished game, booked again at the next start.
+    const WinBooking::Outcome outcome = Global::GetInstance()->bookWin(finalScore, seconds, moves);
+    prevRecord = outcome.previous;
+    if (outcome.counted) NimboRate::getInstance()->addEvent();
 
-    Global* global = Global::GetInstance();
-    const int code = global->curGameCode;
-    global->dailyComHandler(code);
-
-    const std::string recordFile = RecordStore::getRecordFileNameByCode(code);
-    BufferNimbo records;
-    records.ReadFile(recordFile, true);
-    std::vector<RecordStore::Entry> entries = RecordStore::readEntries(records);
-    prevRecord = RecordStore::applyWin(entries, code, finalScore, seconds, moves);
-
-    global->addToGameCodePlayed(code);
-    NimboRate::getInstance()->addEvent();
-
-    RecordStore::saveEntries(recordFile, entries);
-
-    wonCount = static_cast<int>(global->playedCodes.size());
+    wonCount = static_cast<int>(Global::GetInstance()->playedCodes.size());
     buildPanel();
     scheduleUpdate();
 }

@@ -7,10 +7,12 @@
 #include "GameCodes.h"
 #include "MenuAdvance.h"
 #include "RecordStore.h"
+#include "TempDir.h"
 
 #include "AudioRecord.h"
 #include "Settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,6 +142,48 @@ TEST_F(WinScreenTest, SecondIdenticalWinBreaksNoRecord) {
     const auto record = RecordStore::lookupRecord(777);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(*record, (RecordStore::Entry{777, 297, 3600, 250, 2}));
+}
+
+TEST_F(WinScreenTest, AWinStoppedBeforeTheSaveWasEmptiedIsBookedOnceAtTheNextStart) {
+    namespace fs = std::filesystem;
+    fctest::TempDir kept;
+    dataDir = kept.path();
+    createApp();
+    launch();
+    const int code = 4242;
+    layNearlyWon(code, 500, 120, 90);
+    playLastCard();
+    const std::string finished = fileText("save.adv");
+    ASSERT_FALSE(finished.empty());
+    // The saved game cannot be replaced, as if the booking were stopped just before emptying it.
+    fs::remove(kept.file("save.adv"));
+    fs::create_directories(kept.file("save.adv/inside"));
+    driver->stepSeconds(6.1f);
+    driver->tap(320, 300);
+    ASSERT_NE(screen(), nullptr);
+    runToButtons();
+    const RecordStore::Entry counted{code, 9864, 120, 90, 1};
+    EXPECT_EQ(RecordStore::lookupRecord(code), counted);
+
+    // The next start finds the finished game, wins it again and books it: nothing is counted twice.
+    stopApp();
+    fs::remove_all(kept.file("save.adv"));
+    fctest::TempDir::writeFile(kept.file("save.adv"), finished);
+    createApp();
+    run->launch();
+    ASSERT_NE(table(), nullptr);
+    for (int i = 0; i < 600 && !table()->effectLayer->getChildByTag(HelloWorld::kTapToContinueTag); ++i)
+        driver->step();
+    ASSERT_EQ(table()->gameState, HelloWorld::kStateWon);
+    driver->tap(320, 300);
+    ASSERT_NE(screen(), nullptr);
+    runToButtons();
+    EXPECT_EQ(screen()->prevRecord, (RecordStore::Entry{code, -1, -1, -1, 0})) << "the record before the win";
+    EXPECT_EQ(screen()->finalScore, 9864);
+    EXPECT_EQ(RecordStore::lookupRecord(code), counted);
+    const std::vector<int> won = GameCodes::loadPlayedCodes();
+    EXPECT_EQ(std::count(won.begin(), won.end(), code), 1);
+    EXPECT_TRUE(fileText("save.adv").empty());
 }
 
 TEST_F(WinScreenTest, NegativeBestShowsAsNone) {
