@@ -38,6 +38,13 @@ void GameSession::restore(const std::string& score, int secs, const std::string&
     gameState = kStatePlaying;
 }
 
+int GameSession::seconds() const {
+    // 2^31: the first float past every int.
+    constexpr float kPastInts = 2147483648.0f;
+    if (elapsedSeconds >= kPastInts) return std::numeric_limits<int>::max();
+    return static_cast<int>(elapsedSeconds);
+}
+
 void GameSession::step(float dt) {
     comboTimer += dt;
     if (comboTimer >= Scoring::kComboTimeout) endCombo();

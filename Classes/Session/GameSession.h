@@ -56,7 +56,8 @@ class GameSession {
 
     int score() const;
     int moves() const;
-    int seconds() const { return static_cast<int>(elapsedSeconds); }
+    // Whole seconds of the clock, at most the largest int (a saved time near it reads back above it).
+    int seconds() const;
     // "%d:%02d" of minutes and seconds.
     static std::string clockText(int seconds);
 
