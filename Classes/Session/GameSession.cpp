@@ -108,7 +108,8 @@ std::string GameSession::clockText(int secs) {
 }
 
 bool GameSession::offerAutoComplete(const TableState& piles) {
-    if (autoCompleteOffered || !piles.isOrdered()) return false;
+    // With every card home the win comes next: nothing is left to finish.
+    if (autoCompleteOffered || piles.isWon() || !piles.isOrdered()) return false;
     autoCompleteOffered = true;
     return true;
 }

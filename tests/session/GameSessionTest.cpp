@@ -214,6 +214,13 @@ TEST(GameSession, TheOfferToFinishIsMadeOnceWhenThePilesAreOrdered) {
     EXPECT_FALSE(s.offerAutoComplete(piles)) << "asked once per game";
     s.clear();
     EXPECT_TRUE(s.offerAutoComplete(piles)) << "a new game asks again";
+
+    TableState home;
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 0; rank < 13; ++rank)
+            home.foundations[suit].push_back(makeCardCode(suit, rank));
+    s.clear();
+    EXPECT_FALSE(s.offerAutoComplete(home)) << "all home: the win, not the offer";
 }
 
 TEST(GameSession, AutoCompleteRunsOnlyFromPlayAndHandsBackWithCardsLeft) {
