@@ -32,8 +32,12 @@ std::vector<int> DailyChallenge::dailyCodesFor(int year, int month, int day) {
     if (index < 0) index += GameCodes::kEasyCount;
     int64_t gap = static_cast<int64_t>(year) - day;
     int spread = wrap32(gap < 0 ? -gap : gap);
-    int second = mul32(stamp, spread) % 1000000;
-    return {GameCodes::easyCodes()[static_cast<size_t>(index)], second};
+    // The product taken whole: in 32 bits it wraps from 2423 on and the code came out negative. Before
+    // then both agree. A remainder of 0 is the last game number, so every date has a game to play.
+    constexpr int64_t codes = GameCodes::kMaxCode;
+    int64_t second = static_cast<int64_t>(stamp) * spread % codes;
+    if (second <= 0) second += codes;
+    return {GameCodes::easyCodes()[static_cast<size_t>(index)], static_cast<int>(second)};
 }
 
 bool DailyChallenge::readState(BufferNimbo& buffer, int& stamp, std::vector<int>& done) {

@@ -12,7 +12,8 @@ class DailyChallenge {
 
     // year * 366 + month * 31 + day in wrapping 32-bit arithmetic.
     static int dayStamp(int year, int month, int day);
-    // The easy code at (day * stamp) mod 128, then (stamp * |year - day|) mod 1000000.
+    // The easy code at (day * stamp) mod 128, then (stamp * |year - day|) mod 1000000 with the product
+    // taken whole, 1000000 in place of 0: a game number from 1 to 1000000 for every date.
     static std::vector<int> dailyCodesFor(int year, int month, int day);
 
     // Brings the state up to date with the host's time text ("%04d-%02d-%02d %02d:%02d:%02d"): loads

@@ -38,6 +38,13 @@ void GameSession::restore(const std::string& score, int secs, const std::string&
     gameState = kStatePlaying;
 }
 
+int GameSession::seconds() const {
+    // 2^31: the first float past every int.
+    constexpr float kPastInts = 2147483648.0f;
+    if (elapsedSeconds >= kPastInts) return std::numeric_limits<int>::max();
+    return static_cast<int>(elapsedSeconds);
+}
+
 void GameSession::step(float dt) {
     comboTimer += dt;
     if (comboTimer >= Scoring::kComboTimeout) endCombo();
@@ -101,7 +108,8 @@ std::string GameSession::clockText(int secs) {
 }
 
 bool GameSession::offerAutoComplete(const TableState& piles) {
-    if (autoCompleteOffered || !piles.isOrdered()) return false;
+    // With every card home the win comes next: nothing is left to finish.
+    if (autoCompleteOffered || piles.isWon() || !piles.isOrdered()) return false;
     autoCompleteOffered = true;
     return true;
 }

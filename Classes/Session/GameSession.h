@@ -37,8 +37,8 @@ class GameSession {
     // A card landed on a foundation: the next chime of the combo.
     std::string landOnFoundation();
     void endCombo();
-    // True once, when the offer to finish by itself is to be made: the piles are ordered and it was
-    // not made before in this game.
+    // True once, when the offer to finish by itself is to be made: the piles are ordered, cards are
+    // left to play and it was not made before in this game.
     bool offerAutoComplete(const TableState& piles);
     // The player took the offer: auto-completing, only from play. False when not playing.
     bool startAutoComplete();
@@ -56,7 +56,8 @@ class GameSession {
 
     int score() const;
     int moves() const;
-    int seconds() const { return static_cast<int>(elapsedSeconds); }
+    // Whole seconds of the clock, at most the largest int (a saved time near it reads back above it).
+    int seconds() const;
     // "%d:%02d" of minutes and seconds.
     static std::string clockText(int seconds);
 

@@ -142,7 +142,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     double secondsUntilUpdate() const override;
     void setScoreText(const std::string& text);
     void setMovesText(const std::string& text);
-    void showElapsedTime() { status.showClock(elapsedSeconds); }
+    void showElapsedTime() { status.showClock(session.seconds()); }
 
     // ---- automatic play (HelloWorldAuto.cpp), menus and keys (HelloWorldMenus.cpp), saving
     // (HelloWorldSave.cpp) and the win (WinCelebration) ----

@@ -13,7 +13,7 @@ void HelloWorld::save() {
     game.columns = state.columns;
     game.gameCode = Global::GetInstance()->curGameCode;
     game.scoreText = scoreText;
-    game.elapsedSeconds = static_cast<int>(elapsedSeconds);
+    game.elapsedSeconds = session.seconds();
     game.movesText = movesText;
     game.history = state.history;
     game.save();

@@ -23,6 +23,7 @@
 #include <utility>
 
 namespace {
+bool g_enabled = false;
 // In front of everything on the table, so the watch hears every press before it is claimed.
 constexpr int kPressWatchZOrder = 1 << 20;
 constexpr float kCornerRadius = 9.0f;
@@ -103,6 +104,14 @@ void fillRing(eng::DrawNode& node, const Rounded& r, float width, float pixel, c
 }
 } // namespace
 
+void TableKeyboard::setEnabled(bool on) {
+    g_enabled = on;
+}
+
+bool TableKeyboard::enabled() {
+    return g_enabled;
+}
+
 void TableKeyboard::build() {
     ring_ = eng::DrawNode::create();
     ring_->setVisible(false);
@@ -133,7 +142,7 @@ bool TableKeyboard::playable() const {
 }
 
 bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
-    if (covered()) return false;
+    if (!g_enabled || covered()) return false;
     Global* global = Global::GetInstance();
     switch (key) {
     case eng::KeyCode::F1:

@@ -24,6 +24,10 @@ class TableKeyboard {
 
     explicit TableKeyboard(HelloWorld& table) : table_(table) {}
 
+    // On in the desktop program; off (the default) the keys do nothing here, as on the phone.
+    static void setEnabled(bool on);
+    static bool enabled();
+
     // The ring node at the current end of the table's children (above the cards laid so far), and the
     // listener that notices every press.
     void build();

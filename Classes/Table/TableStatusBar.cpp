@@ -158,8 +158,7 @@ void TableStatusBar::showMoves(const std::string& text) {
     if (movesLabel) movesLabel->setString(text);
 }
 
-void TableStatusBar::showClock(float elapsedSeconds) {
-    const int seconds = static_cast<int>(elapsedSeconds);
+void TableStatusBar::showClock(int seconds) {
     if (seconds == shownSeconds_ || !timeLabel) return;
     shownSeconds_ = seconds;
     timeLabel->setString(GameSession::clockText(seconds));

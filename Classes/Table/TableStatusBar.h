@@ -26,7 +26,7 @@ class TableStatusBar {
     void showMoves(const std::string& text);
     void showGameNumber(int code);
     // "%d:%02d" of the whole seconds, set only when they changed.
-    void showClock(float elapsedSeconds);
+    void showClock(int seconds);
     // The next showClock sets the label whatever it shows.
     void resetClock() { shownSeconds_ = -1; }
 

@@ -64,6 +64,36 @@ TEST(AutoComplete, OfferedOnceAnOrderingMoveEndsAndStartsFromTheSheet) {
     EXPECT_EQ(saved.movesText, "52");
 }
 
+// A restored game one card from the end: that card's move wins, and the celebration shows alone.
+TEST(AutoComplete, TheMoveThatWinsARestoredGameOffersNothing) {
+    SaveLayout layout;
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 0; rank < 13; ++rank)
+            layout.foundations[suit].push_back(suit * 16 + rank);
+    layout.foundations[3].pop_back();
+    layout.columns[4] = {card('s', 13)};
+    layout.score = "510";
+    layout.moves = "51";
+    for (bool tap : {true, false}) {
+        SCOPED_TRACE(tap ? "tapped" : "dragged");
+        AppRun app;
+        app.putSave(layout);
+        app.launch();
+        HelloWorld* table = app.table();
+        if (tap)
+            app.tapCard(card('s', 13));
+        else
+            app.dragCardTo(card('s', 13), table->foundationSlotPosition(3));
+        EXPECT_EQ(app.sheet(), nullptr) << "no offer to finish";
+        EXPECT_FALSE(table->autoCompleteOffered);
+        app.step();
+        EXPECT_EQ(table->gameState, HelloWorld::kStateWon);
+        EXPECT_EQ(table->scoreText, "520");
+        app.stepSeconds(3.0f);
+        EXPECT_EQ(app.sheet(), nullptr) << "the celebration plays uncovered";
+    }
+}
+
 TEST(AutoComplete, LandingChimesClimbToTenThenHarpEverySixth) {
     AppRun app;
     app.putSave(orderedLayout());

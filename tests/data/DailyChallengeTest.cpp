@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -41,13 +43,72 @@ TEST(DailyCodes, NonsenseDatesStayInRange) {
         std::vector<int> codes = DailyChallenge::dailyCodesFor(d[0], d[1], d[2]);
         ASSERT_EQ(codes.size(), 2u);
         EXPECT_NE(std::find(easy.begin(), easy.end(), codes[0]), easy.end());
-        EXPECT_GT(codes[1], -1000000);
-        EXPECT_LT(codes[1], 1000000);
+        // A game number, never negative nor 0.
+        EXPECT_GE(codes[1], 1);
+        EXPECT_LE(codes[1], GameCodes::kMaxCode);
     }
-    // Past 2422 the 32-bit product wraps like the stored arithmetic does.
-    int stamp = DailyChallenge::dayStamp(3000, 1, 1);
-    EXPECT_EQ(DailyChallenge::dailyCodesFor(3000, 1, 1)[1],
-              static_cast<int>(static_cast<uint32_t>(stamp) * 2999u) % 1000000);
+}
+
+bool leapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysIn(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leapYear(year) ? 29 : days[month - 1];
+}
+
+// Every date of the calendar gives two game numbers; up to 2422, where the product still fits 32 bits,
+// the second is the product's remainder as it always was.
+TEST(DailyCodes, EveryDateHasTwoGameNumbers) {
+    const auto& easy = GameCodes::easyCodes();
+    int dates = 0, lastNumbers = 0;
+    for (int year = 1; year <= 9999; ++year)
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= daysIn(year, month); ++day) {
+                ++dates;
+                const std::vector<int> codes = DailyChallenge::dailyCodesFor(year, month, day);
+                ASSERT_EQ(codes.size(), 2u);
+                if (std::find(easy.begin(), easy.end(), codes[0]) == easy.end() || codes[1] < 1 ||
+                    codes[1] > GameCodes::kMaxCode) {
+                    ADD_FAILURE() << year << "-" << month << "-" << day << ": " << codes[0] << ", "
+                                  << codes[1];
+                    return;
+                }
+                if (year < 2423) {
+                    const int stamp = DailyChallenge::dayStamp(year, month, day);
+                    const int remainder = stamp * std::abs(year - day) % 1000000;
+                    if (remainder != 0) {
+                        ASSERT_EQ(codes[1], remainder) << year << "-" << month << "-" << day;
+                    } else {
+                        ++lastNumbers;
+                        ASSERT_EQ(codes[1], GameCodes::kMaxCode) << year << "-" << month << "-" << day;
+                    }
+                }
+            }
+    EXPECT_EQ(dates, 3652059);
+    // A remainder of 0 only in the early centuries (31-12-31, 1912-06-22 ...).
+    EXPECT_GT(lastNumbers, 0);
+    EXPECT_EQ(DailyChallenge::dailyCodesFor(1912, 6, 22)[1], 1000000);
+}
+
+TEST(DailyCodes, DatesBefore2423KeepTheirCodesAndLaterOnesStayGameNumbers) {
+    struct Case {
+        int year, month, day, second;
+    } cases[] = {
+        {1970, 1, 1, 751388},
+        {2000, 2, 29, 951361},
+        {2024, 6, 15, 638865},
+        {2100, 3, 1, 488706},
+        {2422, 12, 31, 470305},
+        // From here on the product passes 2^31; its remainder taken whole.
+        {2423, 1, 1, 950700},
+        {3000, 1, 1, 997968},
+        {9999, 12, 31, 248816},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DailyChallenge::dailyCodesFor(c.year, c.month, c.day)[1], c.second)
+            << c.year << "-" << c.month << "-" << c.day;
 }
 
 class DailyTest : public fctest::DataDirTest {

@@ -29,6 +29,10 @@ PileRef column(int i) {
 
 class KeyboardTest : public TableTest {
   protected:
+    // Keyboard play is the desktop program's; the library alone leaves it off.
+    KeyboardTest() { TableKeyboard::setEnabled(true); }
+    ~KeyboardTest() override { TableKeyboard::setEnabled(false); }
+
     const TableKeyboard& keys() const { return table()->keyboard; }
     const KeyboardFocus& focus() const { return keys().focus(); }
 
@@ -429,6 +433,46 @@ TEST_F(KeyboardTest, SheetRowsAreChosenByKeys) {
     EXPECT_EQ(run->sheet(), nullptr);
     EXPECT_EQ(Global::GetInstance()->curGameCode, game);
     EXPECT_TRUE(t->state.history.empty()) << "the same game dealt again";
+}
+
+// ---- the phone ----
+
+// The library as the phone's host loads it: a keyboard plugged into the phone plays nothing, opens
+// nothing and shows no ring; only the back key and undo are the table's.
+class PhoneKeysTest : public KeyboardTest {
+  protected:
+    PhoneKeysTest() { TableKeyboard::setEnabled(false); }
+};
+
+TEST_F(PhoneKeysTest, DesktopKeysDoNothing) {
+    setTable(sampleTable());
+    HelloWorld* t = table();
+    const TableState before = t->state;
+    for (K key : {K::Down, K::Space, K::Up, K::Up, K::Enter, K::Right, K::Tab, K::BackTab, K::Left, K::Space,
+                  K::Enter, K::F1, K::F2, K::New}) {
+        press(key);
+        EXPECT_FALSE(keys().ringShown()) << static_cast<int>(key);
+        EXPECT_FALSE(keys().ring()->isVisible());
+        EXPECT_FALSE(focus().holding());
+        EXPECT_TRUE(t->selection.empty());
+        EXPECT_EQ(run->sheet(), nullptr) << static_cast<int>(key);
+        EXPECT_EQ(openPanel(t), nullptr) << static_cast<int>(key);
+    }
+    settle();
+    EXPECT_EQ(t->state.columns, before.columns);
+    EXPECT_EQ(t->state.freeCells, before.freeCells);
+    EXPECT_TRUE(t->state.history.empty());
+    EXPECT_FALSE(t->timerRunning) << "no key started the clock";
+    EXPECT_EQ(sounds("dropcard.wav") + sounds("error.wav") + sounds("btn.mp3"), 0);
+
+    // The same presses with the desktop's switch on.
+    TableKeyboard::setEnabled(true);
+    press(K::F1);
+    EXPECT_NE(openPanel(t), nullptr);
+    press(K::Back);
+    ASSERT_EQ(openPanel(t), nullptr);
+    press(K::Down);
+    EXPECT_TRUE(keys().ringShown());
 }
 
 // ---- the picture ----

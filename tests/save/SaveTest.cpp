@@ -171,6 +171,18 @@ TEST(SavedGame, AFileWrittenByteByByteRestoresExactly) {
     EXPECT_EQ(file, layout.encode().base64());
 }
 
+// A clock at the largest time a file can hold is shown and saved again as that time.
+TEST(SavedGame, TheLargestTimeIsSavedAgainAsItself) {
+    SaveLayout layout = handMadeLayout();
+    layout.seconds = 2147483647;
+    AppRun app;
+    app.putSave(layout);
+    app.launch();
+    EXPECT_EQ(app.table()->timeLabel->getString(), GameSession::clockText(2147483647));
+    app.driver().enterBackground();
+    EXPECT_EQ(app.file("save.adv"), layout.encode().base64());
+}
+
 TEST(SavedGame, DamagedFilesCountAsNoSavedGame) {
     struct Case {
         const char* what;

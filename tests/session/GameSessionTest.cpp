@@ -182,6 +182,17 @@ TEST(GameSession, RestoreAndNumbersForTheWinScreen) {
     EXPECT_EQ(s.elapsedSeconds, 0) << "a negative time starts from zero";
     EXPECT_EQ(s.score(), -5);
     EXPECT_EQ(s.moves(), 2147483647);
+    // The largest time reads back as a float just above every int: it stays the largest.
+    for (int secs : {2147483647, 2147483600, 2147483520}) {
+        s.restore("0", secs, "0");
+        EXPECT_GE(s.seconds(), 2147483520) << secs;
+        EXPECT_LE(s.seconds(), 2147483647) << secs;
+    }
+    s.restore("0", 2147483647, "0");
+    EXPECT_EQ(s.seconds(), 2147483647);
+    s.timerRunning = true;
+    s.step(100.0f);
+    EXPECT_EQ(s.seconds(), 2147483647) << "the clock running on stays there";
 }
 
 TEST(GameSession, ClockText) {
@@ -203,6 +214,13 @@ TEST(GameSession, TheOfferToFinishIsMadeOnceWhenThePilesAreOrdered) {
     EXPECT_FALSE(s.offerAutoComplete(piles)) << "asked once per game";
     s.clear();
     EXPECT_TRUE(s.offerAutoComplete(piles)) << "a new game asks again";
+
+    TableState home;
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 0; rank < 13; ++rank)
+            home.foundations[suit].push_back(makeCardCode(suit, rank));
+    s.clear();
+    EXPECT_FALSE(s.offerAutoComplete(home)) << "all home: the win, not the offer";
 }
 
 TEST(GameSession, AutoCompleteRunsOnlyFromPlayAndHandsBackWithCardsLeft) {
