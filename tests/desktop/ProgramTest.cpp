@@ -254,6 +254,59 @@ TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
     EXPECT_GT(fs::file_size(data.file("freecell/save.adv")), 100u);
 }
 
+TEST_F(ProgramTest, RelativeFoldersAreNamedFromWhereTheGameStarts) {
+    const std::string here = data.path();
+    const auto inHere = [here] {
+        if (::chdir(here.c_str()) != 0) ::_exit(125);
+    };
+    const std::vector<std::string> quiet = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    // A known player (two games won) in a folder named in full and in one named from here: the same
+    // table, captions and files.
+    const std::string wonList = "AgAAAAcAAAADAAAA"; // the won list [7, 3]
+    TempDir::writeFile(data.file("abs/record.adv"), wonList);
+    TempDir::writeFile(data.file("rel/record.adv"), wonList);
+    Result full = Program({"--headless", "--frames", "60", "--data-dir", data.file("abs"), "--screenshot",
+                           data.file("abs.png")})
+                      .wait();
+    ASSERT_TRUE(full.exitedWith(0)) << full.err;
+    Result relative =
+        Program({"--headless", "--frames", "60", "--data-dir", "./rel", "--screenshot", "rel.png"}, {}, quiet,
+                inHere)
+            .wait();
+    ASSERT_TRUE(relative.exitedWith(0)) << relative.err;
+    EXPECT_EQ(TempDir::readFile(data.file("rel/record.adv")), wonList);
+    EXPECT_FALSE(fs::exists(data.file("rel/record.adv.damaged")));
+    EXPECT_TRUE(TempDir::readFile(data.file("rel.png")) == TempDir::readFile(data.file("abs.png")))
+        << "the relative folder's run shows another table or other captions";
+
+    // The folder is named in full when a second copy is turned away.
+    {
+        // The daily file is written once the lock is held.
+        fs::remove(data.file("rel/daily.adv"));
+        Program first({"--headless", "--frames", "100000000", "--data-dir", "rel"}, {}, quiet, inHere);
+        ASSERT_TRUE(appears(data.file("rel/daily.adv")));
+        Result second =
+            Program({"--headless", "--frames", "10", "--data-dir", "rel"}, {}, quiet, inHere).wait();
+        EXPECT_TRUE(second.exitedWith(1));
+        EXPECT_NE(second.err.find("another copy of the game is using " + data.file("rel/") + "\n"),
+                  std::string::npos)
+            << second.err;
+        first.signal(SIGTERM);
+        EXPECT_TRUE(first.wait().exitedWith(0));
+    }
+
+    // A relative HOME, and a relative XDG_DATA_HOME (which the XDG rules say to ignore).
+    for (const char* xdg : {"XDG_DATA_HOME=", "XDG_DATA_HOME=elsewhere"}) {
+        fs::remove_all(data.file("home"));
+        std::vector<std::string> env = quiet;
+        env.insert(env.end(), {"HOME=home", xdg});
+        Result r = Program({"--headless", "--frames", "30"}, {}, env, inHere).wait();
+        EXPECT_TRUE(r.exitedWith(0)) << xdg << r.err;
+        EXPECT_TRUE(fs::is_regular_file(data.file("home/.local/share/freecell/save.adv"))) << xdg;
+        EXPECT_FALSE(fs::exists(data.file("elsewhere"))) << xdg;
+    }
+}
+
 TEST_F(ProgramTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
     const std::vector<std::string> stale = {"save.adv.tmp.4242.1", "record.adv.tmp.77.3",
                                             "settings.kv.tmp.1.9"};
