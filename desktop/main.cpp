@@ -125,6 +125,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "freecell: another copy of the game is using %s\n", dataDir.c_str());
         return 1;
     }
+    if (lock.state() == desktop::DataDirLock::State::Refused) {
+        std::fprintf(stderr, "freecell: cannot lock %s: %s\n", lock.path().c_str(), lock.reason().c_str());
+        return 1;
+    }
     // No other copy writes here now: what is left of interrupted saves can go.
     if (lock.state() == desktop::DataDirLock::State::Held) eng::FileUtils::removeStaleTempFiles(dataDir);
     // The game itself stays silent about a failed save; the player at a terminal hears of it.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -242,6 +243,97 @@ TEST_F(ProgramTest, SecondCopyOnTheSameDataIsTurnedAway) {
     EXPECT_TRUE(r.exitedWith(0)) << r.err;
     // Once it has gone, a new copy may start.
     EXPECT_TRUE(Program(headless(10)).wait().exitedWith(0));
+}
+
+TEST_F(ProgramTest, TheLockIsNeverBypassedNorOpenedThroughALink) {
+    const bool root = ::geteuid() == 0;
+    TempDir outside;
+    const std::string lock = data.file("freecell.lock");
+    const std::string target = outside.file("target");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool asNobody = false;
+    };
+    const Case cases[] = {
+        {"no lock file", [] {}},
+        {"a lock file at mode 000",
+         [&] {
+             TempDir::writeFile(lock, "");
+             fs::permissions(lock, fs::perms::none);
+         }},
+        // Root opens a file whatever its mode: the same again as an ordinary user.
+        {"a lock file at mode 000, for an ordinary user",
+         [&] {
+             TempDir::writeFile(lock, "");
+             fs::permissions(lock, fs::perms::none);
+         },
+         true},
+        {"a dangling symlink", [&] { fs::create_symlink(target, lock); }},
+        {"a symlink to a file outside",
+         [&] {
+             TempDir::writeFile(target, "not the game's");
+             fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_symlink(target, lock);
+         }},
+        {"a symlink to a folder outside",
+         [&] {
+             fs::create_directories(target);
+             fs::create_symlink(target, lock);
+         }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asNobody && (!root || !othersCanRun(FREECELL_PROGRAM))) {
+            std::printf("skipped %s: no ordinary user to run the program as\n", c.what);
+            continue;
+        }
+        fs::remove_all(data.path());
+        fs::create_directories(data.path());
+        fs::remove_all(target);
+        if (c.asNobody) fs::permissions(data.path(), fs::perms::all);
+        c.make();
+        const std::function<void()> inChild = [&c] {
+            if (c.asNobody && ::setuid(65534) != 0) ::_exit(126);
+        };
+        const std::vector<std::string> quiet = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        Program first(headless(100000000), {}, quiet, inChild);
+        ASSERT_TRUE(appears(data.file("daily.adv"))) << "the first copy never started";
+        Result second = Program(headless(10), {}, quiet, inChild).wait();
+        EXPECT_TRUE(second.exitedWith(1)) << "a second copy ran beside the first";
+        EXPECT_NE(second.err.find("another copy of the game is using " + data.path()), std::string::npos)
+            << second.err;
+        if (fs::is_regular_file(target)) {
+            const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the game locked a file outside its folder";
+            ::close(fd);
+        }
+        first.signal(SIGTERM);
+        Result r = first.wait();
+        EXPECT_TRUE(r.exitedWith(0)) << r.err;
+        EXPECT_EQ(r.err, "");
+        // The lock is a file of the game's own, and nothing outside was made or touched.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+        if (std::string(c.what) == "a symlink to a file outside") {
+            EXPECT_EQ(TempDir::readFile(target), "not the game's");
+            EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        } else if (std::string(c.what) == "a symlink to a folder outside") {
+            EXPECT_EQ(TempDir::list(target), std::vector<std::string>{});
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+        }
+        EXPECT_EQ(TempDir::list(outside.path()).size(), fs::exists(fs::symlink_status(target)) ? 1u : 0u);
+    }
+
+    // A folder in its place is never removed: the game says so and does not start.
+    fs::remove_all(data.path());
+    fs::create_directories(data.file("freecell.lock/mine"));
+    Result r = Program(headless(10)).wait();
+    EXPECT_TRUE(r.exitedWith(1));
+    EXPECT_NE(r.err.find("freecell: cannot lock " + lock + ": "), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_directory(data.file("freecell.lock/mine")));
+    EXPECT_FALSE(fs::exists(data.file("save.adv"))) << "the game started anyway";
 }
 
 TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
