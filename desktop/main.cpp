@@ -157,6 +157,11 @@ int main(int argc, char** argv) {
     // The keys and the window title are the desktop's: the solver's help is on here only.
     TableHint::setEnabled(true);
     AppDelegate* app = AppDelegate::nativeStart();
+    // Without one every caption and number would be drawn as nothing, with no word why.
+    if (!AppDelegate::haveUsableFont())
+        std::fputs("freecell: no usable font found (fontconfig offers none): the game's text cannot be "
+                   "drawn\n",
+                   stderr);
     if (o.headless) return runHeadless(*app, o);
     eng::setShowRedraws(o.showRedraws);
     return eng::runApplication(*app);

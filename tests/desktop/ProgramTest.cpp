@@ -336,6 +336,25 @@ TEST_F(ProgramTest, TheLockIsNeverBypassedNorOpenedThroughALink) {
     EXPECT_FALSE(fs::exists(data.file("save.adv"))) << "the game started anyway";
 }
 
+TEST_F(ProgramTest, NoUsableFontIsSaidInOneLine) {
+    // A font configuration that names no folder of fonts.
+    const std::string config = data.file("fonts.conf");
+    TempDir::writeFile(config, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                               "<fontconfig><cachedir>" +
+                                   data.file("fc-cache") + "</cachedir></fontconfig>\n");
+    const std::string line =
+        "freecell: no usable font found (fontconfig offers none): the game's text cannot be "
+        "drawn\n";
+    Result none = Program(headless(10), {},
+                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "FONTCONFIG_FILE=" + config})
+                      .wait();
+    EXPECT_TRUE(none.exitedWith(0)) << none.err;
+    EXPECT_EQ(none.err, line);
+    Result fonts = Program(headless(10)).wait();
+    EXPECT_TRUE(fonts.exitedWith(0)) << fonts.err;
+    EXPECT_EQ(fonts.err, "");
+}
+
 TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
     const std::vector<std::string> args = {"--headless", "--frames", "30"};
     Result r =
