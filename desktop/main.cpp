@@ -53,6 +53,12 @@ bool haveDisplay() {
     return real;
 }
 
+// With no session bus named, libdbus starts one of its own for SDL (its screensaver and input-method
+// support), and that one outlives the game. Called before any thread starts, as setenv must be.
+void keepFromStartingASessionBus() {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 int runHeadless(AppDelegate& app, const desktop::Options& o) {
     // Never let SDL pick a real display or sound card for a headless run.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -85,6 +91,7 @@ int runHeadless(AppDelegate& app, const desktop::Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepFromStartingASessionBus();
     const desktop::ParsedCommandLine parsed =
         desktop::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return usageError(parsed.error);

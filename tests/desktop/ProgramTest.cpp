@@ -1,5 +1,6 @@
 // The built `freecell` program, started with an argument vector (never a shell) against hostile data
-// directories, a second copy, failing saves, no display and stop signals.
+// directories and lock files, relative folders, a second copy, failing saves, no display, no fonts, no
+// session bus and stop signals.
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -353,6 +355,96 @@ TEST_F(ProgramTest, NoUsableFontIsSaidInOneLine) {
     Result fonts = Program(headless(10)).wait();
     EXPECT_TRUE(fonts.exitedWith(0)) << fonts.err;
     EXPECT_EQ(fonts.err, "");
+}
+
+// Processes whose parent is this one, by pid and name.
+std::vector<std::pair<pid_t, std::string>> childProcesses() {
+    std::vector<std::pair<pid_t, std::string>> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = TempDir::readFile(entry.path() / "stat");
+        // "pid (name) state ppid ...": the name may hold spaces and brackets, the last ')' ends it.
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        int ppid = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != ::getpid())
+            continue;
+        found.emplace_back(std::atoi(stat.c_str()), stat.substr(open + 1, close - open - 1));
+    }
+    return found;
+}
+
+// An X server of its own on a free display, ended with the test.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Xvfb picks a free display and writes its number on fd 3 once it takes clients.
+            ::dup2(ready[1], 3);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 1);
+            ::dup2(devNull, 2);
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten",
+                    "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n')
+            name_ += c;
+        ::close(ready[0]);
+        if (!name_.empty()) name_ = ":" + name_;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // ":N", or empty when the server did not start.
+    const std::string& name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+TEST_F(ProgramTest, NothingTheGameStartsOutlivesIt) {
+    // A session bus is started on demand only for a real display, by dbus-launch.
+    if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/dbus-launch"))
+        GTEST_SKIP() << "needs Xvfb and dbus-launch (apt-get install xvfb dbus-x11)";
+    // Whatever the run leaves behind is handed to this process, not to init, and so can be found.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    {
+        Program game({"--data-dir", data.path()},
+                     {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                     {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"});
+        EXPECT_TRUE(appears(data.file("save.adv"))) << "the window never came up";
+        std::this_thread::sleep_for(500ms);
+        game.signal(SIGTERM);
+        Result r = game.wait();
+        EXPECT_TRUE(r.exitedWith(0)) << r.err;
+    }
+    std::this_thread::sleep_for(300ms);
+    std::vector<std::string> left;
+    for (const auto& [pid, name] : childProcesses()) {
+        if (pid == display.pid()) continue;
+        left.push_back(name);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{}) << "still running after the game ended";
 }
 
 TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
