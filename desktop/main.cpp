@@ -54,6 +54,12 @@ bool haveDisplay() {
     return real;
 }
 
+// With no session bus named, libdbus starts one of its own for SDL (its screensaver and input-method
+// support), and that one outlives the game. Called before any thread starts, as setenv must be.
+void keepFromStartingASessionBus() {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 int runHeadless(AppDelegate& app, const desktop::Options& o) {
     // Never let SDL pick a real display or sound card for a headless run.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -86,6 +92,7 @@ int runHeadless(AppDelegate& app, const desktop::Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepFromStartingASessionBus();
     const desktop::ParsedCommandLine parsed =
         desktop::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return usageError(parsed.error);
@@ -126,6 +133,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "freecell: another copy of the game is using %s\n", dataDir.c_str());
         return 1;
     }
+    if (lock.state() == desktop::DataDirLock::State::Refused) {
+        std::fprintf(stderr, "freecell: cannot lock %s: %s\n", lock.path().c_str(), lock.reason().c_str());
+        return 1;
+    }
     // No other copy writes here now: what is left of interrupted saves can go.
     if (lock.state() == desktop::DataDirLock::State::Held) eng::FileUtils::removeStaleTempFiles(dataDir);
     // The game itself stays silent about a failed save; the player at a terminal hears of it.
@@ -156,6 +167,11 @@ int main(int argc, char** argv) {
     TableHint::setEnabled(true);
     TableKeyboard::setEnabled(true);
     AppDelegate* app = AppDelegate::nativeStart();
+    // Without one every caption and number would be drawn as nothing, with no word why.
+    if (!AppDelegate::haveUsableFont())
+        std::fputs("freecell: no usable font found (fontconfig offers none): the game's text cannot be "
+                   "drawn\n",
+                   stderr);
     if (o.headless) return runHeadless(*app, o);
     eng::setShowRedraws(o.showRedraws);
     return eng::runApplication(*app);

@@ -24,6 +24,8 @@
 namespace {
 std::unique_ptr<AppDelegate> g_delegate;
 constexpr float kDesignWidth = 640, kDesignHeight = 1136;
+// The family every label of the game asks for.
+constexpr const char* kFontFamily = "Arial";
 } // namespace
 
 AppDelegate::AppDelegate() {
@@ -36,7 +38,11 @@ void AppDelegate::nameDataFolder() {
 
 void AppDelegate::startEarlyWork() {
     // The family every label of the game asks for, and the face for Chinese text.
-    eng::Label::findFontsAhead({"Arial"}, true);
+    eng::Label::findFontsAhead({kFontFamily}, true);
+}
+
+bool AppDelegate::haveUsableFont() {
+    return eng::Label::canDrawWith(kFontFamily);
 }
 
 void AppDelegate::startEarlyFileWork() {

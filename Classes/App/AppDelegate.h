@@ -22,6 +22,9 @@ class AppDelegate : public eng::Application {
     // Starts work the first screen will wait for (finding the fonts) on threads of its own; a
     // program calls it as early as it can, before opening its window.
     static void startEarlyWork();
+    // Whether the face every label asks for is found and opens: false when the machine offers no
+    // font at all, and no text could be drawn. Waits for the fonts looked up early.
+    static bool haveUsableFont();
     // Starts work that needs the game's files: on a first start, decoding the card pictures while the
     // window opens. A program calls it once the data folder and the asset root are set.
     static void startEarlyFileWork();

@@ -206,7 +206,7 @@ bool BufferNimbo::SetFromFileBytes(std::string_view fileBytes, bool encode) {
 void BufferNimbo::ReadFile(const std::string& name, bool encode) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     std::string bytes;
-    if (!files->getContents(files->getWritablePath() + name, bytes, kMaxFileBytes)) return;
+    if (!eng::FileUtils::getContentsAtPath(files->getWritablePath() + name, bytes, kMaxFileBytes)) return;
     SetFromFileBytes(bytes, encode);
 }
 
@@ -214,9 +214,9 @@ bool BufferNimbo::KeepDamaged(const std::string& name, bool encode, ContentCheck
     eng::FileUtils* files = eng::FileUtils::getInstance();
     const std::string path = files->getWritablePath() + name;
     // Only a regular file can hold what the player had; anything else is simply replaced.
-    if (!files->isFileExist(path)) return true;
+    if (!eng::FileUtils::isRegularFileAtPath(path)) return true;
     std::string bytes;
-    bool sound = files->getContents(path, bytes, kMaxFileBytes);
+    bool sound = eng::FileUtils::getContentsAtPath(path, bytes, kMaxFileBytes);
     if (sound && !bytes.empty()) {
         BufferNimbo content;
         sound = content.SetFromFileBytes(bytes, encode) && (check == nullptr || check(content));

@@ -29,7 +29,8 @@ bool StringTable::load(const std::string& sourcePath, const std::string& destPat
     if (FileUtility::isFileExist(sourcePath.c_str()))
         FileUtility::copyFileFromPathToPath(sourcePath.c_str(), destPath.c_str());
     std::string text;
-    if (!eng::FileUtils::getInstance()->getContents(destPath, text)) return false;
+    // The copy is the game's own file, read where it was written.
+    if (!eng::FileUtils::getContentsAtPath(destPath, text)) return false;
     parseText(text);
     return true;
 }

@@ -26,6 +26,8 @@ namespace eng {
 namespace {
 
 constexpr int kMaxFontPixels = 1024;
+// The size a face is opened at to see that it opens at all.
+constexpr int kProbePixels = 16;
 constexpr int kMaxImageSide = 16384;
 constexpr long long kMaxImagePixels = 4096LL * 4096;
 
@@ -439,6 +441,12 @@ void Label::findFontsAhead(const std::vector<std::string>& families, bool cjk) {
             found[kCjkKey] = matchFace(std::string(), "zh-cn", f) ? std::optional<FaceFile>(f) : std::nullopt;
         return found;
     });
+}
+
+bool Label::canDrawWith(const std::string& family) {
+    FontCache& cache = fonts();
+    const FaceFile* face = cache.face(family, false);
+    return face != nullptr && cache.font(*face, kProbePixels, 0) != nullptr;
 }
 
 void Label::markDirty() {

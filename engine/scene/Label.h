@@ -56,6 +56,8 @@ class Label : public Node {
     // the caller goes on: loading the font configuration takes milliseconds. Labels wait for the
     // answer when they need a face; any face not looked up ahead is looked up as before.
     static void findFontsAhead(const std::vector<std::string>& families, bool cjk);
+    // Whether a face is found for the family and its file opens.
+    static bool canDrawWith(const std::string& family);
 
   protected:
     Label();

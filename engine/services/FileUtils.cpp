@@ -37,6 +37,8 @@ std::string defaultWritablePath(const std::string& folder) {
     if (xdg != nullptr && xdg[0] == '/') return withSlash(xdg) + folder + "/";
     const char* home = std::getenv("HOME");
     std::string homeDir = home != nullptr ? home : "";
+    // A relative HOME still names one folder for the whole run: the one it names from here.
+    if (!homeDir.empty()) homeDir = FileUtils::absolutePath(homeDir);
     if (homeDir.empty()) {
         if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
             homeDir = pw->pw_dir;
@@ -96,7 +98,7 @@ const std::string& FileUtils::getWritablePath() {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writablePath_ = withSlash(dir);
+    writablePath_ = dir.empty() ? std::string() : withSlash(absolutePath(dir));
     if (!writablePath_.empty()) createDirectories(writablePath_);
 }
 
@@ -129,8 +131,30 @@ std::string FileUtils::resolvedPath(const std::string& nameOrPath) const {
     return fullPathForFilename(nameOrPath);
 }
 
+std::string FileUtils::absolutePath(const std::string& dir) {
+    if (dir.empty() || dir[0] == '/') return dir;
+    std::vector<char> cwd(4096);
+    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+        if (errno != ERANGE || cwd.size() > (size_t{1} << 20)) return dir;
+        cwd.resize(cwd.size() * 2);
+    }
+    std::string rest = dir;
+    while (rest.rfind("./", 0) == 0)
+        rest.erase(0, rest.find_first_not_of('/', 1));
+    if (rest == ".") rest.clear();
+    std::string base = cwd.data();
+    return rest.empty() ? base : withSlash(base) + std::string(rest);
+}
+
+bool FileUtils::isRegularFileAtPath(const std::string& path) {
+    return isRegularFile(path);
+}
+
 bool FileUtils::getContents(const std::string& nameOrPath, std::string& out, size_t maxBytes) const {
-    std::string path = resolvedPath(nameOrPath);
+    return getContentsAtPath(resolvedPath(nameOrPath), out, maxBytes);
+}
+
+bool FileUtils::getContentsAtPath(const std::string& path, std::string& out, size_t maxBytes) {
     if (!isRegularFile(path)) return false;
     // Non-blocking, and checked again once open, in case the name was swapped for a FIFO meanwhile.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

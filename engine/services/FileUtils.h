@@ -20,11 +20,12 @@ class FileUtils {
     void setDataFolderName(const std::string& name);
     const std::string& getDataFolderName() const { return dataFolderName_; }
 
-    // Directory for the app's own files, always ending in '/'. Default: $XDG_DATA_HOME/<folder>/ or
-    // ~/.local/share/<folder>/, created on first use.
+    // Directory for the app's own files, always absolute and ending in '/'. Default:
+    // $XDG_DATA_HOME/<folder>/ or ~/.local/share/<folder>/, created on first use.
     const std::string& getWritablePath();
-    // Overrides the writable directory (a '/' is added when missing) and creates it. An empty text
-    // goes back to the default.
+    // Overrides the writable directory (a '/' is added when missing) and creates it. A relative one
+    // is taken from the working directory now, so that what is written there is read back by path.
+    // An empty text goes back to the default.
     void setWritablePath(const std::string& dir);
 
     // Folder that holds the search paths (the assets folder), set by the app; empty at first.
@@ -50,6 +51,14 @@ class FileUtils {
     // read (a FIFO or a device never blocks or floods the caller), and a file of more than maxBytes
     // counts as unreadable.
     bool getContents(const std::string& nameOrPath, std::string& out, size_t maxBytes = kMaxReadBytes) const;
+    // The same for a file of the app's own, at exactly this path: never looked up through the search
+    // paths, where a file of that name among the assets would be read in its place.
+    static bool getContentsAtPath(const std::string& path, std::string& out, size_t maxBytes = kMaxReadBytes);
+    static bool isRegularFileAtPath(const std::string& path);
+
+    // The directory made absolute against the working directory (as it is when no working
+    // directory can be found).
+    static std::string absolutePath(const std::string& dir);
 
     // Writes a temporary file in the target's directory, syncs it, renames it over the target and
     // syncs the directory. On any failure the old file is left as it was and the temporary removed.

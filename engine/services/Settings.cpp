@@ -105,7 +105,7 @@ void Settings::ensureLoaded() {
     loaded_ = true;
     path_ = FileUtils::getInstance()->getWritablePath() + kFileName;
     std::string text;
-    if (FileUtils::getInstance()->getContents(path_, text, kMaxFileBytes)) values_ = parse(text);
+    if (FileUtils::getContentsAtPath(path_, text, kMaxFileBytes)) values_ = parse(text);
 }
 
 void Settings::reset() {

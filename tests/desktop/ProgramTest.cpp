@@ -1,5 +1,6 @@
 // The built `freecell` program, started with an argument vector (never a shell) against hostile data
-// directories, a second copy, failing saves, no display and stop signals.
+// directories and lock files, relative folders, a second copy, failing saves, no display, no fonts, no
+// session bus and stop signals.
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -244,6 +247,206 @@ TEST_F(ProgramTest, SecondCopyOnTheSameDataIsTurnedAway) {
     EXPECT_TRUE(Program(headless(10)).wait().exitedWith(0));
 }
 
+TEST_F(ProgramTest, TheLockIsNeverBypassedNorOpenedThroughALink) {
+    const bool root = ::geteuid() == 0;
+    TempDir outside;
+    const std::string lock = data.file("freecell.lock");
+    const std::string target = outside.file("target");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool asNobody = false;
+    };
+    const Case cases[] = {
+        {"no lock file", [] {}},
+        {"a lock file at mode 000",
+         [&] {
+             TempDir::writeFile(lock, "");
+             fs::permissions(lock, fs::perms::none);
+         }},
+        // Root opens a file whatever its mode: the same again as an ordinary user.
+        {"a lock file at mode 000, for an ordinary user",
+         [&] {
+             TempDir::writeFile(lock, "");
+             fs::permissions(lock, fs::perms::none);
+         },
+         true},
+        {"a dangling symlink", [&] { fs::create_symlink(target, lock); }},
+        {"a symlink to a file outside",
+         [&] {
+             TempDir::writeFile(target, "not the game's");
+             fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_symlink(target, lock);
+         }},
+        {"a symlink to a folder outside",
+         [&] {
+             fs::create_directories(target);
+             fs::create_symlink(target, lock);
+         }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asNobody && (!root || !othersCanRun(FREECELL_PROGRAM))) {
+            std::printf("skipped %s: no ordinary user to run the program as\n", c.what);
+            continue;
+        }
+        fs::remove_all(data.path());
+        fs::create_directories(data.path());
+        fs::remove_all(target);
+        if (c.asNobody) fs::permissions(data.path(), fs::perms::all);
+        c.make();
+        const std::function<void()> inChild = [&c] {
+            if (c.asNobody && ::setuid(65534) != 0) ::_exit(126);
+        };
+        const std::vector<std::string> quiet = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        Program first(headless(100000000), {}, quiet, inChild);
+        ASSERT_TRUE(appears(data.file("daily.adv"))) << "the first copy never started";
+        Result second = Program(headless(10), {}, quiet, inChild).wait();
+        EXPECT_TRUE(second.exitedWith(1)) << "a second copy ran beside the first";
+        EXPECT_NE(second.err.find("another copy of the game is using " + data.path()), std::string::npos)
+            << second.err;
+        if (fs::is_regular_file(target)) {
+            const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the game locked a file outside its folder";
+            ::close(fd);
+        }
+        first.signal(SIGTERM);
+        Result r = first.wait();
+        EXPECT_TRUE(r.exitedWith(0)) << r.err;
+        EXPECT_EQ(r.err, "");
+        // The lock is a file of the game's own, and nothing outside was made or touched.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+        if (std::string(c.what) == "a symlink to a file outside") {
+            EXPECT_EQ(TempDir::readFile(target), "not the game's");
+            EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        } else if (std::string(c.what) == "a symlink to a folder outside") {
+            EXPECT_EQ(TempDir::list(target), std::vector<std::string>{});
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+        }
+        EXPECT_EQ(TempDir::list(outside.path()).size(), fs::exists(fs::symlink_status(target)) ? 1u : 0u);
+    }
+
+    // A folder in its place is never removed: the game says so and does not start.
+    fs::remove_all(data.path());
+    fs::create_directories(data.file("freecell.lock/mine"));
+    Result r = Program(headless(10)).wait();
+    EXPECT_TRUE(r.exitedWith(1));
+    EXPECT_NE(r.err.find("freecell: cannot lock " + lock + ": "), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_directory(data.file("freecell.lock/mine")));
+    EXPECT_FALSE(fs::exists(data.file("save.adv"))) << "the game started anyway";
+}
+
+TEST_F(ProgramTest, NoUsableFontIsSaidInOneLine) {
+    // A font configuration that names no folder of fonts.
+    const std::string config = data.file("fonts.conf");
+    TempDir::writeFile(config, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                               "<fontconfig><cachedir>" +
+                                   data.file("fc-cache") + "</cachedir></fontconfig>\n");
+    const std::string line =
+        "freecell: no usable font found (fontconfig offers none): the game's text cannot be "
+        "drawn\n";
+    Result none = Program(headless(10), {},
+                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "FONTCONFIG_FILE=" + config})
+                      .wait();
+    EXPECT_TRUE(none.exitedWith(0)) << none.err;
+    EXPECT_EQ(none.err, line);
+    Result fonts = Program(headless(10)).wait();
+    EXPECT_TRUE(fonts.exitedWith(0)) << fonts.err;
+    EXPECT_EQ(fonts.err, "");
+}
+
+// Processes whose parent is this one, by pid and name.
+std::vector<std::pair<pid_t, std::string>> childProcesses() {
+    std::vector<std::pair<pid_t, std::string>> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = TempDir::readFile(entry.path() / "stat");
+        // "pid (name) state ppid ...": the name may hold spaces and brackets, the last ')' ends it.
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        int ppid = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != ::getpid())
+            continue;
+        found.emplace_back(std::atoi(stat.c_str()), stat.substr(open + 1, close - open - 1));
+    }
+    return found;
+}
+
+// An X server of its own on a free display, ended with the test.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Xvfb picks a free display and writes its number on fd 3 once it takes clients.
+            ::dup2(ready[1], 3);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 1);
+            ::dup2(devNull, 2);
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten",
+                    "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n')
+            name_ += c;
+        ::close(ready[0]);
+        if (!name_.empty()) name_ = ":" + name_;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // ":N", or empty when the server did not start.
+    const std::string& name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+TEST_F(ProgramTest, NothingTheGameStartsOutlivesIt) {
+    // A session bus is started on demand only for a real display, by dbus-launch.
+    if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/dbus-launch"))
+        GTEST_SKIP() << "needs Xvfb and dbus-launch (apt-get install xvfb dbus-x11)";
+    // Whatever the run leaves behind is handed to this process, not to init, and so can be found.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    {
+        Program game({"--data-dir", data.path()},
+                     {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                     {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"});
+        EXPECT_TRUE(appears(data.file("save.adv"))) << "the window never came up";
+        std::this_thread::sleep_for(500ms);
+        game.signal(SIGTERM);
+        Result r = game.wait();
+        EXPECT_TRUE(r.exitedWith(0)) << r.err;
+    }
+    std::this_thread::sleep_for(300ms);
+    std::vector<std::string> left;
+    for (const auto& [pid, name] : childProcesses()) {
+        if (pid == display.pid()) continue;
+        left.push_back(name);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{}) << "still running after the game ended";
+}
+
 TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
     const std::vector<std::string> args = {"--headless", "--frames", "30"};
     Result r =
@@ -252,6 +455,59 @@ TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
     EXPECT_TRUE(r.exitedWith(0)) << r.err;
     ASSERT_TRUE(fs::is_regular_file(data.file("freecell/save.adv")));
     EXPECT_GT(fs::file_size(data.file("freecell/save.adv")), 100u);
+}
+
+TEST_F(ProgramTest, RelativeFoldersAreNamedFromWhereTheGameStarts) {
+    const std::string here = data.path();
+    const auto inHere = [here] {
+        if (::chdir(here.c_str()) != 0) ::_exit(125);
+    };
+    const std::vector<std::string> quiet = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    // A known player (two games won) in a folder named in full and in one named from here: the same
+    // table, captions and files.
+    const std::string wonList = "AgAAAAcAAAADAAAA"; // the won list [7, 3]
+    TempDir::writeFile(data.file("abs/record.adv"), wonList);
+    TempDir::writeFile(data.file("rel/record.adv"), wonList);
+    Result full = Program({"--headless", "--frames", "60", "--data-dir", data.file("abs"), "--screenshot",
+                           data.file("abs.png")})
+                      .wait();
+    ASSERT_TRUE(full.exitedWith(0)) << full.err;
+    Result relative =
+        Program({"--headless", "--frames", "60", "--data-dir", "./rel", "--screenshot", "rel.png"}, {}, quiet,
+                inHere)
+            .wait();
+    ASSERT_TRUE(relative.exitedWith(0)) << relative.err;
+    EXPECT_EQ(TempDir::readFile(data.file("rel/record.adv")), wonList);
+    EXPECT_FALSE(fs::exists(data.file("rel/record.adv.damaged")));
+    EXPECT_TRUE(TempDir::readFile(data.file("rel.png")) == TempDir::readFile(data.file("abs.png")))
+        << "the relative folder's run shows another table or other captions";
+
+    // The folder is named in full when a second copy is turned away.
+    {
+        // The daily file is written once the lock is held.
+        fs::remove(data.file("rel/daily.adv"));
+        Program first({"--headless", "--frames", "100000000", "--data-dir", "rel"}, {}, quiet, inHere);
+        ASSERT_TRUE(appears(data.file("rel/daily.adv")));
+        Result second =
+            Program({"--headless", "--frames", "10", "--data-dir", "rel"}, {}, quiet, inHere).wait();
+        EXPECT_TRUE(second.exitedWith(1));
+        EXPECT_NE(second.err.find("another copy of the game is using " + data.file("rel/") + "\n"),
+                  std::string::npos)
+            << second.err;
+        first.signal(SIGTERM);
+        EXPECT_TRUE(first.wait().exitedWith(0));
+    }
+
+    // A relative HOME, and a relative XDG_DATA_HOME (which the XDG rules say to ignore).
+    for (const char* xdg : {"XDG_DATA_HOME=", "XDG_DATA_HOME=elsewhere"}) {
+        fs::remove_all(data.file("home"));
+        std::vector<std::string> env = quiet;
+        env.insert(env.end(), {"HOME=home", xdg});
+        Result r = Program({"--headless", "--frames", "30"}, {}, env, inHere).wait();
+        EXPECT_TRUE(r.exitedWith(0)) << xdg << r.err;
+        EXPECT_TRUE(fs::is_regular_file(data.file("home/.local/share/freecell/save.adv"))) << xdg;
+        EXPECT_FALSE(fs::exists(data.file("elsewhere"))) << xdg;
+    }
 }
 
 TEST_F(ProgramTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {

@@ -93,6 +93,63 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgThenHome) {
     dir.useAsWritable();
 }
 
+TEST_F(FileUtilsTest, RelativeFoldersAreTakenFromTheWorkingDirectoryOnce) {
+    EnvGuard xdg("XDG_DATA_HOME"), home("HOME");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    struct Case {
+        const char* given;
+        std::string expected;
+    } cases[] = {
+        {"rel", dir.path() + "rel/"},
+        {"./rel/", dir.path() + "rel/"},
+        {"a/../b", dir.path() + "a/../b/"},
+        {".", dir.path()},
+    };
+    for (const Case& c : cases) {
+        files()->setWritablePath(c.given);
+        EXPECT_EQ(files()->getWritablePath(), c.expected) << c.given;
+        EXPECT_TRUE(fs::is_directory(c.expected)) << c.given;
+    }
+    // A relative HOME names its folder from here too; a relative XDG_DATA_HOME is still ignored.
+    ::setenv("HOME", "home", 1);
+    files()->setDataFolderName("freecell");
+    for (const char* xdgValue : {"", "relative/ignored"}) {
+        ::setenv("XDG_DATA_HOME", xdgValue, 1);
+        files()->setWritablePath("");
+        EXPECT_EQ(files()->getWritablePath(), dir.path() + "home/.local/share/freecell/") << xdgValue;
+    }
+    // Once set, the folder stays where it was whatever the working directory becomes.
+    files()->setWritablePath("rel");
+    fs::current_path("/");
+    EXPECT_EQ(files()->getWritablePath(), dir.path() + "rel/");
+    fs::current_path(before);
+    dir.useAsWritable();
+}
+
+TEST_F(FileUtilsTest, TheAppsOwnFilesAreReadAtTheirPathNeverAmongTheAssets) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    std::string root = dir.path() + "assets";
+    TempDir::writeFile(root + "/freecell/data/save.adv", "the asset");
+    TempDir::writeFile(dir.file("data/save.adv"), "the player's");
+    files()->setResourceRoot(root);
+    files()->setSearchPaths({"freecell"});
+    std::string out;
+    ASSERT_TRUE(eng::FileUtils::getContentsAtPath("data/save.adv", out));
+    EXPECT_EQ(out, "the player's");
+    ASSERT_TRUE(eng::FileUtils::getContentsAtPath(dir.file("data/save.adv"), out));
+    EXPECT_EQ(out, "the player's");
+    EXPECT_TRUE(eng::FileUtils::isRegularFileAtPath("data/save.adv"));
+    fs::remove(dir.file("data/save.adv"));
+    EXPECT_FALSE(eng::FileUtils::getContentsAtPath("data/save.adv", out)) << "never the asset in its place";
+    EXPECT_FALSE(eng::FileUtils::isRegularFileAtPath("data/save.adv"));
+    EXPECT_FALSE(eng::FileUtils::isRegularFileAtPath(dir.file("data")));
+    // Names are still looked up among the assets.
+    EXPECT_EQ(files()->getDataFromFile("data/save.adv"), "the asset");
+    fs::current_path(before);
+}
+
 TEST_F(FileUtilsTest, ResolvesNamesThroughSearchPathsThenRoot) {
     std::string root = dir.path() + "assets";
     TempDir::writeFile(root + "/freecell/a.txt", "A");
