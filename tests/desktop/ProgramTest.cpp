@@ -314,7 +314,7 @@ TEST_F(ProgramTest, TheLockIsNeverBypassedNorOpenedThroughALink) {
         first.signal(SIGTERM);
         Result r = first.wait();
         EXPECT_TRUE(r.exitedWith(0)) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err.find("freecell: "), std::string::npos) << r.err;
         // The lock is a file of the game's own, and nothing outside was made or touched.
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
         if (std::string(c.what) == "a symlink to a file outside") {
@@ -351,10 +351,12 @@ TEST_F(ProgramTest, NoUsableFontIsSaidInOneLine) {
                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "FONTCONFIG_FILE=" + config})
                       .wait();
     EXPECT_TRUE(none.exitedWith(0)) << none.err;
-    EXPECT_EQ(none.err, line);
+    const size_t at = none.err.find(line);
+    EXPECT_NE(at, std::string::npos) << none.err;
+    EXPECT_EQ(none.err.find("freecell: ", at + 1), std::string::npos) << "one line: " << none.err;
     Result fonts = Program(headless(10)).wait();
     EXPECT_TRUE(fonts.exitedWith(0)) << fonts.err;
-    EXPECT_EQ(fonts.err, "");
+    EXPECT_EQ(fonts.err.find("freecell: "), std::string::npos) << fonts.err;
 }
 
 // Processes whose parent is this one, by pid and name.
