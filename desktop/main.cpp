@@ -54,10 +54,11 @@ bool haveDisplay() {
     return real;
 }
 
-// With no session bus named, libdbus starts one of its own for SDL (its screensaver and input-method
-// support), and that one outlives the game. Called before any thread starts, as setenv must be.
+// With no session bus named (or an empty name), libdbus starts one of its own when SDL's video
+// starts on X11, and that one outlives the game. Called before any thread starts, as setenv must be.
 void keepFromStartingASessionBus() {
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus == nullptr || bus[0] == '\0') setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 int runHeadless(AppDelegate& app, const desktop::Options& o) {

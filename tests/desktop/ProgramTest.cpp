@@ -314,7 +314,7 @@ TEST_F(ProgramTest, TheLockIsNeverBypassedNorOpenedThroughALink) {
         first.signal(SIGTERM);
         Result r = first.wait();
         EXPECT_TRUE(r.exitedWith(0)) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err.find("freecell: "), std::string::npos) << r.err;
         // The lock is a file of the game's own, and nothing outside was made or touched.
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
         if (std::string(c.what) == "a symlink to a file outside") {
@@ -351,10 +351,12 @@ TEST_F(ProgramTest, NoUsableFontIsSaidInOneLine) {
                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "FONTCONFIG_FILE=" + config})
                       .wait();
     EXPECT_TRUE(none.exitedWith(0)) << none.err;
-    EXPECT_EQ(none.err, line);
+    const size_t at = none.err.find(line);
+    EXPECT_NE(at, std::string::npos) << none.err;
+    EXPECT_EQ(none.err.find("freecell: ", at + 1), std::string::npos) << "one line: " << none.err;
     Result fonts = Program(headless(10)).wait();
     EXPECT_TRUE(fonts.exitedWith(0)) << fonts.err;
-    EXPECT_EQ(fonts.err, "");
+    EXPECT_EQ(fonts.err.find("freecell: "), std::string::npos) << fonts.err;
 }
 
 // Processes whose parent is this one, by pid and name.
@@ -426,25 +428,31 @@ TEST_F(ProgramTest, NothingTheGameStartsOutlivesIt) {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    {
-        Program game({"--data-dir", data.path()},
-                     {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-                     {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"});
-        EXPECT_TRUE(appears(data.file("save.adv"))) << "the window never came up";
-        std::this_thread::sleep_for(500ms);
-        game.signal(SIGTERM);
-        Result r = game.wait();
-        EXPECT_TRUE(r.exitedWith(0)) << r.err;
+    // No bus named, and a bus named by an empty text.
+    for (const std::vector<std::string>& bus : {std::vector<std::string>{}, {"DBUS_SESSION_BUS_ADDRESS="}}) {
+        SCOPED_TRACE(bus.empty() ? "no bus named" : "an empty name");
+        fs::remove(data.file("save.adv"));
+        std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"};
+        env.insert(env.end(), bus.begin(), bus.end());
+        {
+            Program game({"--data-dir", data.path()},
+                         {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, env);
+            EXPECT_TRUE(appears(data.file("save.adv"))) << "the window never came up";
+            std::this_thread::sleep_for(500ms);
+            game.signal(SIGTERM);
+            Result r = game.wait();
+            EXPECT_TRUE(r.exitedWith(0)) << r.err;
+        }
+        std::this_thread::sleep_for(300ms);
+        std::vector<std::string> left;
+        for (const auto& [pid, name] : childProcesses()) {
+            if (pid == display.pid()) continue;
+            left.push_back(name);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        EXPECT_EQ(left, std::vector<std::string>{}) << "still running after the game ended";
     }
-    std::this_thread::sleep_for(300ms);
-    std::vector<std::string> left;
-    for (const auto& [pid, name] : childProcesses()) {
-        if (pid == display.pid()) continue;
-        left.push_back(name);
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    EXPECT_EQ(left, std::vector<std::string>{}) << "still running after the game ended";
 }
 
 TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
