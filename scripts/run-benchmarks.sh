@@ -2,7 +2,7 @@
 # Builds the benchmarks (Release) and runs every one of them, headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-deps.sh
+scripts/setup-deps.sh test
 # ccache, where installed: what ./run-tests built (Release too) is reused.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
