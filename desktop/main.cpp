@@ -54,9 +54,6 @@ bool haveDisplay() {
 }
 
 int runHeadless(AppDelegate& app, const desktop::Options& o) {
-    // Never let SDL pick a real display or sound card for a headless run.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Stopped from outside, the run still ends through the exit save.
     struct sigaction stop {};
     stop.sa_handler = onStopSignal;
@@ -106,6 +103,12 @@ int main(int argc, char** argv) {
         return 0;
     case desktop::Options::Action::Play:
         break;
+    }
+    if (o.headless) {
+        // Never a real display or sound card for a headless run. Hints, not the environment: setenv
+        // beside a thread that reads the environment (fontconfig's) can crash it.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
 #ifdef __GLIBC__
     // The few threads (fonts, sound, resampling) share the one heap: an arena each would keep its

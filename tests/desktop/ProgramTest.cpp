@@ -229,6 +229,21 @@ TEST_F(ProgramTest, StartsPastHostileFilesInPlaceOfItsOwn) {
     }
 }
 
+TEST_F(ProgramTest, HeadlessRunNeverChangesItsEnvironment) {
+    // The fonts are looked up on a thread from the start, and fontconfig reads the environment: a
+    // setenv then (for SDL's drivers) could free what it reads. The watch sees every change.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    Result r = Program(headless(30), {},
+                       {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" ENVIRONMENT_WATCH,
+                        // The watch comes before the sanitizer's runtime in the list of libraries.
+                        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"})
+                   .wait();
+    EXPECT_TRUE(r.exitedWith(0)) << r.err;
+    EXPECT_NE(r.err.find("environment-watch: loaded"), std::string::npos) << r.err;
+    for (const char* change : {"setenv", "putenv", "unsetenv", "clearenv"})
+        EXPECT_EQ(r.err.find(std::string("environment-watch: ") + change), std::string::npos) << r.err;
+}
+
 TEST_F(ProgramTest, SecondCopyOnTheSameDataIsTurnedAway) {
     Program first(headless(100000000));
     ASSERT_TRUE(appears(data.file("save.adv")));
