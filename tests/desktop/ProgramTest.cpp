@@ -229,6 +229,29 @@ TEST_F(ProgramTest, StartsPastHostileFilesInPlaceOfItsOwn) {
     }
 }
 
+TEST_F(ProgramTest, CommandLineModesMapNoneOfTheGamesWindowSoundOrFontLibraries) {
+    // The loader names each library it maps: printing maps none of the game's, playing maps them all.
+    const std::vector<std::string> loads = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                            "LD_DEBUG=libs"};
+    const std::vector<std::vector<std::string>> lines = {{"--print-deal", "1"},
+                                                         {"--solve", "1"},
+                                                         {"--solve", "1..3"},
+                                                         {"--print-daily", "2024-06-15"},
+                                                         {"--help"}};
+    for (const auto& line : lines) {
+        Result r = Program(line, {}, loads).wait();
+        EXPECT_TRUE(r.exitedWith(0)) << line[0];
+        EXPECT_FALSE(r.out.empty()) << line[0];
+        ASSERT_NE(r.err.find("libc.so"), std::string::npos) << "the loader said nothing: " << r.err;
+        for (const char* library : {"libSDL2", "libfontconfig", "libfreetype", "libfreecell-game"})
+            EXPECT_EQ(r.err.find(library), std::string::npos) << line[0] << " maps " << library;
+    }
+    Result play = Program(headless(10), {}, loads).wait();
+    EXPECT_TRUE(play.exitedWith(0));
+    for (const char* library : {"libSDL2-2.0", "libSDL2_ttf", "libfontconfig", "libfreecell-game"})
+        EXPECT_NE(play.err.find(library), std::string::npos) << "playing did not map " << library;
+}
+
 TEST_F(ProgramTest, HeadlessRunNeverChangesItsEnvironment) {
     // The fonts are looked up on a thread from the start, and fontconfig reads the environment: a
     // setenv then (for SDL's drivers) could free what it reads. The watch sees every change.
