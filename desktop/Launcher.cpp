@@ -5,6 +5,7 @@
 #include "FreeCellDealer.h"
 #include "PlayGame.h"
 #include "SolveCommand.h"
+#include "StandardOutput.h"
 
 #include <dlfcn.h>
 
@@ -54,19 +55,20 @@ int main(int argc, char** argv) {
         desktop::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return usageError(parsed.error);
     const desktop::Options& o = parsed.options;
+    desktop::StandardOutput out;
     switch (o.action) {
     case desktop::Options::Action::Help:
-        std::fputs(desktop::kUsage, stdout);
-        return 0;
+        out.write(desktop::kUsage);
+        return out.finish(0);
     case desktop::Options::Action::PrintDeal:
-        std::fputs(formatDealAsText(dealColumns(o.dealNumber)).c_str(), stdout);
-        return 0;
+        out.write(formatDealAsText(dealColumns(o.dealNumber)));
+        return out.finish(0);
     case desktop::Options::Action::Solve:
-        return runSolveCommand(o.solveFirst, o.solveLast, o.solveRange);
+        return runSolveCommand(o.solveFirst, o.solveLast, o.solveRange, out);
     case desktop::Options::Action::PrintDaily:
         for (int code : DailyChallenge::dailyCodesFor(o.year, o.month, o.day))
-            std::printf("%d\n", code);
-        return 0;
+            out.write(std::to_string(code) + "\n");
+        return out.finish(0);
     case desktop::Options::Action::Play:
         break;
     }

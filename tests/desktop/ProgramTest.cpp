@@ -191,6 +191,93 @@ TEST_F(ProgramTest, RefusesBadOptionsWithAClearMessage) {
     EXPECT_EQ(std::count(leap.out.begin(), leap.out.end(), '\n'), 2) << leap.out;
 }
 
+TEST_F(ProgramTest, CommandLinesSayWhatTheyDid) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string outStart; // what stdout begins with ("" for nothing at all)
+        std::string errHas;   // what stderr says ("" for nothing at all)
+    };
+    const std::string usage = "Usage: freecell [options]\n";
+    const std::string deal1 = "JD KD 2S 4C 3S 6D 6S\n";
+    const Case cases[] = {
+        {{"--print-deal", "1"}, 0, deal1, ""},
+        {{"--verbose", "--print-deal", "1"}, 0, deal1, ""},
+        {{"--print-deal", "5", "--frames", "abc"}, 2, "", "--frames needs a number"},
+        {{"--print-deal", "5", "--frames", "30"}, 2, "", "--frames is for playing, not for --print-deal"},
+        {{"--print-deal", "1", "--bogus"}, 2, "", "unknown option --bogus"},
+        {{"--print-deal", "1", "--solve", "1"}, 2, "", "--print-deal and --solve do not go together"},
+        {{"--solve", "11982"}, 1, "unsolvable\n", ""},
+        {{"--solve", "11982", "--headless"}, 2, "", "--headless is for playing, not for --solve"},
+        {{"--solve", "1..2", "--size", "1x1"}, 2, "", "--size needs WxH"},
+        {{"--print-daily", "2024-06-15", "--data-dir", "x"}, 2, "", "--data-dir is for playing"},
+        {{"--print-daily", "2024-06-15", "--lang"}, 2, "", "--lang needs a value"},
+        {{"--help"}, 0, usage, ""},
+        {{"--print-deal", "1", "--help"}, 0, usage, ""},
+        {{"--help", "--bogus"}, 2, "", "unknown option --bogus"},
+        {{"--help", "--frames", "abc"}, 2, "", "--frames needs a number"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args)
+            line += a + " ";
+        Result r = Program(c.args).wait();
+        EXPECT_TRUE(r.exitedWith(c.status)) << line << "status " << r.status << "\n" << r.err;
+        if (c.outStart.empty())
+            EXPECT_EQ(r.out, "") << line;
+        else
+            EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart) << line;
+        if (c.errHas.empty())
+            EXPECT_EQ(r.err, "") << line;
+        else
+            EXPECT_NE(r.err.find("freecell: " + c.errHas), std::string::npos) << line << r.err;
+    }
+}
+
+TEST_F(ProgramTest, OutputThatCannotBeWrittenIsAnError) {
+    const std::vector<std::vector<std::string>> lines = {{"--print-deal", "1"},
+                                                         {"--solve", "1"},
+                                                         {"--solve", "1..10"},
+                                                         {"--print-daily", "2024-06-15"},
+                                                         {"--help"}};
+    const auto toFullDisk = [] {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0 || ::dup2(full, 1) < 0) ::_exit(126);
+    };
+    for (const auto& line : lines) {
+        Result r = Program(line, {}, {}, toFullDisk).wait();
+        EXPECT_TRUE(r.exitedWith(4)) << line[0] << " status " << r.status;
+        EXPECT_NE(r.err.find(std::string("freecell: cannot write the output: ") + std::strerror(ENOSPC)),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+TEST_F(ProgramTest, AClosedPipeStopsASolveAtOnce) {
+    // The reader has gone before the first line: with SIGPIPE ignored every write fails with EPIPE,
+    // and the run must stop there rather than solve a million deals into nowhere.
+    for (const bool ignored : {true, false}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as usual");
+        const auto toClosedPipe = [ignored] {
+            int ends[2];
+            if (::pipe(ends) != 0 || ::dup2(ends[1], 1) < 0) ::_exit(126);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            if (ignored) ::signal(SIGPIPE, SIG_IGN);
+        };
+        Result r = Program({"--solve", "1..1000000"}, {}, {}, toClosedPipe).wait(120s);
+        ASSERT_TRUE(r.finished) << "still solving";
+        if (ignored) {
+            EXPECT_TRUE(r.exitedWith(4)) << r.status;
+            EXPECT_NE(r.err.find(std::string("freecell: cannot write the output: ") + std::strerror(EPIPE)),
+                      std::string::npos)
+                << r.err;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGPIPE) << r.status;
+        }
+    }
+}
+
 TEST_F(ProgramTest, NoDisplayIsSaidAndEndsTheRun) {
     // With no display SDL would settle for a driver that draws where nobody sees.
     const std::vector<std::vector<std::string>> environments = {
