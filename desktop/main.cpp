@@ -5,6 +5,7 @@
 #include "AssetRoot.h"
 #include "CommandLine.h"
 #include "DataDirLock.h"
+#include "GameFiles.h"
 #include "TableHint.h"
 
 #include "Device.h"
@@ -108,7 +109,8 @@ int freecell_play_game(const desktop::Options* options) {
         return 1;
     }
     // No other copy writes here now: what is left of interrupted saves can go.
-    if (lock.state() == desktop::DataDirLock::State::Held) eng::FileUtils::removeStaleTempFiles(dataDir);
+    if (lock.state() == desktop::DataDirLock::State::Held)
+        eng::FileUtils::removeStaleTempFiles(dataDir, isGameFileName);
     // The game itself stays silent about a failed save; the player at a terminal hears of it.
     files->setWriteFailureHandler([](const std::string& path, const std::string& reason) {
         std::fprintf(stderr, "freecell: cannot save %s: %s\n", path.c_str(), reason.c_str());

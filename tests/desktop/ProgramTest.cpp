@@ -380,15 +380,23 @@ TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
 }
 
 TEST_F(ProgramTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
-    const std::vector<std::string> stale = {"save.adv.tmp.4242.1", "record.adv.tmp.77.3",
-                                            "settings.kv.tmp.1.9"};
+    const std::vector<std::string> stale = {
+        "save.adv.tmp.4242.1", "record.adv.tmp.77.3", "settings.kv.tmp.1.9",
+        "daily.adv.tmp.5.6",   "record3.adv.tmp.7.8", "record-1.adv.tmp.2.2",
+        "strings_en.tmp.12.1", "strings.tmp.12.2",    "freecell_sprite.qoi.sheets.tmp.9.1"};
+    // Named like temporaries, but of files that are not the game's: someone else's to keep.
+    const std::vector<std::string> foreign = {
+        "notes.txt",           "notes.txt.tmp.1.2",    "record.txt.tmp.3.4",
+        "recordx.adv.tmp.5.6", "save.adv.bak.tmp.7.8", "sheets.tmp.1.1"};
     for (const auto& name : stale)
         TempDir::writeFile(data.file(name), "cut short");
-    TempDir::writeFile(data.file("notes.txt"), "mine");
+    for (const auto& name : foreign)
+        TempDir::writeFile(data.file(name), "mine");
     ASSERT_TRUE(Program(headless(10)).wait().exitedWith(0));
     for (const auto& name : stale)
         EXPECT_FALSE(fs::exists(data.file(name))) << name;
-    EXPECT_EQ(TempDir::readFile(data.file("notes.txt")), "mine");
+    for (const auto& name : foreign)
+        EXPECT_EQ(TempDir::readFile(data.file(name)), "mine") << name;
 }
 
 TEST_F(ProgramTest, FailedSaveIsToldOnStderrAndTheGameGoesOn) {
