@@ -45,6 +45,8 @@ const char* const kUsage =
     "  --verbose               write the game's log to stderr (also when FREECELL_LOG=1)\n"
     "  --help                  show this text\n"
     "\n"
+    "The printing options go one at a time and without the options of play. Output that cannot be\n"
+    "written (a full disk, a closed pipe) is said on stderr and ends the command with exit status 4.\n"
     "A headless run ends the way closing the window does: the game is saved first, also when it is\n"
     "stopped by SIGINT or SIGTERM. Only one copy of the game can use a data directory at a time.\n"
     "The assets are looked for in ../share/freecell/assets beside the program, then in the source tree\n"
@@ -137,6 +139,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         result.error = std::move(message);
         return result;
     };
+    bool help = false;
+    std::string action;  // the option that chose a command-line mode
+    std::string forPlay; // the first option that only playing uses
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takesValue = arg == "--print-deal" || arg == "--solve" || arg == "--print-daily" ||
@@ -144,16 +149,20 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                                 arg == "--screenshot" || arg == "--size";
         if (takesValue && i + 1 >= args.size()) return fail(arg + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
+        const bool isAction = arg == "--print-deal" || arg == "--solve" || arg == "--print-daily";
+        if (isAction && !action.empty())
+            return fail(std::string(action).append(" and ").append(arg).append(" do not go together"));
+        if (isAction) action = arg;
+        if (forPlay.empty() && !isAction && arg != "--help" && arg != "-h" && arg != "--verbose")
+            forPlay = arg;
         long long n = 0;
         if (arg == "--help" || arg == "-h") {
-            o.action = Options::Action::Help;
-            return result;
+            help = true;
         } else if (arg == "--print-deal") {
             if (!parseInteger(value, -2147483647LL - 1, 2147483647LL, n))
                 return fail("--print-deal needs a game number");
             o.action = Options::Action::PrintDeal;
             o.dealNumber = static_cast<int>(n);
-            return result;
         } else if (arg == "--solve") {
             long long first = 0, last = 0;
             if (!parseGames(value, first, last, o.solveRange))
@@ -163,12 +172,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.action = Options::Action::Solve;
             o.solveFirst = static_cast<int>(first);
             o.solveLast = static_cast<int>(last);
-            return result;
         } else if (arg == "--print-daily") {
             if (!parseDate(value, o.year, o.month, o.day))
                 return fail("--print-daily needs a real date from 0001-01-01 to 9999-12-31 as YYYY-MM-DD");
             o.action = Options::Action::PrintDaily;
-            return result;
         } else if (arg == "--data-dir") {
             // An empty name would quietly fall back to the default folder.
             if (value.empty()) return fail("--data-dir needs a folder name");
@@ -195,6 +202,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option " + arg);
         }
     }
+    // Help is shown for any line that reads well; a printing mode takes no option of play, which it
+    // would ignore.
+    if (help) {
+        o.action = Options::Action::Help;
+        return result;
+    }
+    if (!action.empty() && !forPlay.empty()) return fail(forPlay + " is for playing, not for " + action);
     if (!o.headless && !o.screenshot.empty()) return fail("--screenshot goes with --headless");
     return result;
 }

@@ -30,8 +30,9 @@ struct ParsedCommandLine {
     std::string error; // empty when the line is good
 };
 
-// Reads the arguments after the program name. --help, --print-deal, --print-daily and --solve act at
-// once, so what follows them is not read.
+// Reads the arguments after the program name, every one of them: a line with any bad option is
+// refused. --help wins over the rest of a good line; --print-deal, --print-daily and --solve go one at
+// a time, with no option of play beside them (--verbose may be).
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // A whole decimal integer (an optional '-', then digits only) within min..max.

@@ -4,28 +4,92 @@
 #include "Solver.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Games are solved in batches of this many, on every core, and printed in order after each batch: the
-// output never waits for the whole range, and the texts held at once stay small.
-constexpr long long kBatch = 256;
 constexpr unsigned kMaxThreads = 8;
+// Games solved ahead of the one being printed, a thread: the texts held at once stay few while one
+// deal takes long.
+constexpr long long kAheadPerThread = 64;
+// Positions searched between two looks at whether the output still goes anywhere.
+constexpr std::size_t kPositionsPerStep = 4096;
 
 struct Answer {
     std::string text;
     int rc = 3; // 0 solved, 1 proved unsolvable, 3 given up
+    bool ready = false;
 };
 
-Answer solveOne(Solver& solver, int game) {
+// The games of a range, taken by the solving threads in order and handed to the printer in order.
+class SolveQueue {
+  public:
+    SolveQueue(long long first, long long last, long long window)
+        : first_(first), last_(last), window_(window), nextToTake_(first), nextToPrint_(first),
+          answers_(static_cast<std::size_t>(window)) {}
+
+    // The next game to solve, or false when there is none left or the run stopped.
+    bool take(long long& game) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock,
+                   [&] { return stopped_ || nextToTake_ > last_ || nextToTake_ < nextToPrint_ + window_; });
+        if (stopped_ || nextToTake_ > last_) return false;
+        game = nextToTake_++;
+        return true;
+    }
+    void put(long long game, Answer answer) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        answer.ready = true;
+        slot(game) = std::move(answer);
+        if (game == nextToPrint_) done_.notify_one();
+    }
+    bool isReady(long long game) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return slot(game).ready;
+    }
+    // Waits for the game's answer and frees its place for a game further on.
+    Answer next(long long game) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return slot(game).ready; });
+        Answer answer = std::move(slot(game));
+        slot(game) = Answer{};
+        nextToPrint_ = game + 1;
+        room_.notify_all();
+        return answer;
+    }
+    void stop() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        room_.notify_all();
+    }
+    bool stopped() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return stopped_;
+    }
+
+  private:
+    Answer& slot(long long game) { return answers_[static_cast<std::size_t>((game - first_) % window_)]; }
+
+    const long long first_, last_, window_;
+    long long nextToTake_, nextToPrint_;
+    std::vector<Answer> answers_;
+    bool stopped_ = false;
+    std::mutex mutex_;
+    std::condition_variable room_, done_;
+};
+
+// Solves one game; a run that stopped meanwhile (`queue`, when there is one) gives up on it.
+Answer solveOne(Solver& solver, int game, SolveQueue* queue) {
     solver.start(TableState::fromDeal(game));
     Answer a;
-    switch (solver.run()) {
+    SolverStatus status = solver.stepPositions(kPositionsPerStep);
+    while (status == SolverStatus::Running && (queue == nullptr || !queue->stopped()))
+        status = solver.stepPositions(kPositionsPerStep);
+    switch (status) {
     case SolverStatus::Solved:
         for (const SolverMove& m : solver.solution())
             a.text += m.notation() + '\n';
@@ -44,34 +108,43 @@ Answer solveOne(Solver& solver, int game) {
 
 } // namespace
 
-int runSolveCommand(int first, int last, bool range) {
+int runSolveCommand(int first, int last, bool range, desktop::StandardOutput& out) {
     const long long count = static_cast<long long>(last) - first + 1;
     const unsigned cores = std::max(1u, std::min(kMaxThreads, std::thread::hardware_concurrency()));
     const unsigned threads = static_cast<unsigned>(std::min<long long>(cores, std::max(1LL, count)));
-    // One solver a thread, kept across games: each keeps its memory from one search to the next.
-    std::vector<Solver> solvers(threads);
-    std::vector<Answer> answers;
     int rc = 0;
-    for (long long from = first; from <= last; from += kBatch) {
-        const long long to = std::min<long long>(last, from + kBatch - 1);
-        answers.assign(static_cast<std::size_t>(to - from + 1), Answer{});
-        std::atomic<long long> next{from};
-        auto work = [&](Solver& solver) {
-            for (long long game = next++; game <= to; game = next++)
-                answers[static_cast<std::size_t>(game - from)] = solveOne(solver, static_cast<int>(game));
-        };
-        std::vector<std::thread> pool;
-        for (unsigned t = 1; t < threads; ++t)
-            pool.emplace_back(work, std::ref(solvers[t]));
-        work(solvers[0]);
-        for (std::thread& t : pool)
-            t.join();
-        for (long long game = from; game <= to; ++game) {
-            const Answer& a = answers[static_cast<std::size_t>(game - from)];
-            if (range) std::printf("#%lld\n", game);
-            std::fputs(a.text.c_str(), stdout);
-            if (a.rc == 3 || (a.rc == 1 && rc == 0)) rc = a.rc;
-        }
+    auto print = [&](long long game, const Answer& a) {
+        if (range) out.write("#" + std::to_string(game) + "\n");
+        out.write(a.text);
+        if (a.rc == 3 || (a.rc == 1 && rc == 0)) rc = a.rc;
+    };
+    if (threads == 1) {
+        // One core (or one game): no thread to start, each game goes out once solved.
+        Solver solver;
+        for (long long game = first; game <= last && out.flush(); ++game)
+            print(game, solveOne(solver, static_cast<int>(game), nullptr));
+        return out.finish(rc);
     }
+    SolveQueue queue(first, last, kAheadPerThread * threads);
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&queue] {
+            // One solver a thread, kept across games: it keeps its memory from one search to the next.
+            Solver solver;
+            for (long long game = 0; queue.take(game);)
+                queue.put(game, solveOne(solver, static_cast<int>(game), &queue));
+        });
+    }
+    for (long long game = first; game <= last && !out.failed(); ++game) {
+        // What is printed goes out before waiting for more: a reader sees each game once it is done,
+        // and a closed pipe or a full disk stops the run at once.
+        if (!queue.isReady(game)) out.flush();
+        if (out.failed()) break;
+        print(game, queue.next(game));
+    }
+    rc = out.finish(rc);
+    queue.stop();
+    for (std::thread& t : pool)
+        t.join();
     return rc;
 }

@@ -1,11 +1,11 @@
-// The desktop program: opens the game in a window, or runs it headless, or prints deals and daily games.
+// The desktop game, loaded by `freecell` from its library to play: in a window or headless.
+#include "PlayGame.h"
+
 #include "AppDelegate.h"
 #include "AssetRoot.h"
 #include "CommandLine.h"
-#include "DailyChallenge.h"
 #include "DataDirLock.h"
-#include "FreeCellDealer.h"
-#include "SolveCommand.h"
+#include "GameFiles.h"
 #include "TableHint.h"
 #include "TableKeyboard.h"
 
@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -62,9 +61,6 @@ void keepFromStartingASessionBus() {
 }
 
 int runHeadless(AppDelegate& app, const desktop::Options& o) {
-    // Never let SDL pick a real display or sound card for a headless run.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Stopped from outside, the run still ends through the exit save.
     struct sigaction stop {};
     stop.sa_handler = onStopSignal;
@@ -92,30 +88,17 @@ int runHeadless(AppDelegate& app, const desktop::Options& o) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int freecell_play_game(const desktop::Options* options) {
     keepFromStartingASessionBus();
-    const desktop::ParsedCommandLine parsed =
-        desktop::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) return usageError(parsed.error);
-    const desktop::Options& o = parsed.options;
+    const desktop::Options& o = *options;
+    if (o.headless) {
+        // Never a real display or sound card for a headless run. Hints, not the environment: setenv
+        // beside a thread that reads the environment (fontconfig's) can crash it.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
     const char* logEnv = std::getenv("FREECELL_LOG");
     if (o.verbose || (logEnv && std::string(logEnv) == "1")) eng::Log::setEcho(true);
-    switch (o.action) {
-    case desktop::Options::Action::Help:
-        std::fputs(desktop::kUsage, stdout);
-        return 0;
-    case desktop::Options::Action::PrintDeal:
-        std::fputs(formatDealAsText(dealColumns(o.dealNumber)).c_str(), stdout);
-        return 0;
-    case desktop::Options::Action::Solve:
-        return runSolveCommand(o.solveFirst, o.solveLast, o.solveRange);
-    case desktop::Options::Action::PrintDaily:
-        for (int code : DailyChallenge::dailyCodesFor(o.year, o.month, o.day))
-            std::printf("%d\n", code);
-        return 0;
-    case desktop::Options::Action::Play:
-        break;
-    }
 #ifdef __GLIBC__
     // The few threads (fonts, sound, resampling) share the one heap: an arena each would keep its
     // freed memory resident for the whole game.
@@ -139,7 +122,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // No other copy writes here now: what is left of interrupted saves can go.
-    if (lock.state() == desktop::DataDirLock::State::Held) eng::FileUtils::removeStaleTempFiles(dataDir);
+    if (lock.state() == desktop::DataDirLock::State::Held)
+        eng::FileUtils::removeStaleTempFiles(dataDir, isGameFileName);
     // The game itself stays silent about a failed save; the player at a terminal hears of it.
     files->setWriteFailureHandler([](const std::string& path, const std::string& reason) {
         std::fprintf(stderr, "freecell: cannot save %s: %s\n", path.c_str(), reason.c_str());

@@ -35,6 +35,7 @@ RANKS = [
     ["fc_screens"],
     ["fc_table"],
     ["fc_app", "freecell_desktop"],
+    ["freecell_game"],
     ["freecell"],
 ]
 # Plain C++: no engine and no host at all, not even through another library.

@@ -20,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 app_id=net.freecellgame.FreeCell
-for f in usr/bin/freecell usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
+for f in usr/bin/freecell usr/lib/freecell/libfreecell-game.so usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
          usr/share/freecell/assets/freecell/sprite.qoi; do
   [ -e "$work/root/$f" ] || { echo "missing in the package: $f"; exit 1; }
 done
@@ -37,13 +37,19 @@ dpkg-deb -f "$deb" Depends | grep -q "libsdl2-image-2.0-0" || {
 
 # The unpacked program finds the unpacked assets, not the source tree's.
 exe="$work/root/usr/bin/freecell"
+game="$work/root/usr/lib/freecell/libfreecell-game.so"
 # Loaded when sound or a picture decoder is wanted, not at start-up: the loader would map them and
 # their codecs before main.
 for lib in libSDL2_mixer libSDL2_image; do
-  if readelf -d "$exe" | grep -q "NEEDED.*$lib"; then
-    echo "the program links $lib at start-up"; exit 1
+  if readelf -d "$exe" "$game" | grep -q "NEEDED.*$lib"; then
+    echo "the program or its game links $lib at start-up"; exit 1
   fi
 done
+# The program prints deals and solutions on the C library alone; the game, loaded to play, has SDL.
+others=$(readelf -d "$exe" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p' | grep -v -e '^libc\.so\.6$' -e '^ld-linux' || true)
+[ -z "$others" ] || { echo "the program links more than the C library:" $others; exit 1; }
+readelf -d "$game" | grep -q "NEEDED.*libSDL2-2.0" || { echo "the game library does not link SDL"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0" || { echo "package does not depend on SDL"; exit 1; }
 "$exe" --print-deal 1 > "$work/deal.txt"
 [ "$(wc -l < "$work/deal.txt")" -eq 8 ] || { echo "--print-deal 1 gave:"; cat "$work/deal.txt"; exit 1; }
 grep -q "^JD KD 2S 4C 3S 6D 6S$" "$work/deal.txt" || { echo "unexpected deal 1"; cat "$work/deal.txt"; exit 1; }

@@ -243,7 +243,8 @@ Audio::~Audio() = default;
 
 bool Audio::open() {
     if (impl_->deviceOpen) return true;
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    // The hint a headless run sets, else the environment.
+    const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     // The dummy and disk drivers are for machines without sound; the disk one would even write files.
     if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)) {
         impl_->silent = true;

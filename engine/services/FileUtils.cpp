@@ -235,7 +235,8 @@ bool FileUtils::removeFile(const std::string& path) {
     return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
-int FileUtils::removeStaleTempFiles(const std::string& dir) {
+int FileUtils::removeStaleTempFiles(const std::string& dir,
+                                    const std::function<bool(std::string_view)>& ownName) {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr) return 0;
     auto isDigits = [](std::string_view text) {
@@ -252,6 +253,7 @@ int FileUtils::removeStaleTempFiles(const std::string& dir) {
             !isDigits(name.substr(pidDot + 1, lastDot - pidDot - 1)))
             continue;
         if (name.substr(pidDot - 4, 4) != ".tmp") continue;
+        if (ownName && !ownName(name.substr(0, pidDot - 4))) continue;
         std::string path = joinPath(dir, std::string(name));
         if (isRegularFile(path) && ::unlink(path.c_str()) == 0) ++removed;
     }

@@ -72,8 +72,10 @@ class FileUtils {
     void setWriteFailureHandler(WriteFailureHandler handler) { writeFailed_ = std::move(handler); }
 
     // Removes the temporary files that writes interrupted by a crash left in a directory (names
-    // "<name>.tmp.<pid>.<n>"); only safe while no other process writes there. Returns how many.
-    static int removeStaleTempFiles(const std::string& dir);
+    // "<name>.tmp.<pid>.<n>"), of the files named `<name>` that `ownName` accepts (any, when it is
+    // empty); only safe while no other process writes there. Returns how many.
+    static int removeStaleTempFiles(const std::string& dir,
+                                    const std::function<bool(std::string_view name)>& ownName = {});
 
     // Creates a directory and its missing parents; true when it exists afterwards.
     static bool createDirectories(const std::string& dir);

@@ -19,8 +19,11 @@
 #include "Settings.h"
 #include "View.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -48,10 +51,14 @@ void walk(Node* node, const std::function<bool(Node*)>& visit) {
 TestDriver::TestDriver() : TestDriver(Options{}) {}
 
 TestDriver::TestDriver(const Options& options) : options_(options) {
-    // Never a real window or sound card, whatever the machine has.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     shutdownEngine(); // whatever an earlier test left behind
+    // Never a real window or sound card, whatever the machine has. Hints, not the environment: an
+    // earlier test's font thread may be reading it. Set once: a hint replaced is freed under readers.
+    for (const char* hint : {SDL_HINT_VIDEODRIVER, SDL_HINT_AUDIODRIVER}) {
+        const char* now = SDL_GetHint(hint);
+        if (now == nullptr || std::strcmp(now, "dummy") != 0)
+            SDL_SetHintWithPriority(hint, "dummy", SDL_HINT_OVERRIDE);
+    }
 
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {

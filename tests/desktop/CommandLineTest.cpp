@@ -104,6 +104,22 @@ TEST(CommandLine, RefusedLinesSayWhy) {
         {{"--frames", "0"}, "--frames"},
         {{"--frames"}, "needs a value"},
         {{"--bogus"}, "unknown option --bogus"},
+        // Whatever comes after a printing option or --help is read and checked too.
+        {{"--print-deal", "5", "--frames", "abc"}, "--frames needs a number"},
+        {{"--print-deal", "-3", "--bogus"}, "unknown option --bogus"},
+        {{"--solve", "1..3", "--size", "1x1"}, "--size needs WxH"},
+        {{"--print-daily", "2024-06-15", "--data-dir"}, "--data-dir needs a value"},
+        {{"--help", "--bogus"}, "unknown option --bogus"},
+        {{"-h", "--print-deal", "x"}, "--print-deal needs a game number"},
+        {{"--print-deal", "5", "--solve", "5"}, "--print-deal and --solve do not go together"},
+        {{"--solve", "5", "--solve", "6"}, "--solve and --solve do not go together"},
+        {{"--print-daily", "2024-06-15", "--print-deal", "1"}, "do not go together"},
+        // Options of play would be ignored by a printing mode.
+        {{"--print-deal", "5", "--frames", "30"}, "--frames is for playing, not for --print-deal"},
+        {{"--headless", "--solve", "5"}, "--headless is for playing, not for --solve"},
+        {{"--print-daily", "2024-06-15", "--data-dir", "/tmp/x"}, "--data-dir is for playing"},
+        {{"--lang", "zh", "--print-deal", "1"}, "--lang is for playing"},
+        {{"--print-deal", "1", "--show-redraws"}, "--show-redraws is for playing"},
     };
     for (const Case& c : cases) {
         const desktop::ParsedCommandLine parsed = desktop::parseCommandLine(c.args);
@@ -125,12 +141,23 @@ TEST(CommandLine, GoodLinesGiveTheirOptions) {
     EXPECT_EQ(p.options.width, 1080);
     EXPECT_EQ(p.options.height, 1920);
 
-    p = desktop::parseCommandLine({"--print-deal", "-3", "--bogus"});
-    ASSERT_EQ(p.error, "") << "acts at once, as before";
+    p = desktop::parseCommandLine({"--print-deal", "-3"});
+    ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.action, Options::Action::PrintDeal);
     EXPECT_EQ(p.options.dealNumber, -3);
+    p = desktop::parseCommandLine({"--verbose", "--print-deal", "7", "--verbose"});
+    ASSERT_EQ(p.error, "") << "the log may be asked for with any mode";
+    EXPECT_EQ(p.options.dealNumber, 7);
 
-    p = desktop::parseCommandLine({"--solve", "-2..999997", "--bogus"});
+    // Help, for any line that reads well.
+    for (const std::vector<std::string>& line : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--print-deal", "5", "--help"}, {"--headless", "--frames", "3", "-h"}}) {
+        p = desktop::parseCommandLine(line);
+        EXPECT_EQ(p.error, "") << line.back();
+        EXPECT_EQ(p.options.action, Options::Action::Help) << line.back();
+    }
+
+    p = desktop::parseCommandLine({"--solve", "-2..999997"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.action, Options::Action::Solve);
     EXPECT_EQ(p.options.solveFirst, -2);

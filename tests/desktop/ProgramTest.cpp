@@ -194,6 +194,93 @@ TEST_F(ProgramTest, RefusesBadOptionsWithAClearMessage) {
     EXPECT_EQ(std::count(leap.out.begin(), leap.out.end(), '\n'), 2) << leap.out;
 }
 
+TEST_F(ProgramTest, CommandLinesSayWhatTheyDid) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string outStart; // what stdout begins with ("" for nothing at all)
+        std::string errHas;   // what stderr says ("" for nothing at all)
+    };
+    const std::string usage = "Usage: freecell [options]\n";
+    const std::string deal1 = "JD KD 2S 4C 3S 6D 6S\n";
+    const Case cases[] = {
+        {{"--print-deal", "1"}, 0, deal1, ""},
+        {{"--verbose", "--print-deal", "1"}, 0, deal1, ""},
+        {{"--print-deal", "5", "--frames", "abc"}, 2, "", "--frames needs a number"},
+        {{"--print-deal", "5", "--frames", "30"}, 2, "", "--frames is for playing, not for --print-deal"},
+        {{"--print-deal", "1", "--bogus"}, 2, "", "unknown option --bogus"},
+        {{"--print-deal", "1", "--solve", "1"}, 2, "", "--print-deal and --solve do not go together"},
+        {{"--solve", "11982"}, 1, "unsolvable\n", ""},
+        {{"--solve", "11982", "--headless"}, 2, "", "--headless is for playing, not for --solve"},
+        {{"--solve", "1..2", "--size", "1x1"}, 2, "", "--size needs WxH"},
+        {{"--print-daily", "2024-06-15", "--data-dir", "x"}, 2, "", "--data-dir is for playing"},
+        {{"--print-daily", "2024-06-15", "--lang"}, 2, "", "--lang needs a value"},
+        {{"--help"}, 0, usage, ""},
+        {{"--print-deal", "1", "--help"}, 0, usage, ""},
+        {{"--help", "--bogus"}, 2, "", "unknown option --bogus"},
+        {{"--help", "--frames", "abc"}, 2, "", "--frames needs a number"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args)
+            line += a + " ";
+        Result r = Program(c.args).wait();
+        EXPECT_TRUE(r.exitedWith(c.status)) << line << "status " << r.status << "\n" << r.err;
+        if (c.outStart.empty())
+            EXPECT_EQ(r.out, "") << line;
+        else
+            EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart) << line;
+        if (c.errHas.empty())
+            EXPECT_EQ(r.err, "") << line;
+        else
+            EXPECT_NE(r.err.find("freecell: " + c.errHas), std::string::npos) << line << r.err;
+    }
+}
+
+TEST_F(ProgramTest, OutputThatCannotBeWrittenIsAnError) {
+    const std::vector<std::vector<std::string>> lines = {{"--print-deal", "1"},
+                                                         {"--solve", "1"},
+                                                         {"--solve", "1..10"},
+                                                         {"--print-daily", "2024-06-15"},
+                                                         {"--help"}};
+    const auto toFullDisk = [] {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0 || ::dup2(full, 1) < 0) ::_exit(126);
+    };
+    for (const auto& line : lines) {
+        Result r = Program(line, {}, {}, toFullDisk).wait();
+        EXPECT_TRUE(r.exitedWith(4)) << line[0] << " status " << r.status;
+        EXPECT_NE(r.err.find(std::string("freecell: cannot write the output: ") + std::strerror(ENOSPC)),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+TEST_F(ProgramTest, AClosedPipeStopsASolveAtOnce) {
+    // The reader has gone before the first line: with SIGPIPE ignored every write fails with EPIPE,
+    // and the run must stop there rather than solve a million deals into nowhere.
+    for (const bool ignored : {true, false}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as usual");
+        const auto toClosedPipe = [ignored] {
+            int ends[2];
+            if (::pipe(ends) != 0 || ::dup2(ends[1], 1) < 0) ::_exit(126);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            if (ignored) ::signal(SIGPIPE, SIG_IGN);
+        };
+        Result r = Program({"--solve", "1..1000000"}, {}, {}, toClosedPipe).wait(120s);
+        ASSERT_TRUE(r.finished) << "still solving";
+        if (ignored) {
+            EXPECT_TRUE(r.exitedWith(4)) << r.status;
+            EXPECT_NE(r.err.find(std::string("freecell: cannot write the output: ") + std::strerror(EPIPE)),
+                      std::string::npos)
+                << r.err;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGPIPE) << r.status;
+        }
+    }
+}
+
 TEST_F(ProgramTest, NoDisplayIsSaidAndEndsTheRun) {
     // With no display SDL would settle for a driver that draws where nobody sees.
     const std::vector<std::vector<std::string>> environments = {
@@ -230,6 +317,44 @@ TEST_F(ProgramTest, StartsPastHostileFilesInPlaceOfItsOwn) {
         EXPECT_GT(fs::file_size(data.file("save.adv")), 100u) << kind;
         ++kind;
     }
+}
+
+TEST_F(ProgramTest, CommandLineModesMapNoneOfTheGamesWindowSoundOrFontLibraries) {
+    // The loader names each library it maps: printing maps none of the game's, playing maps them all.
+    const std::vector<std::string> loads = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                            "LD_DEBUG=libs"};
+    const std::vector<std::vector<std::string>> lines = {{"--print-deal", "1"},
+                                                         {"--solve", "1"},
+                                                         {"--solve", "1..3"},
+                                                         {"--print-daily", "2024-06-15"},
+                                                         {"--help"}};
+    for (const auto& line : lines) {
+        Result r = Program(line, {}, loads).wait();
+        EXPECT_TRUE(r.exitedWith(0)) << line[0];
+        EXPECT_FALSE(r.out.empty()) << line[0];
+        ASSERT_NE(r.err.find("libc.so"), std::string::npos) << "the loader said nothing: " << r.err;
+        for (const char* library : {"libSDL2", "libfontconfig", "libfreetype", "libfreecell-game"})
+            EXPECT_EQ(r.err.find(library), std::string::npos) << line[0] << " maps " << library;
+    }
+    Result play = Program(headless(10), {}, loads).wait();
+    EXPECT_TRUE(play.exitedWith(0));
+    for (const char* library : {"libSDL2-2.0", "libSDL2_ttf", "libfontconfig", "libfreecell-game"})
+        EXPECT_NE(play.err.find(library), std::string::npos) << "playing did not map " << library;
+}
+
+TEST_F(ProgramTest, HeadlessRunNeverChangesItsEnvironment) {
+    // The fonts are looked up on a thread from the start, and fontconfig reads the environment: a
+    // setenv then (for SDL's drivers) could free what it reads. The watch sees every change.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    Result r = Program(headless(30), {},
+                       {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" ENVIRONMENT_WATCH,
+                        // The watch comes before the sanitizer's runtime in the list of libraries.
+                        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"})
+                   .wait();
+    EXPECT_TRUE(r.exitedWith(0)) << r.err;
+    EXPECT_NE(r.err.find("environment-watch: loaded"), std::string::npos) << r.err;
+    for (const char* change : {"setenv", "putenv", "unsetenv", "clearenv"})
+        EXPECT_EQ(r.err.find(std::string("environment-watch: ") + change), std::string::npos) << r.err;
 }
 
 TEST_F(ProgramTest, SecondCopyOnTheSameDataIsTurnedAway) {
@@ -519,15 +644,24 @@ TEST_F(ProgramTest, RelativeFoldersAreNamedFromWhereTheGameStarts) {
 }
 
 TEST_F(ProgramTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
-    const std::vector<std::string> stale = {"save.adv.tmp.4242.1", "record.adv.tmp.77.3",
-                                            "settings.kv.tmp.1.9"};
+    const std::vector<std::string> stale = {
+        "save.adv.tmp.4242.1", "record.adv.tmp.77.3", "settings.kv.tmp.1.9",
+        "daily.adv.tmp.5.6",   "record3.adv.tmp.7.8", "record-1.adv.tmp.2.2",
+        "strings_en.tmp.12.1", "strings.tmp.12.2",    "freecell_sprite.qoi.sheets.tmp.9.1",
+        "booking.adv.tmp.3.3", "freecell.lock.tmp.8.1"};
+    // Named like temporaries, but of files that are not the game's: someone else's to keep.
+    const std::vector<std::string> foreign = {
+        "notes.txt",           "notes.txt.tmp.1.2",    "record.txt.tmp.3.4",
+        "recordx.adv.tmp.5.6", "save.adv.bak.tmp.7.8", "sheets.tmp.1.1"};
     for (const auto& name : stale)
         TempDir::writeFile(data.file(name), "cut short");
-    TempDir::writeFile(data.file("notes.txt"), "mine");
+    for (const auto& name : foreign)
+        TempDir::writeFile(data.file(name), "mine");
     ASSERT_TRUE(Program(headless(10)).wait().exitedWith(0));
     for (const auto& name : stale)
         EXPECT_FALSE(fs::exists(data.file(name))) << name;
-    EXPECT_EQ(TempDir::readFile(data.file("notes.txt")), "mine");
+    for (const auto& name : foreign)
+        EXPECT_EQ(TempDir::readFile(data.file(name)), "mine") << name;
 }
 
 TEST_F(ProgramTest, FailedSaveIsToldOnStderrAndTheGameGoesOn) {

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <filesystem>
 
+extern char** environ;
+
 namespace {
 
 // A small app that starts up the way the game does: a window only when there is no view yet.
@@ -88,8 +90,8 @@ TEST(TestDriver, StartsWithoutAWindowAndDeliversTouchesAtDesignCoordinates) {
     EXPECT_FALSE(app.madeWindow);
     ASSERT_TRUE(driver.view()->isHeadless());
     EXPECT_EQ(eng::Director::getInstance()->getVisibleSize(), eng::Size(640, 1136));
-    EXPECT_EQ(std::getenv("SDL_VIDEODRIVER"), std::string("dummy"));
-    EXPECT_EQ(std::getenv("SDL_AUDIODRIVER"), std::string("dummy"));
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_VIDEODRIVER), "dummy");
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIODRIVER), "dummy");
     driver.step();
 
     driver.tap(100, 200);
@@ -114,6 +116,25 @@ TEST(TestDriver, StartsWithoutAWindowAndDeliversTouchesAtDesignCoordinates) {
     driver.keyRelease(eng::KeyCode::Back);
     ASSERT_EQ(app.keys.size(), 1u);
     EXPECT_EQ(app.keys[0], eng::KeyCode::Back);
+}
+
+// The font thread of an earlier run may be reading the environment: the driver picks SDL's dummy
+// devices by hints and changes no entry of it (a setenv would replace one under the reader).
+TEST(TestDriver, ChoosesTheDummyDevicesWithoutTouchingTheEnvironment) {
+    std::vector<const char*> before;
+    for (char** e = environ; *e != nullptr; ++e)
+        before.push_back(*e);
+    {
+        eng::TestDriver driver(appTestOptions());
+        ProbeApp app;
+        ASSERT_TRUE(driver.launch(app));
+        driver.step(2);
+    }
+    std::vector<const char*> after;
+    for (char** e = environ; *e != nullptr; ++e)
+        after.push_back(*e);
+    EXPECT_EQ(after, before);
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIODRIVER), "dummy");
 }
 
 TEST(TestDriver, LifecycleGoesThroughTheAppAndStepsFollowTheLoop) {
@@ -184,7 +205,7 @@ TEST(TestDriver, EachRunHasItsOwnDataDirLanguageAndSeedAndLeavesNothingBehind) {
 // The window path on SDL's dummy video driver: events pushed into SDL come out as touches in design
 // units (y up), engine keys and lifecycle calls.
 TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
     eng::Director::getInstance()->purge();
     ProbeApp app;

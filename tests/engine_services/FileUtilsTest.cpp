@@ -337,4 +337,19 @@ TEST_F(FileUtilsTest, RemovesOnlyTemporariesOfInterruptedWrites) {
     EXPECT_EQ(eng::FileUtils::removeStaleTempFiles(dir.file("missing")), 0);
 }
 
+TEST_F(FileUtilsTest, RemovesOnlyTemporariesOfTheFilesItIsToldAreItsOwn) {
+    for (const char* name : {"save.adv.tmp.1.2", "notes.txt.tmp.1.2", "save.adv", "save.tmp.3.4"})
+        TempDir::writeFile(dir.file(name), "part");
+    std::vector<std::string> asked;
+    const auto own = [&asked](std::string_view name) {
+        asked.emplace_back(name);
+        return name == "save.adv";
+    };
+    EXPECT_EQ(eng::FileUtils::removeStaleTempFiles(dir.path(), own), 1);
+    EXPECT_EQ(TempDir::list(dir.path()),
+              (std::vector<std::string>{"notes.txt.tmp.1.2", "save.adv", "save.tmp.3.4"}));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"notes.txt", "save", "save.adv"})) << "the name before .tmp";
+}
+
 } // namespace
