@@ -4,7 +4,6 @@
 
 #include "BottomMenu.h"
 #include "Global.h"
-#include "InputLayer.h"
 #include "TextLayer.h"
 #include "Toast.h"
 #include "Utility.h"
@@ -71,10 +70,8 @@ void HelloWorld::gameBottomMenuCB(const std::string& text) {
     } else if (text == global->getString("Common_NewReplay")) {
         reset();
     } else if (text == global->getString("Common_NewSelect")) {
-        // The entry sets curGameCode and deals it itself when the player confirms.
-        InputLayer* entry = new InputLayer();
-        addChild(entry, InputLayer::kZOrder);
-        entry->release();
+        // The entry sets curGameCode and deals it when the player confirms.
+        if (screens.numberEntry) screens.numberEntry();
     }
 }
 

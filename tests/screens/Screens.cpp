@@ -19,11 +19,12 @@ TextLayer* openTextPanel(fctest::AppRun& app, const std::string& content, const 
 }
 
 InputLayer* openNumberEntry(fctest::AppRun& app) {
-    auto* entry = new InputLayer();
-    app.table()->addChild(entry, InputLayer::kZOrder);
-    entry->release();
+    // As the game sheet opens it: through the opener the app gave the table.
+    app.table()->screens.numberEntry();
     app.step();
-    return entry;
+    for (eng::Node* child : app.table()->getChildren())
+        if (auto* entry = dynamic_cast<InputLayer*>(child)) return entry;
+    return nullptr;
 }
 
 } // namespace screens
