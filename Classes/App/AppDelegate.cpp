@@ -3,8 +3,8 @@
 
 #include "Global.h"
 #include "IntroScene.h"
+#include "Navigation.h"
 #include "NimboRate.h"
-#include "RecordLayer.h"
 #include "Utility.h"
 #include "WindowTitle.h"
 
@@ -82,11 +82,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The felt goes on past the table in a window wider or taller than the design.
     if (eng::SpriteFrame* felt = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("bg.png"))
         view->setBackdrop(felt->getTexture(), felt->getPixelRect(), felt->getOriginalSize());
-    Global::GetInstance()->setRecordOpener([] {
-        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-        if (!scene) return;
-        if (RecordLayer* records = RecordLayer::create()) scene->addChild(records, RecordLayer::kZOrder);
-    });
+    Global::GetInstance()->setRecordOpener(&Navigation::openRecords);
 
     eng::Settings* settings = eng::Settings::getInstance();
     Utility::setSFXVolume(settings->getBoolForKey("UD_SFX", false) ? 0.0f : 1.0f);

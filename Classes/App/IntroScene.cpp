@@ -3,6 +3,7 @@
 
 #include "Global.h"
 #include "HelloWorld.h"
+#include "Navigation.h"
 #include "Toast.h"
 
 #include "Director.h"
@@ -29,8 +30,10 @@ bool IntroScene::init() {
 
 void IntroScene::onEnter() {
     eng::Layer::onEnter();
-    if (eng::Scene* table = HelloWorld::createScene())
+    if (eng::Scene* table = HelloWorld::createScene()) {
+        if (HelloWorld* layer = Navigation::tableIn(table)) Navigation::wire(layer);
         eng::Director::getInstance()->replaceScene(table, 0.3f);
+    }
 }
 
 void IntroScene::exitSch(float) {

@@ -3,7 +3,6 @@
 
 #include "Global.h"
 #include "HelloWorld.h"
-#include "TableLink.h"
 
 #include "Director.h"
 #include "Scheduler.h"
@@ -32,7 +31,7 @@ Shown& shown() {
 }
 
 int tableCode() {
-    return TableLink::current() ? Global::GetInstance()->curGameCode : 0;
+    return HelloWorld::getClassInstance() ? Global::GetInstance()->curGameCode : 0;
 }
 
 // A status set from outside, else what the solver says of the table's position.

@@ -4,7 +4,6 @@
 
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
-#include "Utility.h"
 
 #include "Actions.h"
 #include "Director.h"
@@ -13,7 +12,6 @@
 #include "EventDispatcher.h"
 #include "Label.h"
 #include "LayerColor.h"
-#include "Settings.h"
 
 #include <algorithm>
 
@@ -24,7 +22,6 @@ constexpr eng::Color4B kCaptionColor(0, 120, 255, 255);
 constexpr eng::Color4B kTitleColor(166, 172, 166, 255);
 constexpr float kCaptionSize = 50.0f;
 constexpr float kTitleSize = 30.0f;
-constexpr const char* kSfxKey = "UD_SFX";
 // The keys' frame: the captions' blue, this far inside the row, this thick.
 constexpr float kFrameInset = 6.0f;
 constexpr float kFrameWidth = 5.0f;
@@ -35,11 +32,13 @@ bool contains(const std::string& text, const char* marker) {
 
 // First and second piece of "first<marker>second"; a missing piece reads as empty.
 std::pair<std::string, std::string> splitAt(const std::string& text, const char* marker) {
-    std::vector<std::string> pieces = Utility::splitString(text, marker);
-    std::pair<std::string, std::string> out;
-    if (!pieces.empty()) out.first = pieces[0];
-    if (pieces.size() > 1) out.second = pieces[1];
-    return out;
+    const std::string sep = marker;
+    const size_t first = text.find(sep);
+    if (first == std::string::npos) return {text, {}};
+    const size_t from = first + sep.size();
+    const size_t next = text.find(sep, from);
+    return {text.substr(0, first),
+            text.substr(from, next == std::string::npos ? std::string::npos : next - from)};
 }
 
 void styleCaption(eng::Label* label, const eng::Color4B& color) {
@@ -50,8 +49,8 @@ void styleCaption(eng::Label* label, const eng::Color4B& color) {
 } // namespace
 
 BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string& cancelText,
-                       const std::string& titleText, Callback cb)
-    : callback(std::move(cb)) {
+                       const std::string& titleText, Callback cb, SoundSwitch soundSwitch)
+    : callback(std::move(cb)), sound(std::move(soundSwitch)) {
     init();
     eng::Director* director = eng::Director::getInstance();
     const eng::Size win = director->getVisibleSize();
@@ -92,7 +91,7 @@ BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string&
         MenuItemSpritePro::Callback handler;
         if (contains(text, kCheckboxMarker)) {
             auto [on, off] = splitAt(text, kCheckboxMarker);
-            caption = eng::Settings::getInstance()->getBoolForKey(kSfxKey, false) ? off : on;
+            caption = sound.muted ? off : on;
             handler = [this](eng::Ref* sender) { soundCB(sender); };
         } else if (contains(text, kPressAgainMarker)) {
             caption = splitAt(text, kPressAgainMarker).first;
@@ -222,10 +221,8 @@ void BottomMenu::soundCB(eng::Ref* sender) {
         caption->setString(on);
         muted = false;
     }
-    eng::Settings* settings = eng::Settings::getInstance();
-    settings->setBoolForKey(kSfxKey, muted);
-    settings->flush();
-    Utility::setSFXVolume(muted ? 0.0f : 1.0f);
+    sound.muted = muted;
+    if (sound.switched) sound.switched(muted);
 }
 
 void BottomMenu::exitCB(eng::Ref* sender) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -35,11 +36,21 @@ class BottomMenu : public eng::Layer {
     static constexpr uint8_t kVeilAlpha = 200;
 
     using Callback = std::function<void(std::string)>;
+    // The sound switch's state as the sheet opens (true: off), and whom it tells of each tap (with the
+    // new state).
+    struct SoundSwitch {
+        bool muted = false;
+        std::function<void(bool muted)> switched;
+    };
 
     // Builds the sheet and starts its entrance. The opener adds it with z-order kZOrder and releases it.
-    // cancelText and titleText may be empty (no such row); callback may be empty.
+    // cancelText and titleText may be empty (no such row); callback may be empty. sound serves a row
+    // with the sound switch marker.
     BottomMenu(const std::vector<std::string>& items, const std::string& cancelText,
-               const std::string& titleText, Callback callback);
+               const std::string& titleText, Callback callback, SoundSwitch sound);
+    BottomMenu(const std::vector<std::string>& items, const std::string& cancelText,
+               const std::string& titleText, Callback callback)
+        : BottomMenu(items, cancelText, titleText, std::move(callback), SoundSwitch{}) {}
     ~BottomMenu() override;
 
     // Closes the sheet; a sender's name becomes the report.
@@ -61,6 +72,7 @@ class BottomMenu : public eng::Layer {
     MenuAdvance* getMenu() const { return menu_; }
 
     Callback callback;
+    SoundSwitch sound;
     float centreX = 0;
     float sheetHeight = 20;
     std::string chosenText;

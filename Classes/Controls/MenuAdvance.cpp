@@ -2,8 +2,8 @@
 #include "MenuAdvance.h"
 
 #include "MenuItemSpritePro.h"
-#include "Utility.h"
 
+#include "Audio.h"
 #include "Director.h"
 #include "EventListener.h"
 #include "MenuItem.h"
@@ -194,7 +194,7 @@ void MenuAdvance::setEnabled(bool enabled, bool recolour) {
 }
 
 void MenuAdvance::playClick() const {
-    Utility::playSFX(clickSound.c_str(), false, 0.5f, 1.0f);
+    if (!clickSound.empty()) eng::Audio::getInstance()->playEffect(clickSound, false, 1.0f, 0.0f, 0.5f);
 }
 
 void MenuAdvance::activateAsTap(eng::MenuItem* item) {

@@ -2,7 +2,6 @@
 #include "TextLayer.h"
 #include "ModalListeners.h"
 
-#include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
 #include "ScrollContentLayer.h"
@@ -19,7 +18,9 @@ constexpr eng::Color4B kBackground(215, 245, 220, 255);
 constexpr eng::Color4B kTitleColor(0, 120, 255, 255);
 } // namespace
 
-TextLayer::TextLayer(const std::string& content, const std::string& title) {
+TextLayer::TextLayer(const std::string& content, const std::string& title, const std::string& cancelText,
+                     BannerSwitch banner)
+    : banner_(std::move(banner)) {
     Layer::init();
     eng::Director* director = eng::Director::getInstance();
     const eng::Size win = director->getVisibleSize();
@@ -53,8 +54,7 @@ TextLayer::TextLayer(const std::string& content, const std::string& title) {
     cancel->setScale(1.6f);
     cancel->baseScale = 1.6f;
     cancel->setName("cancel");
-    cancel->setLabel(
-        eng::Label::createWithSystemFont(Global::GetInstance()->getString("Common_Cancel"), kFont, 26));
+    cancel->setLabel(eng::Label::createWithSystemFont(cancelText, kFont, 26));
     MenuAdvance* menu = MenuAdvance::createWithItem(cancel);
     menu->setPosition(win.width * 50 / 100, 140);
     addChild(menu);
@@ -72,11 +72,11 @@ TextLayer::TextLayer(const std::string& content, const std::string& title) {
     scroll_->contentHeight = height + 32;
     addChild(scroll_);
 
-    Global::GetInstance()->showHideBanner(true, false);
+    if (banner_) banner_(true);
 }
 
 TextLayer::~TextLayer() {
-    Global::GetInstance()->showHideBanner(false, false);
+    if (banner_) banner_(false);
 }
 
 bool TextLayer::init() {

@@ -4,6 +4,7 @@
 #include "EventListener.h"
 #include "Layer.h"
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -18,13 +19,17 @@ class TextLayer : public eng::Layer {
     static constexpr float kBottomBand = 180.0f; // below it: the Cancel button
     static constexpr float kMargin = 24.0f;      // left and right of the text
 
+    // Shows (true) or hides (false) the banner: shown while the panel is open.
+    using BannerSwitch = std::function<void(bool show)>;
+
     // Builds the panel. The opener then calls init(), adds it with z-order kZOrder and releases it:
-    //   TextLayer* panel = new TextLayer(body, title);
+    //   TextLayer* panel = new TextLayer(body, title, cancelText, banner);
     //   panel->init();
     //   parent->addChild(panel, TextLayer::kZOrder);
     //   panel->release();
-    // An empty title leaves the title out.
-    TextLayer(const std::string& content, const std::string& title);
+    // An empty title leaves the title out; cancelText captions the button that closes the panel.
+    TextLayer(const std::string& content, const std::string& title, const std::string& cancelText,
+              BannerSwitch banner);
     ~TextLayer() override;
 
     bool init() override;
@@ -36,4 +41,5 @@ class TextLayer : public eng::Layer {
 
   private:
     ScrollContentLayer* scroll_ = nullptr;
+    BannerSwitch banner_;
 };

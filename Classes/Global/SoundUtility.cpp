@@ -2,8 +2,11 @@
 #include "SoundUtility.h"
 
 #include "Audio.h"
+#include "Settings.h"
 
 namespace {
+
+constexpr const char* kSfxKey = "UD_SFX";
 
 bool empty(const char* name) {
     return name == nullptr || name[0] == '\0';
@@ -39,6 +42,17 @@ void SoundUtility::setSFXVolume(float volume) {
 
 float SoundUtility::getSFXVolume() {
     return eng::Audio::getInstance()->getEffectsVolume();
+}
+
+bool SoundUtility::isSFXMuted() {
+    return eng::Settings::getInstance()->getBoolForKey(kSfxKey, false);
+}
+
+void SoundUtility::setSFXMuted(bool muted) {
+    eng::Settings* settings = eng::Settings::getInstance();
+    settings->setBoolForKey(kSfxKey, muted);
+    settings->flush();
+    setSFXVolume(muted ? 0.0f : 1.0f);
 }
 
 void SoundUtility::preLoadBMG(const char* name) {

@@ -13,6 +13,10 @@ class SoundUtility {
     static void stopAllSFX();
     static void setSFXVolume(float volume); // 0.0 to 1.0
     static float getSFXVolume();
+    // The sound switch of the settings: "UD_SFX" in the settings store, true when effects are muted.
+    // Setting it stores and flushes the value and sets the effect volume (0.0 or 1.0) at once.
+    static bool isSFXMuted();
+    static void setSFXMuted(bool muted);
     static void preLoadBMG(const char* name);
     static void playBMG(const char* name, bool loop);
     static bool isBMGPlaying();

@@ -5,7 +5,6 @@
 #include "Global.h"
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
-#include "TableLink.h"
 #include "Toast.h"
 #include "Utility.h"
 
@@ -124,7 +123,10 @@ void InputLayer::confirmCB(eng::Ref*) {
     }
     eng::RefPtr<InputLayer> keep(this); // the deal may rearrange the table we hang on
     global->curGameCode = static_cast<int>(n);
-    if (TableLink* table = TableLink::current()) table->reset();
+    if (deal) {
+        const std::function<void()> dealNow = deal;
+        dealNow();
+    }
     removeFromParentAndCleanup(true);
 }
 

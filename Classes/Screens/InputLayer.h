@@ -5,6 +5,7 @@
 #include "EventListener.h"
 #include "Layer.h"
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -19,8 +20,9 @@ class InputLayer : public eng::Layer, public eng::EditBoxDelegate {
     static constexpr int kHighestCode = 1000000;
     static constexpr float kOpenKeyboardDelay = 0.2f;
 
-    // Builds the dialog. The opener adds it and drops this reference:
+    // Builds the dialog. The opener sets deal, adds it and drops this reference:
     //   InputLayer* entry = new InputLayer();
+    //   entry->deal = ...;
     //   table->addChild(entry, InputLayer::kZOrder);
     //   entry->release();
     InputLayer();
@@ -44,4 +46,6 @@ class InputLayer : public eng::Layer, public eng::EditBoxDelegate {
     static long long readNumber(const std::string& text);
 
     eng::EditBox* editBox = nullptr; // child
+    // Deals the game of Global's current code, which a confirmed entry has just set.
+    std::function<void()> deal;
 };

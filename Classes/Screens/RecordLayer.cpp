@@ -7,7 +7,6 @@
 #include "MenuAdvance.h"
 #include "MenuItemSpritePro.h"
 #include "RecordStore.h"
-#include "TableLink.h"
 #include "Utility.h"
 #include "WinningLayer.h"
 
@@ -223,7 +222,10 @@ void RecordLayer::bottomMenuCB(const std::string& choice) {
     if (choice != global->getString("Common_NewReplay")) return;
     eng::RefPtr<RecordLayer> keep(this);
     global->curGameCode = selectedCode;
-    if (TableLink* table = TableLink::current()) table->reset();
+    if (deal) {
+        const std::function<void()> dealNow = deal;
+        dealNow();
+    }
     backCB(nullptr);
 }
 

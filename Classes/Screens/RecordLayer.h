@@ -5,6 +5,7 @@
 #include "EventListener.h"
 #include "Layer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class RecordLayer : public eng::Layer {
     MenuItemSpritePro* preItem = nullptr;
     MenuItemSpritePro* nextItem = nullptr;
     eng::Node* rowsNode = nullptr;
+    // Deals the game of Global's current code, which a replay has just set.
+    std::function<void()> deal;
 
   protected:
     RecordLayer();

@@ -10,7 +10,6 @@
 #include "PromoteLayer.h"
 #include "SavedGame.h"
 #include "Scoring.h"
-#include "TableLink.h"
 #include "Utility.h"
 
 #include "Actions.h"
@@ -354,13 +353,7 @@ void WinningLayer::historyCB(eng::Ref*) {
 void WinningLayer::overSch() {
     // The table's wipe removes this layer too; it must outlive this call.
     eng::RefPtr<WinningLayer> keep(this);
-    if (TableLink* table = TableLink::current()) {
-        if (nextChosen) {
-            table->reset();
-        } else {
-            table->clearCardAndStatus();
-            table->moveStatus(true);
-        }
-    }
+    const std::function<void()> way = nextChosen ? deal : clearTable;
+    if (way) way();
     removeFromParentAndCleanup(true);
 }

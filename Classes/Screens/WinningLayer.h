@@ -8,6 +8,7 @@
 #include "Layer.h"
 #include "Touch.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class WinningLayer : public eng::Layer {
     static constexpr float kSlideOutSeconds = 0.6f;
 
     // Built with the status bar's score, the play time in whole seconds and the move count; the opener
-    // adds it to the table and releases it.
+    // sets the ways back to the table, adds it to the table and releases it.
     WinningLayer(int score, int seconds, int moves);
     ~WinningLayer() override;
 
@@ -59,6 +60,10 @@ class WinningLayer : public eng::Layer {
     bool finished = false;
     bool nextChosen = false;
     bool booked = false; // animOver has run
+    // When the screen has slid out: after the next-game button, deals Global's current code; else
+    // clears the table and shows its status bar.
+    std::function<void()> deal;
+    std::function<void()> clearTable;
 
   private:
     void buildPanel();

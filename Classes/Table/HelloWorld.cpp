@@ -32,12 +32,10 @@ HelloWorld::HelloWorld() {
     eng::NotificationCenter::getInstance()->addObserver(
         this, "Notification_DidEnterBackground", [this](eng::Ref* sender) { onDidEnterBackground(sender); });
     s_instance = this;
-    TableLink::setCurrent(this);
 }
 
 HelloWorld::~HelloWorld() {
     if (s_instance == this) s_instance = nullptr;
-    if (TableLink::current() == this) TableLink::setCurrent(nullptr);
     eng::NotificationCenter::getInstance()->removeObserver(this, "Notification_DidEnterBackground");
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     if (keyListener_) dispatcher->removeEventListener(keyListener_);

@@ -8,7 +8,7 @@
 #include "TableInput.h"
 #include "TableKeyboard.h"
 #include "TableLayout.h"
-#include "TableLink.h"
+#include "TableScreens.h"
 #include "TableState.h"
 #include "TableStatusBar.h"
 #include "WinCelebration.h"
@@ -29,7 +29,7 @@ class Sprite;
 } // namespace eng
 class MenuAdvance;
 
-class HelloWorld : public eng::Layer, public TableLink {
+class HelloWorld : public eng::Layer {
   public:
     // ---- layout constants ----
     static constexpr float kSlotStep = TableLayout::kSlotStep;
@@ -67,7 +67,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     ~HelloWorld() override;
 
     // ---- deal and positions (HelloWorld.cpp) ----
-    void reset() override;
+    void reset();
     void shuffleSch(float dt);
     void dealSch(float dt);
     // A card sprite's name holds the place it is flying to, so it is known before it lands.
@@ -136,8 +136,8 @@ class HelloWorld : public eng::Layer, public TableLink {
 
     // ---- status bar (TableStatusBar), clock and frame step (HelloWorldStatus.cpp) ----
     void refreshStatusMenu() { status.refresh(); }
-    void moveStatus(bool show) override { status.move(show); }
-    void clearCardAndStatus() override;
+    void moveStatus(bool show) { status.move(show); }
+    void clearCardAndStatus();
     void update(float dt) override;
     double secondsUntilUpdate() const override;
     void setScoreText(const std::string& text);
@@ -198,6 +198,8 @@ class HelloWorld : public eng::Layer, public TableLink {
     TableKeyboard keyboard{*this};
     WinCelebration celebration{*this};
     TableHint hint{*this};
+    // What the app opens over the table.
+    TableScreens screens;
 
     eng::RefPtr<eng::Touch>& trackedTouch = input.trackedTouch;
     eng::Vec2& touchStart = input.touchStart;

@@ -4,9 +4,9 @@
 
 #include "BottomMenu.h"
 #include "Global.h"
-#include "InputLayer.h"
 #include "TextLayer.h"
 #include "Toast.h"
+#include "Utility.h"
 
 #include "Director.h"
 
@@ -16,9 +16,10 @@ namespace {
 constexpr const char* kExitKey = "exitSch";
 constexpr float kExitWindow = 3.0f;
 
-void openSheet(HelloWorld* table, const std::vector<std::string>& items, BottomMenu::Callback callback) {
-    auto* sheet =
-        new BottomMenu(items, Global::GetInstance()->getString("Common_Cancel"), "", std::move(callback));
+void openSheet(HelloWorld* table, const std::vector<std::string>& items, BottomMenu::Callback callback,
+               BottomMenu::SoundSwitch sound = BottomMenu::SoundSwitch{}) {
+    auto* sheet = new BottomMenu(items, Global::GetInstance()->getString("Common_Cancel"), "",
+                                 std::move(callback), std::move(sound));
     table->addChild(sheet, BottomMenu::kZOrder);
     sheet->release();
 }
@@ -69,10 +70,8 @@ void HelloWorld::gameBottomMenuCB(const std::string& text) {
     } else if (text == global->getString("Common_NewReplay")) {
         reset();
     } else if (text == global->getString("Common_NewSelect")) {
-        // The entry sets curGameCode and deals it itself when the player confirms.
-        InputLayer* entry = new InputLayer();
-        addChild(entry, InputLayer::kZOrder);
-        entry->release();
+        // The entry sets curGameCode and deals it when the player confirms.
+        if (screens.numberEntry) screens.numberEntry();
     }
 }
 
@@ -85,12 +84,14 @@ void HelloWorld::settingsCB(eng::Ref*) {
                       global->getString("Common_Sound_Off")),
                global->getString("Common_Help"), global->getString("Common_Scoring"),
                global->getString("Common_Record")},
-              [this](const std::string& text) { settingsBottomMenuCB(text); });
+              [this](const std::string& text) { settingsBottomMenuCB(text); },
+              {Utility::isSFXMuted(), &Utility::setSFXMuted});
 }
 
 namespace {
 void openTextPanel(HelloWorld* table, const std::string& body, const std::string& title) {
-    TextLayer* panel = new TextLayer(body, title);
+    TextLayer* panel = new TextLayer(body, title, Global::GetInstance()->getString("Common_Cancel"),
+                                     [](bool show) { Global::GetInstance()->showHideBanner(show, false); });
     panel->init();
     table->addChild(panel, TextLayer::kZOrder);
     panel->release();

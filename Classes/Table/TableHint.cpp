@@ -4,8 +4,6 @@
 #include "BottomMenu.h"
 #include "Global.h"
 #include "HelloWorld.h"
-#include "PromoteLayer.h"
-#include "RecordLayer.h"
 #include "Toast.h"
 
 #include "Actions.h"
@@ -59,7 +57,7 @@ bool TableHint::covered() const {
         if (child->getLocalZOrder() >= BottomMenu::kZOrder && !child->getChildren().empty()) return true;
     if (eng::Scene* scene = table_.getScene())
         for (eng::Node* child : scene->getChildren())
-            if (dynamic_cast<RecordLayer*>(child) || dynamic_cast<PromoteLayer*>(child)) return true;
+            if (table_.screens.covers(child)) return true;
     return false;
 }
 

@@ -5,8 +5,6 @@
 #include "BottomMenu.h"
 #include "Global.h"
 #include "HelloWorld.h"
-#include "PromoteLayer.h"
-#include "RecordLayer.h"
 #include "Toast.h"
 
 #include "Actions.h"
@@ -133,7 +131,7 @@ bool TableKeyboard::covered() const {
         if (child != pressWatch_ && child->getLocalZOrder() >= BottomMenu::kZOrder) return true;
     if (eng::Scene* scene = table_.getScene())
         for (eng::Node* child : scene->getChildren())
-            if (dynamic_cast<RecordLayer*>(child) || dynamic_cast<PromoteLayer*>(child)) return true;
+            if (table_.screens.covers(child)) return true;
     return false;
 }
 

@@ -7,7 +7,6 @@
 #include "CardCodes.h"
 #include "Global.h"
 #include "Utility.h"
-#include "WinningLayer.h"
 
 #include "Actions.h"
 #include "Easing.h"
@@ -208,9 +207,8 @@ void WinCelebration::tap() {
     table_.effectLayer->removeChild(text, true);
     winLayerShown = true;
     winPhaseFlag = false;
-    auto* layer = new WinningLayer(table_.session.score(), table_.session.seconds(), table_.session.moves());
-    table_.addChild(layer, WinningLayer::kZOrder, WinningLayer::kTag);
-    layer->release();
+    if (table_.screens.winScreen)
+        table_.screens.winScreen(table_.session.score(), table_.session.seconds(), table_.session.moves());
 }
 
 void WinCelebration::clear() {

@@ -25,8 +25,10 @@ class BottomMenuTest : public Stage {
     // Opens a sheet the way the screens do: construct, add at 101, drop the constructor's reference.
     BottomMenu* open(const std::vector<std::string>& items, const std::string& cancel = "Cancel",
                      const std::string& title = "") {
-        auto* sheet = new BottomMenu(items, cancel, title,
-                                     [this](const std::string& text) { reports.push_back(text); });
+        // The sound switch as the settings sheet wires it.
+        auto* sheet =
+            new BottomMenu(items, cancel, title, [this](const std::string& text) { reports.push_back(text); },
+                           {Utility::isSFXMuted(), &Utility::setSFXMuted});
         table->addChild(sheet, BottomMenu::kZOrder);
         sheet->release();
         return sheet;

@@ -1,13 +1,16 @@
 // Helpers shared by the screen tests.
 #include "Screens.h"
 
+#include "Global.h"
 #include "InputLayer.h"
 #include "TextLayer.h"
 
 namespace screens {
 
 TextLayer* openTextPanel(fctest::AppRun& app, const std::string& content, const std::string& title) {
-    auto* panel = new TextLayer(content, title);
+    // As the table opens it: the game's Cancel and banner.
+    auto* panel = new TextLayer(content, title, Global::GetInstance()->getString("Common_Cancel"),
+                                [](bool show) { Global::GetInstance()->showHideBanner(show, false); });
     panel->init();
     app.table()->addChild(panel, TextLayer::kZOrder);
     panel->release();
@@ -16,11 +19,12 @@ TextLayer* openTextPanel(fctest::AppRun& app, const std::string& content, const 
 }
 
 InputLayer* openNumberEntry(fctest::AppRun& app) {
-    auto* entry = new InputLayer();
-    app.table()->addChild(entry, InputLayer::kZOrder);
-    entry->release();
+    // As the game sheet opens it: through the opener the app gave the table.
+    app.table()->screens.numberEntry();
     app.step();
-    return entry;
+    for (eng::Node* child : app.table()->getChildren())
+        if (auto* entry = dynamic_cast<InputLayer*>(child)) return entry;
+    return nullptr;
 }
 
 } // namespace screens
