@@ -645,9 +645,9 @@ TEST_F(ProgramTest, RelativeFoldersAreNamedFromWhereTheGameStarts) {
 
 TEST_F(ProgramTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
     const std::vector<std::string> stale = {
-        "save.adv.tmp.4242.1", "record.adv.tmp.77.3", "settings.kv.tmp.1.9",
-        "daily.adv.tmp.5.6",   "record3.adv.tmp.7.8", "record-1.adv.tmp.2.2",
-        "strings_en.tmp.12.1", "strings.tmp.12.2",    "freecell_sprite.qoi.sheets.tmp.9.1",
+        "save.adv.tmp.4242.1", "record.adv.tmp.77.3",  "settings.kv.tmp.1.9",
+        "daily.adv.tmp.5.6",   "record3.adv.tmp.7.8",  "record-1.adv.tmp.2.2",
+        "strings_en.tmp.12.1", "strings.tmp.12.2",     "freecell_sprite.qoi.sheets.tmp.9.1",
         "booking.adv.tmp.3.3", "freecell.lock.tmp.8.1"};
     // Named like temporaries, but of files that are not the game's: someone else's to keep.
     const std::vector<std::string> foreign = {
