@@ -50,7 +50,7 @@ const char* const kUsage =
     "A headless run ends the way closing the window does: the game is saved first, also when it is\n"
     "stopped by SIGINT or SIGTERM. Only one copy of the game can use a data directory at a time.\n"
     "The assets are looked for in ../share/freecell/assets beside the program, then in the source tree\n"
-    "it was built from.\n";
+    "it was built from; the game itself, loaded to play, in ../lib/freecell/, then beside the program.\n";
 
 namespace {
 

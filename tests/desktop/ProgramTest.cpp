@@ -41,13 +41,14 @@ struct Result {
     bool exitedWith(int code) const { return finished && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
-// One run of the program. The environment is the test's own with SDL kept off real devices, less
-// the names in `unset`; `inChild` runs in the child just before exec.
+// One run of the program (or of a copy of it at `program`). The environment is the test's own with
+// SDL kept off real devices, less the names in `unset`; `inChild` runs in the child just before exec.
 class Program {
   public:
     explicit Program(std::vector<std::string> args, const std::vector<std::string>& unset = {},
                      std::vector<std::string> set = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
-                     const std::function<void()>& inChild = {}) {
+                     const std::function<void()>& inChild = {},
+                     const std::string& program = FREECELL_PROGRAM) {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             std::string entry = *e;
@@ -60,7 +61,7 @@ class Program {
             if (!drop) env.push_back(entry);
         }
         env.insert(env.end(), set.begin(), set.end());
-        args.insert(args.begin(), FREECELL_PROGRAM);
+        args.insert(args.begin(), program);
         std::vector<char*> argv, envp;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -342,9 +343,28 @@ TEST_F(ProgramTest, CommandLineModesMapNoneOfTheGamesWindowSoundOrFontLibraries)
         EXPECT_NE(play.err.find(library), std::string::npos) << "playing did not map " << library;
 }
 
-TEST_F(ProgramTest, HeadlessRunNeverChangesItsEnvironment) {
+TEST_F(ProgramTest, PrintingNeedsNothingButTheProgramAndPlayingSaysWhatIsMissing) {
+    const std::string alone = data.file("bin/freecell");
+    fs::create_directories(data.file("bin"));
+    fs::copy_file(FREECELL_PROGRAM, alone);
+    Result deal = Program({"--print-deal", "1"}, {}, {}, {}, alone).wait();
+    EXPECT_TRUE(deal.exitedWith(0)) << deal.err;
+    EXPECT_EQ(std::count(deal.out.begin(), deal.out.end(), '\n'), 8) << deal.out;
+    Result solve = Program({"--solve", "1"}, {}, {}, {}, alone).wait();
+    EXPECT_TRUE(solve.exitedWith(0)) << solve.err;
+    Result play = Program({"--headless", "--data-dir", data.file("d"), "--frames", "5"}, {},
+                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {}, alone)
+                      .wait();
+    EXPECT_TRUE(play.exitedWith(1));
+    EXPECT_NE(play.err.find("freecell: cannot find the game library (looked for " + data.file("bin/")),
+              std::string::npos)
+        << play.err;
+}
+
+TEST_F(ProgramTest, HeadlessRunChangesNoEnvironmentOnceAThreadRuns) {
     // The fonts are looked up on a thread from the start, and fontconfig reads the environment: a
-    // setenv then (for SDL's drivers) could free what it reads. The watch sees every change.
+    // setenv then (for SDL's drivers) could free what it reads. The watch sees every change and how
+    // many threads there were.
     const char* asan = std::getenv("ASAN_OPTIONS");
     Result r = Program(headless(30), {},
                        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" ENVIRONMENT_WATCH,
@@ -353,8 +373,12 @@ TEST_F(ProgramTest, HeadlessRunNeverChangesItsEnvironment) {
                    .wait();
     EXPECT_TRUE(r.exitedWith(0)) << r.err;
     EXPECT_NE(r.err.find("environment-watch: loaded"), std::string::npos) << r.err;
-    for (const char* change : {"setenv", "putenv", "unsetenv", "clearenv"})
-        EXPECT_EQ(r.err.find(std::string("environment-watch: ") + change), std::string::npos) << r.err;
+    const std::string prefix = "environment-watch: ";
+    for (size_t at = r.err.find(prefix); at != std::string::npos; at = r.err.find(prefix, at + 1)) {
+        const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+        if (line.rfind(prefix + "loaded", 0) == 0) continue;
+        EXPECT_NE(line.find(" with 1 threads"), std::string::npos) << line;
+    }
 }
 
 TEST_F(ProgramTest, SecondCopyOnTheSameDataIsTurnedAway) {
