@@ -13,9 +13,26 @@
 #include <cstdlib>
 
 namespace {
-// Any non-null pointer marks a card put onto a foundation until its flight ends.
-char g_foundationMarker;
+eng::Vec2 toVec(const LayoutPoint& point) {
+    return {point.x, point.y};
+}
 } // namespace
+
+void CardView::add(eng::Sprite* card) {
+    const int code = card->getTag();
+    if (code >= 0 && static_cast<size_t>(code) < kCodes) {
+        byCode_[static_cast<size_t>(code)] = card;
+        homing_[static_cast<size_t>(code)] = false;
+    }
+    table_.cardLayer->addChild(card);
+}
+
+void CardView::clear() {
+    for (auto& card : byCode_)
+        card.reset();
+    homing_.fill(false);
+    if (table_.cardLayer) table_.cardLayer->removeAllChildrenWithCleanup(true);
+}
 
 void CardView::dealColumns() {
     for (int c = 0; c < 8; ++c) {
@@ -32,7 +49,7 @@ void CardView::dealColumns() {
                                        eng::EaseAction::sineInOut(eng::MoveTo::create(0.4f, target))});
             flight->setTag(HelloWorld::kFlightActionTag);
             card->runAction(flight);
-            table_.cardLayer->addChild(card);
+            add(card);
         }
     }
 }
@@ -42,19 +59,19 @@ void CardView::layOutCards() {
         for (int code : table_.state.foundations[i])
             if (eng::Sprite* card = createCardSprite(code)) {
                 card->setPosition(table_.foundationSlotPosition(i));
-                table_.cardLayer->addChild(card);
+                add(card);
             }
     for (int j = 0; j < 4; ++j)
         if (table_.state.freeCells[j] >= 0)
             if (eng::Sprite* card = createCardSprite(table_.state.freeCells[j])) {
                 card->setPosition(table_.cellSlotPosition(j));
-                table_.cardLayer->addChild(card);
+                add(card);
             }
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < static_cast<int>(table_.state.columns[c].size()); ++r)
             if (eng::Sprite* card = createCardSprite(table_.state.columns[c][r])) {
                 card->setPosition(table_.laidPosition(c, r));
-                table_.cardLayer->addChild(card);
+                add(card);
             }
 }
 
@@ -73,10 +90,9 @@ eng::Vec2 CardView::getNodeItsTarPos(eng::Node* node) {
 }
 
 eng::Sprite* CardView::findCardSp(int code) const {
-    if (!table_.cardLayer) return nullptr;
-    for (eng::Node* child : table_.cardLayer->getChildren())
-        if (child->getTag() == code) return static_cast<eng::Sprite*>(child);
-    return nullptr;
+    if (code < 0 || static_cast<size_t>(code) >= kCodes) return nullptr;
+    eng::Sprite* card = byCode_[static_cast<size_t>(code)].get();
+    return card && table_.cardLayer && card->getParent() == table_.cardLayer ? card : nullptr;
 }
 
 std::vector<eng::Sprite*> CardView::getAvailEffectSp(const std::string& name, int n) const {
@@ -98,28 +114,6 @@ eng::Sprite* CardView::createCardSprite(int code) {
     return card;
 }
 
-eng::Vec2 CardView::landingPositionFor(const PileRef& to) const {
-    switch (to.kind) {
-    case PileRef::Cell:
-        return table_.cellSlotPosition(to.index);
-    case PileRef::Foundation:
-        return table_.foundationSlotPosition(to.index);
-    case PileRef::Column: {
-        if (to.index < 0 || to.index > 7) break; // refused by the rules anyway
-        const auto& column = table_.state.columns[to.index];
-        if (column.empty())
-            return table_.laidPosition(to.index, 0, table_.selection.front()->getContentSize());
-        eng::Sprite* top = findCardSp(column.back());
-        const eng::Vec2 topPos =
-            top ? getNodeItsTarPos(top) : table_.laidPosition(to.index, static_cast<int>(column.size()) - 1);
-        return topPos - eng::Vec2(0, HelloWorld::kRowStep);
-    }
-    case PileRef::None:
-        break;
-    }
-    return landingPosition;
-}
-
 void CardView::flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack) {
     setNodeItsTarPos(card, to);
     card->stopActionByTag(HelloWorld::kFlightActionTag);
@@ -133,18 +127,45 @@ void CardView::flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack) {
     card->runAction(flight);
 }
 
-void CardView::moveAndFreeSelCards() {
-    for (eng::Sprite* card : table_.selection) {
-        flyCard(card, landingPosition, true);
-        landingPosition.y -= HelloWorld::kRowStep;
+void CardView::lift(const std::vector<int>& codes) {
+    for (int code : codes)
+        if (eng::Sprite* card = findCardSp(code)) {
+            card->runAction(eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.2f)));
+            card->setLocalZOrder(1);
+        }
+}
+
+void CardView::show(const std::vector<CardFlight>& flights) {
+    for (const CardFlight& flight : flights) {
+        eng::Sprite* card = findCardSp(flight.code);
+        if (!card) continue;
+        if (flight.toFoundation) homing_[static_cast<size_t>(flight.code)] = true;
+        if (flight.lift) card->setLocalZOrder(1);
+        const eng::Vec2 to = toVec(flight.to);
+        switch (flight.style) {
+        case CardFlight::Carried:
+            flyCard(card, to, true);
+            break;
+        case CardFlight::Returned:
+            flyCard(card, to, false);
+            break;
+        case CardFlight::Slid: {
+            setNodeItsTarPos(card, to);
+            card->stopActionByTag(HelloWorld::kFlightActionTag);
+            eng::Action* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, to));
+            move->setTag(HelloWorld::kFlightActionTag);
+            card->runAction(move);
+            break;
+        }
+        }
     }
-    table_.selection.clear();
 }
 
 void CardView::zOrderZeroCB(eng::Node* card) {
     card->setLocalZOrder(0);
-    if (!card->getUserData()) return;
-    card->setUserData(nullptr);
+    const int code = card->getTag();
+    if (code < 0 || static_cast<size_t>(code) >= kCodes || !homing_[static_cast<size_t>(code)]) return;
+    homing_[static_cast<size_t>(code)] = false;
 
     Utility::playSFX(table_.session.landOnFoundation().c_str(), false, 0.8f, 1.0f);
     sparkleBurst(card);
@@ -237,60 +258,4 @@ eng::Sprite* CardView::cardUnderPoint(const eng::Vec2& point) const {
         if (!best || child->getPositionY() < best->getPositionY()) best = static_cast<eng::Sprite*>(child);
     }
     return best;
-}
-
-void CardView::squeezeOrSpreadColumn(int columnIndex, int row) {
-    const auto& column = table_.state.columns[columnIndex];
-    const int length = static_cast<int>(column.size());
-    if (length < 2) return;
-    int k = row + 1;
-    while (k < length && !table_.isCardInTableauInSeq(IntPoint(columnIndex, k)))
-        ++k;
-
-    eng::Sprite* first = findCardSp(column[0]);
-    eng::Sprite* second = findCardSp(column[1]);
-    if (!first || !second) return;
-    const float gap = first->getPositionY() - second->getPositionY();
-    float y = first->getPositionY();
-    for (int l = 1; l < length; ++l) {
-        if (gap < 42)
-            y -= HelloWorld::kRowStep;
-        else
-            y -= l <= k ? HelloWorld::kSqueezedRowStep : HelloWorld::kRowStep;
-        eng::Sprite* card = findCardSp(column[l]);
-        if (!card) continue;
-        const eng::Vec2 target(card->getPositionX(), y);
-        setNodeItsTarPos(card, target);
-        card->stopActionByTag(HelloWorld::kFlightActionTag);
-        eng::Action* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, target));
-        move->setTag(HelloWorld::kFlightActionTag);
-        card->runAction(move);
-    }
-}
-
-void CardView::onMove(const PileRef& to, const eng::Vec2& landing) {
-    landingPosition = landing;
-    if (to.kind == PileRef::Foundation) table_.selection.front()->setUserData(&g_foundationMarker);
-}
-
-eng::Vec2 CardView::undoBase(const UndoPlan& plan) const {
-    if (plan.to.kind == PileRef::Column && plan.to.index >= 0 && plan.to.index < 8) {
-        const auto& column = table_.state.columns[plan.to.index];
-        eng::Sprite* top = column.empty() ? nullptr : findCardSp(column.back());
-        return top ? getNodeItsTarPos(top) - eng::Vec2(0, HelloWorld::kRowStep)
-                   : table_.laidPosition(plan.to.index, 0);
-    }
-    if (plan.to.kind == PileRef::Cell && plan.to.index >= 0 && plan.to.index < 4)
-        return table_.cellSlotPosition(plan.to.index);
-    return {};
-}
-
-void CardView::onUndo(const UndoPlan& done, eng::Vec2 base) {
-    for (int code : done.cards) {
-        eng::Sprite* card = findCardSp(code);
-        if (!card) continue;
-        card->setLocalZOrder(1);
-        flyCard(card, base, false);
-        base.y -= HelloWorld::kRowStep;
-    }
 }

@@ -1,17 +1,21 @@
 // The card sprites of the table and how they react to deals, moves and undos: flights, landings with
-// their chime and sparkles, squeezing a column. The piles themselves are the table's.
+// their chime and sparkles, the slides of a squeezed column. Where cards go is the controller's.
 #pragma once
 
+#include "TableMove.h"
 #include "TableState.h"
 
+#include "Ref.h"
+#include "Sprite.h"
 #include "Types.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace eng {
 class Node;
-class Sprite;
 } // namespace eng
 class HelloWorld;
 
@@ -21,9 +25,10 @@ class CardView {
 
     // A card sprite as every pile shows it: its picture, anchor top-left, tag = code.
     static eng::Sprite* createCardSprite(int code);
-    // A card sprite's name holds the place it is flying to, so it is known before it lands.
+    // A card sprite's name holds the place it is flying to, written for those who read it by name.
     static void setNodeItsTarPos(eng::Node* node, const eng::Vec2& point);
     static eng::Vec2 getNodeItsTarPos(eng::Node* node);
+    // The card's sprite on the table, or null.
     eng::Sprite* findCardSp(int code) const;
     std::vector<eng::Sprite*> getAvailEffectSp(const std::string& name, int n) const;
 
@@ -31,18 +36,13 @@ class CardView {
     void dealColumns();
     // Sprites of every card of the piles at their places, without animation.
     void layOutCards();
+    // Every card sprite leaves the table (the wipe before a new deal).
+    void clear();
 
-    // Where the carried cards land when moved to the pile; read before the piles change.
-    eng::Vec2 landingPositionFor(const PileRef& to) const;
-    // A move of the carried cards was carried out: they will land at landing.
-    void onMove(const PileRef& to, const eng::Vec2& landing);
-    // Flies every carried card to landingPosition (50 lower for each next card) and empties selection.
-    void moveAndFreeSelCards();
-    // Where the first card of the undo goes; read before the piles change.
-    eng::Vec2 undoBase(const UndoPlan& plan) const;
-    // The cards of a carried-out undo fly home from base down.
-    void onUndo(const UndoPlan& done, eng::Vec2 base);
-
+    // Picked-up cards grow a little and come to the front.
+    void lift(const std::vector<int>& codes);
+    // The cards of an outcome go to their places.
+    void show(const std::vector<CardFlight>& flights);
     void flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack);
     // End of every card flight: drawing order back, and for a foundation landing the chime and sparkles.
     void zOrderZeroCB(eng::Node* card);
@@ -51,11 +51,14 @@ class CardView {
 
     // The card lying on top under a point (cards with a running action are skipped), or null.
     eng::Sprite* cardUnderPoint(const eng::Vec2& point) const;
-    // Squeezes a column's covered cards together, or spreads them again.
-    void squeezeOrSpreadColumn(int column, int row);
-
-    eng::Vec2 landingPosition;
 
   private:
+    static constexpr size_t kCodes = 64;
+    void add(eng::Sprite* card);
+
     HelloWorld& table_;
+    // By card code; kept alive here so a sprite taken off the table by others is never read freed.
+    std::array<eng::RefPtr<eng::Sprite>, kCodes> byCode_;
+    // Cards flying to a foundation: they chime and sparkle when they land.
+    std::array<bool, kCodes> homing_{};
 };

@@ -4,6 +4,7 @@
 #include "CardView.h"
 #include "GameCodes.h"
 #include "GameSession.h"
+#include "TableController.h"
 #include "TableHint.h"
 #include "TableInput.h"
 #include "TableKeyboard.h"
@@ -103,17 +104,17 @@ class HelloWorld : public eng::Layer, public TableLink {
     }
 
     // ---- moves (HelloWorldMoves.cpp) ----
-    // Each carries out the whole move of the carried cards on the piles (off their source, onto the
-    // destination; with record, the move record joins the history), sets landingPosition for
-    // moveAndFreeSelCards, marks a foundation landing and scores it. False, changing nothing, when the
-    // rules refuse the move or the wrong number of cards is carried (cells and foundations take one).
-    bool moveSelCardToCell(int index, bool record = true);
-    bool moveSelCardToFoundation(int index, bool record = true);
-    bool moveSelCardsToTableau(int index, bool record = true);
-    // The one of the three above that the pile's kind names; false for no pile.
-    bool moveSelection(const PileRef& to);
-    // Flies every carried card to landingPosition (50 lower for each next card) and empties selection.
-    void moveAndFreeSelCards() { cards.moveAndFreeSelCards(); }
+    // The input through the controller: the move it makes, carried out, and its outcome shown.
+    // True when the piles changed.
+    bool play(const PlayInput& input);
+    // Shows what a move changed: the flights, sounds, the numbers, the offer and the buttons.
+    void show(const TableOutcome& outcome);
+    // The carried cards moved to a pile as a drop there would move them; false when refused.
+    bool moveSelCardToCell(int index) { return carry({PileRef::Cell, index}); }
+    bool moveSelCardToFoundation(int index) { return carry({PileRef::Foundation, index}); }
+    bool moveSelCardsToTableau(int index) { return carry({PileRef::Column, index}); }
+    // The carried cards fly back where they were picked up, and nothing is carried.
+    void moveAndFreeSelCards() { show(controller.putBack()); }
     // End of every card flight: drawing order back, and for a foundation landing the chime and sparkles.
     void zOrderZeroCB(eng::Node* card) { cards.zOrderZeroCB(card); }
     void effecOverCB(eng::Node* sprite) { cards.effecOverCB(sprite); }
@@ -129,7 +130,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     // The card lying on top under a point (cards with a running action are skipped), or null.
     eng::Sprite* cardUnderPoint(const eng::Vec2& point) const { return cards.cardUnderPoint(point); }
     // Squeezes a column's covered cards together, or spreads them again.
-    void squeezeOrSpreadColumn(int column, int row) { cards.squeezeOrSpreadColumn(column, row); }
+    void squeezeOrSpreadColumn(int column, int row) { show(controller.squeezeOrSpread(column, row)); }
 
     // ---- undo (HelloWorldUndo.cpp) ----
     void rollBack();
@@ -147,6 +148,8 @@ class HelloWorld : public eng::Layer, public TableLink {
     // ---- automatic play (HelloWorldAuto.cpp), menus and keys (HelloWorldMenus.cpp), saving
     // (HelloWorldSave.cpp) and the win (WinCelebration) ----
     void checkAutoCom();
+    // The sheet that offers to finish by itself.
+    void openAutoComOffer();
     void autoComBottomMenuCB(const std::string& text);
     void autoCom();
     void autoComSch(float dt);
@@ -170,10 +173,12 @@ class HelloWorld : public eng::Layer, public TableLink {
     void winTap() { celebration.tap(); }
 
     // ---- game state ----
-    TableState state; // foundations, freeCells, columns, history
+    // The piles, the session, the layout and what the table shows of them: the names below are theirs.
+    TableController controller;
+    TableState& state = controller.state; // foundations, freeCells, columns, history
     // Score, moves, clock, combo, the game's state and the offer; the names below are its fields.
-    GameSession session;
-    TableLayout layout;
+    GameSession& session = controller.session;
+    TableLayout& layout = controller.layout;
     // Draws of the card effects (sparkles, celebration); a test may supply a fixed one.
     GameCodes::RandomSource effectRandom;
     int& gameState = session.gameState;
@@ -188,7 +193,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     float& comboTimer = session.comboTimer;
     int& harpCount = session.harpCount;
     // The carried cards, top to bottom.
-    std::vector<eng::Sprite*> selection;
+    std::vector<int>& selection = controller.carried;
     bool exitArmed = false;
 
     // ---- the parts of the scene ----
@@ -202,7 +207,6 @@ class HelloWorld : public eng::Layer, public TableLink {
     eng::RefPtr<eng::Touch>& trackedTouch = input.trackedTouch;
     eng::Vec2& touchStart = input.touchStart;
     bool& dragged = input.dragged;
-    eng::Vec2& landingPosition = cards.landingPosition;
     int& celebrationSuit = celebration.celebrationSuit;
     float& winElapsed = celebration.winElapsed;
     eng::Vec2& winCentre = celebration.winCentre;
@@ -237,7 +241,7 @@ class HelloWorld : public eng::Layer, public TableLink {
 
   private:
     static eng::Vec2 toVec(const LayoutPoint& point) { return {point.x, point.y}; }
-    bool placeSelection(const PileRef& to, bool record);
+    bool carry(const PileRef& to);
     void cancelPendingDeal();
     static HelloWorld* s_instance;
     eng::TouchListener* touchListener_ = nullptr;

@@ -6,7 +6,7 @@
 #include <limits>
 
 void HelloWorld::clearCardAndStatus() {
-    state.clear();
+    controller.clear();
 
     for (eng::Node* child : effectLayer->getChildren()) {
         child->stopAllActions();
@@ -16,12 +16,10 @@ void HelloWorld::clearCardAndStatus() {
     removeChildByTag(kWinScreenTag);
     // The carried cards are about to go: nothing may keep pointing at them, and the finger that carried
     // them starts over.
-    selection.clear();
     trackedTouch.reset();
     celebration.clear();
-    cardLayer->removeAllChildrenWithCleanup(true);
+    cards.clear();
 
-    session.clear();
     setScoreText(scoreText);
     status.resetClock();
     showElapsedTime();

@@ -20,9 +20,6 @@ class TableInput {
     void onTouchCancelled(eng::Touch* touch);
     // Lets go of the followed touch; carried cards fly back to where they were picked up.
     void releaseTrackedTouch();
-    // Carries the carried cards to `to` as a lifted finger does: the move (or the error sound), its
-    // count, the flight, the offer to finish and the buttons. `sound` plays when the move is made.
-    bool carryTo(const PileRef& to, const char* sound);
 
     eng::RefPtr<eng::Touch> trackedTouch;
     eng::Vec2 touchStart;

@@ -7,12 +7,10 @@
 #include "HelloWorld.h"
 #include "PromoteLayer.h"
 #include "RecordLayer.h"
-#include "Toast.h"
 
 #include "Actions.h"
 #include "Director.h"
 #include "DrawNode.h"
-#include "Easing.h"
 #include "EventDispatcher.h"
 #include "Scene.h"
 #include "Sprite.h"
@@ -207,34 +205,20 @@ void TableKeyboard::onPress() {
 void TableKeyboard::pick(const KeyboardFocus::Press& press) {
     if (!table_.selection.empty()) return;
     const std::vector<int> run = table_.state.movableRunFrom(press.code);
-    if (static_cast<int>(run.size()) != press.count) return;
-    std::vector<eng::Sprite*> cards;
     for (int code : run)
-        if (eng::Sprite* card = table_.findCardSp(code)) cards.push_back(card);
-    if (cards.size() != run.size()) return;
+        if (!table_.findCardSp(code)) return;
+    if (!table_.controller.pickUpRun(press.code, press.count)) return;
 
     // As a finger picks them up: the clock starts, the cards lift and come to the front.
     table_.timerRunning = true;
-    table_.landingPosition = table_.getNodeItsTarPos(cards.front());
-    table_.selection = cards;
-    for (eng::Sprite* card : cards) {
-        card->runAction(eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.2f)));
-        card->setLocalZOrder(1);
-    }
+    table_.cards.lift(table_.selection);
     focus_.hold(press, focus_.pile());
 }
 
 void TableKeyboard::put(const PileRef& to) {
-    const int code = focus_.heldCode();
-    const int count = focus_.heldCount();
     focus_.letGo();
     if (table_.selection.empty()) return;
-    // As for a drop on a column that fits: a run over the limit explains itself.
-    const TableState& piles = table_.state;
-    if (to.kind == PileRef::Column && piles.columnAccepts(to.index, code) &&
-        count > piles.howManyCardsCanMoveInOnceSuperMove(to.index))
-        Toast::showToast(Global::GetInstance()->getString("Common_NoEmptySlots"), 4.0f, 116.0f);
-    table_.input.carryTo(to, "dropcard.wav");
+    table_.play(PlayInput::put(to));
 }
 
 void TableKeyboard::putBack() {
@@ -255,14 +239,11 @@ LayoutRect TableKeyboard::focusedRect() const {
     default:
         break;
     }
-    const auto& column = table_.state.columns[pile.index];
-    const int depth = std::min(focus_.depth(), static_cast<int>(column.size()));
-    eng::Sprite* first =
-        depth > 0 ? table_.findCardSp(column[column.size() - static_cast<size_t>(depth)]) : nullptr;
-    eng::Sprite* last = depth > 0 ? table_.findCardSp(column.back()) : nullptr;
-    if (!first || !last) return slot(table_.laidPosition(pile.index, 0));
-    const eng::Vec2 top = table_.getNodeItsTarPos(first);
-    const float bottom = table_.getNodeItsTarPos(last).y - h;
+    const int length = static_cast<int>(table_.state.columns[pile.index].size());
+    const int depth = std::min(focus_.depth(), length);
+    if (depth <= 0) return slot(table_.laidPosition(pile.index, 0));
+    const LayoutPoint top = table_.controller.columnPlace(pile.index, length - depth);
+    const float bottom = table_.controller.columnPlace(pile.index, length - 1).y - h;
     return {top.x, bottom, w, top.y - bottom};
 }
 
