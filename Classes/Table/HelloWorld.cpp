@@ -124,7 +124,10 @@ bool HelloWorld::init() {
         }
     }
 
-    status.build();
+    status.build(this, winSize,
+                 {[this](eng::Ref* sender) { settingsCB(sender); },
+                  [this](eng::Ref* sender) { gameCB(sender); }, [this] { rollBack(); },
+                  [this] { autoCom(); }});
     refreshStatusMenu();
 
     if (!restore()) {

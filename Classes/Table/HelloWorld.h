@@ -43,13 +43,18 @@ class HelloWorld : public eng::Layer, public TableLink {
     static constexpr int kFlightActionTag = 1001;
     static constexpr int kWinScreenTag = 2003;
     static constexpr int kTapToContinueTag = 2032;
-    static constexpr int kStatusMenuTag = 2032;
+    static constexpr int kStatusMenuTag = TableStatusBar::kMenuTag;
     static constexpr int kSparklesPerSuit = 64;
-    static constexpr float kBandHeight = 90.0f;
-    static constexpr float kStatusHiddenY = 32.0f;
+    static constexpr float kBandHeight = TableStatusBar::kBandHeight;
+    static constexpr float kStatusHiddenY = TableStatusBar::kHiddenY;
 
     // Button tags of the status menu.
-    enum StatusButton { kButtonSettings = 1, kButtonGame = 2, kButtonUndo = 3, kButtonComplete = 4 };
+    enum StatusButton {
+        kButtonSettings = TableStatusBar::kButtonSettings,
+        kButtonGame = TableStatusBar::kButtonGame,
+        kButtonUndo = TableStatusBar::kButtonUndo,
+        kButtonComplete = TableStatusBar::kButtonComplete
+    };
 
     // gameState values.
     enum {
@@ -198,7 +203,7 @@ class HelloWorld : public eng::Layer, public TableLink {
 
     // ---- the parts of the scene ----
     CardView cards{*this};
-    TableStatusBar status{*this};
+    TableStatusBar status{controller};
     TableInput input{*this};
     TableKeyboard keyboard{*this};
     WinCelebration celebration{*this};

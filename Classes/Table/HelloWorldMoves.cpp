@@ -29,8 +29,6 @@ void HelloWorld::show(const TableOutcome& outcome) {
     for (const SoundCue& sound : outcome.sounds)
         Utility::playSFX(sound.name.c_str(), false, sound.gain, 1.0f);
     cards.show(outcome.flights);
-    if (outcome.scoreChanged) setScoreText(scoreText);
-    if (outcome.movesChanged) setMovesText(movesText);
+    status.show(outcome);
     if (outcome.offer) openAutoComOffer();
-    if (outcome.buttonsChanged) refreshStatusMenu();
 }
