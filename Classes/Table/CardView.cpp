@@ -2,7 +2,6 @@
 #include "CardView.h"
 
 #include "CardCodes.h"
-#include "HelloWorld.h"
 #include "Utility.h"
 
 #include "Actions.h"
@@ -18,20 +17,30 @@ eng::Vec2 toVec(const LayoutPoint& point) {
 }
 } // namespace
 
+void CardView::attach(eng::Node* cardLayer, eng::Node* effectLayer, const eng::Size& winSize) {
+    cardLayer_ = cardLayer;
+    effectLayer_ = effectLayer;
+    winSize_ = winSize;
+}
+
+int CardView::effectInt(int low, int high) const {
+    return random_ ? random_(low, high) : Utility::randomInt(low, high);
+}
+
 void CardView::add(eng::Sprite* card) {
     const int code = card->getTag();
     if (code >= 0 && static_cast<size_t>(code) < kCodes) {
         byCode_[static_cast<size_t>(code)] = card;
         homing_[static_cast<size_t>(code)] = false;
     }
-    table_.cardLayer->addChild(card);
+    cardLayer_->addChild(card);
 }
 
 void CardView::clear() {
     for (auto& card : byCode_)
         card.reset();
     homing_.fill(false);
-    if (table_.cardLayer) table_.cardLayer->removeAllChildrenWithCleanup(true);
+    if (cardLayer_) cardLayer_->removeAllChildrenWithCleanup(true);
 }
 
 void CardView::dealColumns() {
@@ -40,14 +49,14 @@ void CardView::dealColumns() {
         for (int r = 0; r < static_cast<int>(column.size()); ++r) {
             eng::Sprite* card = createCardSprite(column[r]);
             if (!card) continue;
-            card->setPosition(table_.winSize.width * 0.5f, -card->getContentSize().height * 0.5f);
-            const eng::Vec2 target = table_.laidPosition(c, r);
+            card->setPosition(winSize_.width * 0.5f, -card->getContentSize().height * 0.5f);
+            const eng::Vec2 target = toVec(table_.layout.laidPosition(c, r));
             setNodeItsTarPos(card, target);
-            card->stopActionByTag(HelloWorld::kFlightActionTag);
+            card->stopActionByTag(kFlightActionTag);
             eng::Action* flight =
                 eng::Sequence::create({eng::DelayTime::create(static_cast<float>(c * 8 + r) * 0.02f),
                                        eng::EaseAction::sineInOut(eng::MoveTo::create(0.4f, target))});
-            flight->setTag(HelloWorld::kFlightActionTag);
+            flight->setTag(kFlightActionTag);
             card->runAction(flight);
             add(card);
         }
@@ -58,19 +67,19 @@ void CardView::layOutCards() {
     for (int i = 0; i < 4; ++i)
         for (int code : table_.state.foundations[i])
             if (eng::Sprite* card = createCardSprite(code)) {
-                card->setPosition(table_.foundationSlotPosition(i));
+                card->setPosition(toVec(table_.layout.foundationSlotPosition(i)));
                 add(card);
             }
     for (int j = 0; j < 4; ++j)
         if (table_.state.freeCells[j] >= 0)
             if (eng::Sprite* card = createCardSprite(table_.state.freeCells[j])) {
-                card->setPosition(table_.cellSlotPosition(j));
+                card->setPosition(toVec(table_.layout.cellSlotPosition(j)));
                 add(card);
             }
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < static_cast<int>(table_.state.columns[c].size()); ++r)
             if (eng::Sprite* card = createCardSprite(table_.state.columns[c][r])) {
-                card->setPosition(table_.laidPosition(c, r));
+                card->setPosition(toVec(table_.layout.laidPosition(c, r)));
                 add(card);
             }
 }
@@ -92,13 +101,13 @@ eng::Vec2 CardView::getNodeItsTarPos(eng::Node* node) {
 eng::Sprite* CardView::findCardSp(int code) const {
     if (code < 0 || static_cast<size_t>(code) >= kCodes) return nullptr;
     eng::Sprite* card = byCode_[static_cast<size_t>(code)].get();
-    return card && table_.cardLayer && card->getParent() == table_.cardLayer ? card : nullptr;
+    return card && cardLayer_ && card->getParent() == cardLayer_ ? card : nullptr;
 }
 
 std::vector<eng::Sprite*> CardView::getAvailEffectSp(const std::string& name, int n) const {
     std::vector<eng::Sprite*> found;
-    if (!table_.effectLayer) return found;
-    for (eng::Node* child : table_.effectLayer->getChildren()) {
+    if (!effectLayer_) return found;
+    for (eng::Node* child : effectLayer_->getChildren()) {
         if (static_cast<int>(found.size()) >= n) break;
         if (!child->isVisible() && child->getName() == name)
             found.push_back(static_cast<eng::Sprite*>(child));
@@ -116,14 +125,14 @@ eng::Sprite* CardView::createCardSprite(int code) {
 
 void CardView::flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack) {
     setNodeItsTarPos(card, to);
-    card->stopActionByTag(HelloWorld::kFlightActionTag);
+    card->stopActionByTag(kFlightActionTag);
     eng::ActionInterval* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, to));
     eng::ActionInterval* travel = move;
     if (scaleBack)
         travel = eng::Spawn::create({move, eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.0f))});
     eng::Action* flight =
         eng::Sequence::create({travel, eng::CallFunc::create([this](eng::Node* n) { zOrderZeroCB(n); })});
-    flight->setTag(HelloWorld::kFlightActionTag);
+    flight->setTag(kFlightActionTag);
     card->runAction(flight);
 }
 
@@ -151,9 +160,9 @@ void CardView::show(const std::vector<CardFlight>& flights) {
             break;
         case CardFlight::Slid: {
             setNodeItsTarPos(card, to);
-            card->stopActionByTag(HelloWorld::kFlightActionTag);
+            card->stopActionByTag(kFlightActionTag);
             eng::Action* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, to));
-            move->setTag(HelloWorld::kFlightActionTag);
+            move->setTag(kFlightActionTag);
             card->runAction(move);
             break;
         }
@@ -206,41 +215,41 @@ void CardView::sparkleBurst(eng::Node* card) {
             sparkle->setVisible(true);
             sparkle->setScale(0.01f);
             sparkle->setRotation(0);
-            const float finalScale = static_cast<float>(table_.effectInt(8, 16)) / 100.0f;
+            const float finalScale = static_cast<float>(effectInt(8, 16)) / 100.0f;
             eng::Vec2 start = q, end = q;
             switch (group.edge) {
             case kLeft:
-                end.x -= static_cast<float>(table_.effectInt(10, 30));
-                end.y += static_cast<float>(table_.effectInt(-40, 40));
-                start.x -= static_cast<float>(table_.effectInt(4, 12));
-                start.y += static_cast<float>(table_.effectInt(-50, 50));
+                end.x -= static_cast<float>(effectInt(10, 30));
+                end.y += static_cast<float>(effectInt(-40, 40));
+                start.x -= static_cast<float>(effectInt(4, 12));
+                start.y += static_cast<float>(effectInt(-50, 50));
                 break;
             case kRight:
-                end.x += static_cast<float>(table_.effectInt(10, 30));
-                end.y += static_cast<float>(table_.effectInt(-40, 40));
-                start.x += static_cast<float>(table_.effectInt(4, 12));
-                start.y += static_cast<float>(table_.effectInt(-50, 50));
+                end.x += static_cast<float>(effectInt(10, 30));
+                end.y += static_cast<float>(effectInt(-40, 40));
+                start.x += static_cast<float>(effectInt(4, 12));
+                start.y += static_cast<float>(effectInt(-50, 50));
                 break;
             case kBottom:
-                end.y -= static_cast<float>(table_.effectInt(10, 30));
-                end.x += static_cast<float>(table_.effectInt(-40, 40));
-                start.y -= static_cast<float>(table_.effectInt(4, 12));
-                start.x += static_cast<float>(table_.effectInt(-50, 50));
+                end.y -= static_cast<float>(effectInt(10, 30));
+                end.x += static_cast<float>(effectInt(-40, 40));
+                start.y -= static_cast<float>(effectInt(4, 12));
+                start.x += static_cast<float>(effectInt(-50, 50));
                 break;
             case kTop:
-                end.y += static_cast<float>(table_.effectInt(0, 10));
-                end.x += static_cast<float>(table_.effectInt(-30, 30));
-                start.y -= static_cast<float>(table_.effectInt(4, 12));
-                start.x += static_cast<float>(table_.effectInt(-40, 40));
+                end.y += static_cast<float>(effectInt(0, 10));
+                end.x += static_cast<float>(effectInt(-30, 30));
+                start.y -= static_cast<float>(effectInt(4, 12));
+                start.x += static_cast<float>(effectInt(-40, 40));
                 break;
             }
             sparkle->setPosition(start);
             // Drawn one by one: the order of the random draws is fixed.
             eng::Vec2 c1 = start, c2 = end;
-            c1.x += static_cast<float>(table_.effectInt(-20, 20));
-            c1.y += static_cast<float>(table_.effectInt(-20, 20));
-            c2.x += static_cast<float>(table_.effectInt(-20, 20));
-            c2.y += static_cast<float>(table_.effectInt(-20, 20));
+            c1.x += static_cast<float>(effectInt(-20, 20));
+            c1.y += static_cast<float>(effectInt(-20, 20));
+            c2.x += static_cast<float>(effectInt(-20, 20));
+            c2.y += static_cast<float>(effectInt(-20, 20));
             sparkle->runAction(eng::Sequence::create(
                 {eng::Spawn::create({eng::BezierTo::create(1.2f, c1, c2, end),
                                      eng::EaseAction::sineIn(eng::FadeTo::create(1.2f, 40)),
@@ -252,7 +261,7 @@ void CardView::sparkleBurst(eng::Node* card) {
 
 eng::Sprite* CardView::cardUnderPoint(const eng::Vec2& point) const {
     eng::Sprite* best = nullptr;
-    for (eng::Node* child : table_.cardLayer->getChildren()) {
+    for (eng::Node* child : cardLayer_->getChildren()) {
         if (child->getNumberOfRunningActions() > 0) continue;
         if (!child->getBoundingBox().containsPoint(point)) continue;
         if (!best || child->getPositionY() < best->getPositionY()) best = static_cast<eng::Sprite*>(child);

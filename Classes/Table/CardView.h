@@ -2,6 +2,8 @@
 // their chime and sparkles, the slides of a squeezed column. Where cards go is the controller's.
 #pragma once
 
+#include "GameCodes.h"
+#include "TableController.h"
 #include "TableMove.h"
 #include "TableState.h"
 
@@ -17,11 +19,19 @@
 namespace eng {
 class Node;
 } // namespace eng
-class HelloWorld;
-
 class CardView {
   public:
-    explicit CardView(HelloWorld& table) : table_(table) {}
+    // The tag of every card's flight, so a new one replaces it.
+    static constexpr int kFlightActionTag = 1001;
+
+    // `random`: the draws of the sparkles (read at each draw, so it may be set later).
+    CardView(TableController& table, const GameCodes::RandomSource& random)
+        : table_(table), random_(random) {}
+
+    // The layers the cards and the sparkles are on, and the window size.
+    void attach(eng::Node* cardLayer, eng::Node* effectLayer, const eng::Size& winSize);
+    // A draw of the effects' random source, low..high inclusive.
+    int effectInt(int low, int high) const;
 
     // A card sprite as every pile shows it: its picture, anchor top-left, tag = code.
     static eng::Sprite* createCardSprite(int code);
@@ -56,7 +66,11 @@ class CardView {
     static constexpr size_t kCodes = 64;
     void add(eng::Sprite* card);
 
-    HelloWorld& table_;
+    TableController& table_;
+    const GameCodes::RandomSource& random_;
+    eng::Node* cardLayer_ = nullptr;
+    eng::Node* effectLayer_ = nullptr;
+    eng::Size winSize_;
     // By card code; kept alive here so a sprite taken off the table by others is never read freed.
     std::array<eng::RefPtr<eng::Sprite>, kCodes> byCode_;
     // Cards flying to a foundation: they chime and sparkle when they land.

@@ -109,6 +109,8 @@ bool HelloWorld::init() {
     keyboard.build();
     effectLayer = eng::Node::create();
     addChild(effectLayer);
+    cards.attach(cardLayer, effectLayer, winSize);
+    celebration.attach(this, effectLayer, winSize, cardSize);
     hint.build();
 
     for (int s = 0; s < 4; ++s) {
@@ -203,5 +205,5 @@ void HelloWorld::setMovesText(const std::string& text) {
 }
 
 int HelloWorld::effectInt(int low, int high) const {
-    return effectRandom ? effectRandom(low, high) : Utility::randomInt(low, high);
+    return cards.effectInt(low, high);
 }

@@ -40,9 +40,9 @@ class HelloWorld : public eng::Layer, public TableLink {
     static constexpr float kSlotRectWidth = TableLayout::kSlotRectWidth;
     static constexpr float kSlotRectHeight = TableLayout::kSlotRectHeight;
     static constexpr float kDragThresholdSquared = 81.0f;
-    static constexpr int kFlightActionTag = 1001;
+    static constexpr int kFlightActionTag = CardView::kFlightActionTag;
     static constexpr int kWinScreenTag = 2003;
-    static constexpr int kTapToContinueTag = 2032;
+    static constexpr int kTapToContinueTag = WinCelebration::kTapToContinueTag;
     static constexpr int kStatusMenuTag = TableStatusBar::kMenuTag;
     static constexpr int kSparklesPerSuit = 64;
     static constexpr float kBandHeight = TableStatusBar::kBandHeight;
@@ -202,11 +202,11 @@ class HelloWorld : public eng::Layer, public TableLink {
     bool exitArmed = false;
 
     // ---- the parts of the scene ----
-    CardView cards{*this};
+    CardView cards{controller, effectRandom};
     TableStatusBar status{controller};
     TableInput input{*this};
     TableKeyboard keyboard{*this};
-    WinCelebration celebration{*this};
+    WinCelebration celebration{controller, cards};
     TableHint hint{*this};
 
     eng::RefPtr<eng::Touch>& trackedTouch = input.trackedTouch;

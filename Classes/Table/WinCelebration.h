@@ -2,19 +2,26 @@
 // screen and the jump runs behind it. It changes no pile.
 #pragma once
 
+#include "CardView.h"
+#include "TableController.h"
+
 #include "Types.h"
 
 #include <vector>
 
 namespace eng {
+class Node;
 class Sprite;
 } // namespace eng
-class HelloWorld;
 
 class WinCelebration {
   public:
-    explicit WinCelebration(HelloWorld& table) : table_(table) {}
+    static constexpr int kTapToContinueTag = 2032;
 
+    WinCelebration(const TableController& table, CardView& cards) : table_(table), cards_(cards) {}
+
+    // The node that opens the win screen and runs the timers, the sparkles' layer, and the sizes.
+    void attach(eng::Node* host, eng::Node* effectLayer, const eng::Size& winSize, const eng::Size& cardSize);
     // The game was just won: the rain starts and the timed sequence from zero.
     void begin();
     // One frame of the sequence (the table is in the won state).
@@ -40,5 +47,10 @@ class WinCelebration {
     float rotationStep = 0;
 
   private:
-    HelloWorld& table_;
+    const TableController& table_;
+    CardView& cards_;
+    eng::Node* host_ = nullptr;
+    eng::Node* effectLayer_ = nullptr;
+    eng::Size winSize_;
+    eng::Size cardSize_;
 };
