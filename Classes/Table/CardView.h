@@ -30,6 +30,9 @@ class CardView {
 
     // The layers the cards and the sparkles are on, and the window size.
     void attach(eng::Node* cardLayer, eng::Node* effectLayer, const eng::Size& winSize);
+    eng::Node* layer() const { return cardLayer_; }
+    // The size of a card as laid out.
+    eng::Size cardSize() const { return {table_.layout.cardWidth(), table_.layout.cardHeight()}; }
     // A draw of the effects' random source, low..high inclusive.
     int effectInt(int low, int high) const;
 

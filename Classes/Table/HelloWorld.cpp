@@ -111,6 +111,9 @@ bool HelloWorld::init() {
     addChild(effectLayer);
     cards.attach(cardLayer, effectLayer, winSize);
     celebration.attach(this, effectLayer, winSize, cardSize);
+    input.setActions({[this](const PlayInput& in) { return play(in); },
+                      [this](const TableOutcome& outcome) { show(outcome); }, [this] { status.toggle(); },
+                      [this] { winTap(); }});
     hint.build();
 
     for (int s = 0; s < 4; ++s) {

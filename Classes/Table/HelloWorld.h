@@ -39,7 +39,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     static constexpr float kColumnsBelowTop = TableLayout::kColumnsBelowTop;
     static constexpr float kSlotRectWidth = TableLayout::kSlotRectWidth;
     static constexpr float kSlotRectHeight = TableLayout::kSlotRectHeight;
-    static constexpr float kDragThresholdSquared = 81.0f;
+    static constexpr float kDragThresholdSquared = TableInput::kDragThresholdSquared;
     static constexpr int kFlightActionTag = CardView::kFlightActionTag;
     static constexpr int kWinScreenTag = 2003;
     static constexpr int kTapToContinueTag = WinCelebration::kTapToContinueTag;
@@ -204,7 +204,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     // ---- the parts of the scene ----
     CardView cards{controller, effectRandom};
     TableStatusBar status{controller};
-    TableInput input{*this};
+    TableInput input{controller, cards};
     TableKeyboard keyboard{*this};
     WinCelebration celebration{controller, cards};
     TableHint hint{*this};
