@@ -106,7 +106,10 @@ bool HelloWorld::init() {
 
     cardLayer = eng::Node::create();
     addChild(cardLayer);
-    keyboard.build();
+    keyboard.build(this, {[this](const PlayInput& in) { return play(in); },
+                          [this](const TableOutcome& outcome) { show(outcome); },
+                          [this] { settingsBottomMenuCB(Global::GetInstance()->getString("Common_Help")); },
+                          [this] { gameCB(nullptr); }});
     effectLayer = eng::Node::create();
     addChild(effectLayer);
     cards.attach(cardLayer, effectLayer, winSize);

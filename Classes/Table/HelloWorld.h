@@ -205,7 +205,7 @@ class HelloWorld : public eng::Layer, public TableLink {
     CardView cards{controller, effectRandom};
     TableStatusBar status{controller};
     TableInput input{controller, cards};
-    TableKeyboard keyboard{*this};
+    TableKeyboard keyboard{controller, cards, input};
     WinCelebration celebration{controller, cards};
     TableHint hint{*this};
 

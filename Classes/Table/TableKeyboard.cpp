@@ -3,8 +3,6 @@
 #include "TableKeyboard.h"
 
 #include "BottomMenu.h"
-#include "Global.h"
-#include "HelloWorld.h"
 #include "PromoteLayer.h"
 #include "RecordLayer.h"
 
@@ -110,13 +108,15 @@ bool TableKeyboard::enabled() {
     return g_enabled;
 }
 
-void TableKeyboard::build() {
+void TableKeyboard::build(eng::Node* host, Actions actions) {
+    host_ = host;
+    actions_ = std::move(actions);
     ring_ = eng::DrawNode::create();
     ring_->setVisible(false);
-    table_.addChild(ring_);
+    host_->addChild(ring_);
 
     pressWatch_ = eng::Node::create();
-    table_.addChild(pressWatch_, kPressWatchZOrder);
+    host_->addChild(pressWatch_, kPressWatchZOrder);
     eng::TouchListener* watch = eng::TouchListener::create();
     watch->onTouchBegan = [this](eng::Touch*) {
         onPress();
@@ -127,32 +127,31 @@ void TableKeyboard::build() {
 }
 
 bool TableKeyboard::covered() const {
-    for (eng::Node* child : table_.getChildren())
+    for (eng::Node* child : host_->getChildren())
         if (child != pressWatch_ && child->getLocalZOrder() >= BottomMenu::kZOrder) return true;
-    if (eng::Scene* scene = table_.getScene())
+    if (eng::Scene* scene = host_->getScene())
         for (eng::Node* child : scene->getChildren())
             if (dynamic_cast<RecordLayer*>(child) || dynamic_cast<PromoteLayer*>(child)) return true;
     return false;
 }
 
 bool TableKeyboard::playable() const {
-    return table_.gameState == HelloWorld::kStatePlaying && !table_.trackedTouch;
+    return table_.session.gameState == GameSession::kStatePlaying && !input_.trackedTouch;
 }
 
 bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
     if (!g_enabled || covered()) return false;
-    Global* global = Global::GetInstance();
     switch (key) {
     case eng::KeyCode::F1:
         putBack();
-        table_.settingsBottomMenuCB(global->getString("Common_Help"));
+        actions_.help();
         return true;
     case eng::KeyCode::F2:
     case eng::KeyCode::New:
         // Exactly when the status bar offers its game button.
         if (!table_.session.statusButtons(!table_.state.history.empty()).game) return false;
         putBack();
-        table_.gameCB(nullptr);
+        actions_.game();
         return true;
     default:
         break;
@@ -203,58 +202,60 @@ void TableKeyboard::onPress() {
 }
 
 void TableKeyboard::pick(const KeyboardFocus::Press& press) {
-    if (!table_.selection.empty()) return;
+    if (!table_.carried.empty()) return;
     const std::vector<int> run = table_.state.movableRunFrom(press.code);
     for (int code : run)
-        if (!table_.findCardSp(code)) return;
-    if (!table_.controller.pickUpRun(press.code, press.count)) return;
+        if (!cards_.findCardSp(code)) return;
+    if (!table_.pickUpRun(press.code, press.count)) return;
 
     // As a finger picks them up: the clock starts, the cards lift and come to the front.
-    table_.timerRunning = true;
-    table_.cards.lift(table_.selection);
+    table_.session.timerRunning = true;
+    cards_.lift(table_.carried);
     focus_.hold(press, focus_.pile());
 }
 
 void TableKeyboard::put(const PileRef& to) {
     focus_.letGo();
-    if (table_.selection.empty()) return;
-    table_.play(PlayInput::put(to));
+    if (table_.carried.empty()) return;
+    actions_.play(PlayInput::put(to));
 }
 
 void TableKeyboard::putBack() {
     if (!focus_.holding()) return;
     focus_.letGo();
-    if (!table_.selection.empty()) table_.moveAndFreeSelCards();
+    if (!table_.carried.empty()) actions_.show(table_.putBack());
 }
 
 LayoutRect TableKeyboard::focusedRect() const {
-    const float w = table_.cardSize.width, h = table_.cardSize.height;
-    const auto slot = [w, h](const eng::Vec2& topLeft) { return LayoutRect{topLeft.x, topLeft.y - h, w, h}; };
+    const float w = cards_.cardSize().width, h = cards_.cardSize().height;
+    const auto slot = [w, h](const LayoutPoint& topLeft) {
+        return LayoutRect{topLeft.x, topLeft.y - h, w, h};
+    };
     const PileRef pile = focus_.pile();
     switch (pile.kind) {
     case PileRef::Foundation:
-        return slot(table_.foundationSlotPosition(pile.index));
+        return slot(table_.layout.foundationSlotPosition(pile.index));
     case PileRef::Cell:
-        return slot(table_.cellSlotPosition(pile.index));
+        return slot(table_.layout.cellSlotPosition(pile.index));
     default:
         break;
     }
     const int length = static_cast<int>(table_.state.columns[pile.index].size());
     const int depth = std::min(focus_.depth(), length);
-    if (depth <= 0) return slot(table_.laidPosition(pile.index, 0));
-    const LayoutPoint top = table_.controller.columnPlace(pile.index, length - depth);
-    const float bottom = table_.controller.columnPlace(pile.index, length - 1).y - h;
+    if (depth <= 0) return slot(table_.layout.laidPosition(pile.index, 0));
+    const LayoutPoint top = table_.columnPlace(pile.index, length - depth);
+    const float bottom = table_.columnPlace(pile.index, length - 1).y - h;
     return {top.x, bottom, w, top.y - bottom};
 }
 
 void TableKeyboard::refresh() {
     if (!ring_) return;
     // A new deal, the finish or a finger took the held cards.
-    if (focus_.holding() && table_.selection.empty()) focus_.letGo();
+    if (focus_.holding() && table_.carried.empty()) focus_.letGo();
     focus_.fit(table_.state);
 
     std::optional<LayoutRect> want;
-    if (active_ && table_.gameState == HelloWorld::kStatePlaying) want = focusedRect();
+    if (active_ && table_.session.gameState == GameSession::kStatePlaying) want = focusedRect();
     const bool holding = focus_.holding();
     const eng::View* view = eng::Director::getInstance()->getView();
     const float scale = view && view->getScale() > 0 ? view->getScale() : 1.0f;
