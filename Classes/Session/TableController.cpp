@@ -256,6 +256,12 @@ TableOutcome TableController::squeezeOrSpread(int column, int row) {
     return out;
 }
 
+TableOutcome TableController::landed() {
+    TableOutcome out;
+    out.sounds.push_back({session.landOnFoundation(), 0.8f});
+    return out;
+}
+
 void TableController::fitSqueeze() {
     for (size_t c = 0; c < 8; ++c)
         squeezed[c] = std::min(squeezed[c], std::max(0, static_cast<int>(state.columns[c].size()) - 1));

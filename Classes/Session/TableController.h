@@ -38,6 +38,8 @@ class TableController {
     TableOutcome execute(const TableMove& move);
     // A tap on a covered card squeezes its column's covered cards together, or spreads them again.
     TableOutcome squeezeOrSpread(int column, int row);
+    // A card flown to a foundation landed: the next chime of the combo.
+    TableOutcome landed();
 
     TableState state;
     GameSession session;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 eng::Vec2 toVec(const LayoutPoint& point) {
@@ -17,10 +18,12 @@ eng::Vec2 toVec(const LayoutPoint& point) {
 }
 } // namespace
 
-void CardView::attach(eng::Node* cardLayer, eng::Node* effectLayer, const eng::Size& winSize) {
+void CardView::attach(eng::Node* cardLayer, eng::Node* effectLayer, const eng::Size& winSize,
+                      std::function<void()> landedHome) {
     cardLayer_ = cardLayer;
     effectLayer_ = effectLayer;
     winSize_ = winSize;
+    landedHome_ = std::move(landedHome);
 }
 
 int CardView::effectInt(int low, int high) const {
@@ -176,7 +179,7 @@ void CardView::zOrderZeroCB(eng::Node* card) {
     if (code < 0 || static_cast<size_t>(code) >= kCodes || !homing_[static_cast<size_t>(code)]) return;
     homing_[static_cast<size_t>(code)] = false;
 
-    Utility::playSFX(table_.session.landOnFoundation().c_str(), false, 0.8f, 1.0f);
+    if (landedHome_) landedHome_();
     sparkleBurst(card);
 }
 

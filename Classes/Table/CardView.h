@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,13 @@ class CardView {
     static constexpr int kFlightActionTag = 1001;
 
     // `random`: the draws of the sparkles (read at each draw, so it may be set later).
-    CardView(TableController& table, const GameCodes::RandomSource& random)
+    CardView(const TableController& table, const GameCodes::RandomSource& random)
         : table_(table), random_(random) {}
 
-    // The layers the cards and the sparkles are on, and the window size.
-    void attach(eng::Node* cardLayer, eng::Node* effectLayer, const eng::Size& winSize);
+    // The layers the cards and the sparkles are on, the window size, and what a card's landing on a
+    // foundation tells the table (before its sparkles).
+    void attach(eng::Node* cardLayer, eng::Node* effectLayer, const eng::Size& winSize,
+                std::function<void()> landedHome);
     eng::Node* layer() const { return cardLayer_; }
     // The size of a card as laid out.
     eng::Size cardSize() const { return {table_.layout.cardWidth(), table_.layout.cardHeight()}; }
@@ -69,8 +72,9 @@ class CardView {
     static constexpr size_t kCodes = 64;
     void add(eng::Sprite* card);
 
-    TableController& table_;
+    const TableController& table_;
     const GameCodes::RandomSource& random_;
+    std::function<void()> landedHome_;
     eng::Node* cardLayer_ = nullptr;
     eng::Node* effectLayer_ = nullptr;
     eng::Size winSize_;

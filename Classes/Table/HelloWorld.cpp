@@ -112,7 +112,7 @@ bool HelloWorld::init() {
                           [this] { gameCB(nullptr); }});
     effectLayer = eng::Node::create();
     addChild(effectLayer);
-    cards.attach(cardLayer, effectLayer, winSize);
+    cards.attach(cardLayer, effectLayer, winSize, [this] { show(controller.landed()); });
     celebration.attach(this, effectLayer, winSize, cardSize);
     input.setActions({[this](const PlayInput& in) { return play(in); },
                       [this](const TableOutcome& outcome) { show(outcome); }, [this] { status.toggle(); },

@@ -238,3 +238,15 @@ TEST(TableController, TheOrderingMoveOffersToFinishOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableController, LandingsChimeOneHigherEachUntilTheComboLapses) {
+    TableController t = playing(sample());
+    EXPECT_EQ(t.landed().sounds, (std::vector<SoundCue>{{"score1.wav", 0.8f}}));
+    EXPECT_EQ(t.landed().sounds, (std::vector<SoundCue>{{"score2.wav", 0.8f}}));
+    t.session.step(20.0f);
+    EXPECT_EQ(t.landed().sounds, (std::vector<SoundCue>{{"score1.wav", 0.8f}})) << "a pause starts again";
+}
+
+} // namespace
