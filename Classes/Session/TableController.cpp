@@ -256,6 +256,15 @@ TableOutcome TableController::squeezeOrSpread(int column, int row) {
     return out;
 }
 
+TableOutcome TableController::step(float dt) {
+    TableOutcome out;
+    if (!session.inPlay()) return out;
+    session.step(dt);
+    out.clockChanged = session.timerRunning;
+    out.won = state.isWon();
+    return out;
+}
+
 TableOutcome TableController::landed() {
     TableOutcome out;
     out.sounds.push_back({session.landOnFoundation(), 0.8f});

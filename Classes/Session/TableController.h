@@ -38,6 +38,9 @@ class TableController {
     TableOutcome execute(const TableMove& move);
     // A tap on a covered card squeezes its column's covered cards together, or spreads them again.
     TableOutcome squeezeOrSpread(int column, int row);
+    // One frame of a game in play: the clock and the combo run, and `won` says every card is home (the
+    // game stays in play until the session marks it won).
+    TableOutcome step(float dt);
     // A card flown to a foundation landed: the next chime of the combo.
     TableOutcome landed();
 

@@ -87,4 +87,5 @@ struct TableOutcome {
     bool explainLimit = false; // say that the run is over the limit
     bool offer = false;        // offer to finish by itself
     bool won = false;          // every card is home
+    bool clockChanged = false; // the clock ran
 };

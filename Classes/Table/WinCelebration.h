@@ -24,6 +24,10 @@ class WinCelebration {
     void attach(eng::Node* host, eng::Node* effectLayer, const eng::Size& winSize, const eng::Size& cardSize);
     // The game was just won: the rain starts and the timed sequence from zero.
     void begin();
+    // A frame's outcome: the celebration begins with the win.
+    void show(const TableOutcome& outcome) {
+        if (outcome.won) begin();
+    }
     // One frame of the sequence (the table is in the won state).
     void step(float dt);
     // A tap while won: opens the win screen once the tap-to-continue text is up.

@@ -250,3 +250,34 @@ TEST(TableController, LandingsChimeOneHigherEachUntilTheComboLapses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableController, FramesRunTheClockAndFindTheWin) {
+    TableState s;
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 0; rank < 13; ++rank)
+            s.foundations[suit].push_back(makeCardCode(suit, rank));
+    const int last = s.foundations[3].back();
+    s.foundations[3].pop_back();
+    s.columns[2] = {last};
+    TableController t = playing(s);
+    TableOutcome out = t.step(0.5f);
+    EXPECT_FALSE(out.clockChanged) << "the clock waits for the first touch";
+    EXPECT_FALSE(out.won);
+    t.session.timerRunning = true;
+    out = t.step(0.5f);
+    EXPECT_TRUE(out.clockChanged);
+    EXPECT_EQ(t.session.elapsedSeconds, 0.5f);
+
+    t.pickUp(last);
+    ASSERT_TRUE(t.execute(t.interpret(PlayInput::tap())).won);
+    EXPECT_TRUE(t.step(1.0f / 60).won);
+    EXPECT_EQ(t.session.gameState, GameSession::kStatePlaying) << "still in play until marked";
+    t.session.markWon();
+    out = t.step(1.0f);
+    EXPECT_FALSE(out.won) << "once";
+    EXPECT_FALSE(out.clockChanged) << "the clock stops with the win";
+}
+
+} // namespace
