@@ -76,7 +76,8 @@ class HelloWorld : public eng::Layer, public TableLink {
     void reset() override;
     void shuffleSch(float dt);
     void dealSch(float dt);
-    // A card sprite's name holds the place it is flying to, so it is known before it lands.
+    // A card sprite's name holds the place it is flying to, for those who read it so; the table's own
+    // places come from its controller.
     static void setNodeItsTarPos(eng::Node* node, const eng::Vec2& point) {
         CardView::setNodeItsTarPos(node, point);
     }
