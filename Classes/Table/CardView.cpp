@@ -2,7 +2,6 @@
 #include "CardView.h"
 
 #include "CardCodes.h"
-#include "HelloWorld.h"
 #include "Utility.h"
 
 #include "Actions.h"
@@ -11,11 +10,41 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
-// Any non-null pointer marks a card put onto a foundation until its flight ends.
-char g_foundationMarker;
+eng::Vec2 toVec(const LayoutPoint& point) {
+    return {point.x, point.y};
+}
 } // namespace
+
+void CardView::attach(eng::Node* cardLayer, eng::Node* effectLayer, const eng::Size& winSize,
+                      std::function<void()> landedHome) {
+    cardLayer_ = cardLayer;
+    effectLayer_ = effectLayer;
+    winSize_ = winSize;
+    landedHome_ = std::move(landedHome);
+}
+
+int CardView::effectInt(int low, int high) const {
+    return random_ ? random_(low, high) : Utility::randomInt(low, high);
+}
+
+void CardView::add(eng::Sprite* card) {
+    const int code = card->getTag();
+    if (code >= 0 && static_cast<size_t>(code) < kCodes) {
+        byCode_[static_cast<size_t>(code)] = card;
+        homing_[static_cast<size_t>(code)] = false;
+    }
+    cardLayer_->addChild(card);
+}
+
+void CardView::clear() {
+    for (auto& card : byCode_)
+        card.reset();
+    homing_.fill(false);
+    if (cardLayer_) cardLayer_->removeAllChildrenWithCleanup(true);
+}
 
 void CardView::dealColumns() {
     for (int c = 0; c < 8; ++c) {
@@ -23,16 +52,16 @@ void CardView::dealColumns() {
         for (int r = 0; r < static_cast<int>(column.size()); ++r) {
             eng::Sprite* card = createCardSprite(column[r]);
             if (!card) continue;
-            card->setPosition(table_.winSize.width * 0.5f, -card->getContentSize().height * 0.5f);
-            const eng::Vec2 target = table_.laidPosition(c, r);
+            card->setPosition(winSize_.width * 0.5f, -card->getContentSize().height * 0.5f);
+            const eng::Vec2 target = toVec(table_.layout.laidPosition(c, r));
             setNodeItsTarPos(card, target);
-            card->stopActionByTag(HelloWorld::kFlightActionTag);
+            card->stopActionByTag(kFlightActionTag);
             eng::Action* flight =
                 eng::Sequence::create({eng::DelayTime::create(static_cast<float>(c * 8 + r) * 0.02f),
                                        eng::EaseAction::sineInOut(eng::MoveTo::create(0.4f, target))});
-            flight->setTag(HelloWorld::kFlightActionTag);
+            flight->setTag(kFlightActionTag);
             card->runAction(flight);
-            table_.cardLayer->addChild(card);
+            add(card);
         }
     }
 }
@@ -41,20 +70,20 @@ void CardView::layOutCards() {
     for (int i = 0; i < 4; ++i)
         for (int code : table_.state.foundations[i])
             if (eng::Sprite* card = createCardSprite(code)) {
-                card->setPosition(table_.foundationSlotPosition(i));
-                table_.cardLayer->addChild(card);
+                card->setPosition(toVec(table_.layout.foundationSlotPosition(i)));
+                add(card);
             }
     for (int j = 0; j < 4; ++j)
         if (table_.state.freeCells[j] >= 0)
             if (eng::Sprite* card = createCardSprite(table_.state.freeCells[j])) {
-                card->setPosition(table_.cellSlotPosition(j));
-                table_.cardLayer->addChild(card);
+                card->setPosition(toVec(table_.layout.cellSlotPosition(j)));
+                add(card);
             }
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < static_cast<int>(table_.state.columns[c].size()); ++r)
             if (eng::Sprite* card = createCardSprite(table_.state.columns[c][r])) {
-                card->setPosition(table_.laidPosition(c, r));
-                table_.cardLayer->addChild(card);
+                card->setPosition(toVec(table_.layout.laidPosition(c, r)));
+                add(card);
             }
 }
 
@@ -73,16 +102,15 @@ eng::Vec2 CardView::getNodeItsTarPos(eng::Node* node) {
 }
 
 eng::Sprite* CardView::findCardSp(int code) const {
-    if (!table_.cardLayer) return nullptr;
-    for (eng::Node* child : table_.cardLayer->getChildren())
-        if (child->getTag() == code) return static_cast<eng::Sprite*>(child);
-    return nullptr;
+    if (code < 0 || static_cast<size_t>(code) >= kCodes) return nullptr;
+    eng::Sprite* card = byCode_[static_cast<size_t>(code)].get();
+    return card && cardLayer_ && card->getParent() == cardLayer_ ? card : nullptr;
 }
 
 std::vector<eng::Sprite*> CardView::getAvailEffectSp(const std::string& name, int n) const {
     std::vector<eng::Sprite*> found;
-    if (!table_.effectLayer) return found;
-    for (eng::Node* child : table_.effectLayer->getChildren()) {
+    if (!effectLayer_) return found;
+    for (eng::Node* child : effectLayer_->getChildren()) {
         if (static_cast<int>(found.size()) >= n) break;
         if (!child->isVisible() && child->getName() == name)
             found.push_back(static_cast<eng::Sprite*>(child));
@@ -98,55 +126,60 @@ eng::Sprite* CardView::createCardSprite(int code) {
     return card;
 }
 
-eng::Vec2 CardView::landingPositionFor(const PileRef& to) const {
-    switch (to.kind) {
-    case PileRef::Cell:
-        return table_.cellSlotPosition(to.index);
-    case PileRef::Foundation:
-        return table_.foundationSlotPosition(to.index);
-    case PileRef::Column: {
-        if (to.index < 0 || to.index > 7) break; // refused by the rules anyway
-        const auto& column = table_.state.columns[to.index];
-        if (column.empty())
-            return table_.laidPosition(to.index, 0, table_.selection.front()->getContentSize());
-        eng::Sprite* top = findCardSp(column.back());
-        const eng::Vec2 topPos =
-            top ? getNodeItsTarPos(top) : table_.laidPosition(to.index, static_cast<int>(column.size()) - 1);
-        return topPos - eng::Vec2(0, HelloWorld::kRowStep);
-    }
-    case PileRef::None:
-        break;
-    }
-    return landingPosition;
-}
-
 void CardView::flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack) {
     setNodeItsTarPos(card, to);
-    card->stopActionByTag(HelloWorld::kFlightActionTag);
+    card->stopActionByTag(kFlightActionTag);
     eng::ActionInterval* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, to));
     eng::ActionInterval* travel = move;
     if (scaleBack)
         travel = eng::Spawn::create({move, eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.0f))});
     eng::Action* flight =
         eng::Sequence::create({travel, eng::CallFunc::create([this](eng::Node* n) { zOrderZeroCB(n); })});
-    flight->setTag(HelloWorld::kFlightActionTag);
+    flight->setTag(kFlightActionTag);
     card->runAction(flight);
 }
 
-void CardView::moveAndFreeSelCards() {
-    for (eng::Sprite* card : table_.selection) {
-        flyCard(card, landingPosition, true);
-        landingPosition.y -= HelloWorld::kRowStep;
+void CardView::lift(const std::vector<int>& codes) {
+    for (int code : codes)
+        if (eng::Sprite* card = findCardSp(code)) {
+            card->runAction(eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.2f)));
+            card->setLocalZOrder(1);
+        }
+}
+
+void CardView::show(const std::vector<CardFlight>& flights) {
+    for (const CardFlight& flight : flights) {
+        eng::Sprite* card = findCardSp(flight.code);
+        if (!card) continue;
+        if (flight.toFoundation) homing_[static_cast<size_t>(flight.code)] = true;
+        if (flight.lift) card->setLocalZOrder(1);
+        const eng::Vec2 to = toVec(flight.to);
+        switch (flight.style) {
+        case CardFlight::Carried:
+            flyCard(card, to, true);
+            break;
+        case CardFlight::Returned:
+            flyCard(card, to, false);
+            break;
+        case CardFlight::Slid: {
+            setNodeItsTarPos(card, to);
+            card->stopActionByTag(kFlightActionTag);
+            eng::Action* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, to));
+            move->setTag(kFlightActionTag);
+            card->runAction(move);
+            break;
+        }
+        }
     }
-    table_.selection.clear();
 }
 
 void CardView::zOrderZeroCB(eng::Node* card) {
     card->setLocalZOrder(0);
-    if (!card->getUserData()) return;
-    card->setUserData(nullptr);
+    const int code = card->getTag();
+    if (code < 0 || static_cast<size_t>(code) >= kCodes || !homing_[static_cast<size_t>(code)]) return;
+    homing_[static_cast<size_t>(code)] = false;
 
-    Utility::playSFX(table_.session.landOnFoundation().c_str(), false, 0.8f, 1.0f);
+    if (landedHome_) landedHome_();
     sparkleBurst(card);
 }
 
@@ -185,41 +218,41 @@ void CardView::sparkleBurst(eng::Node* card) {
             sparkle->setVisible(true);
             sparkle->setScale(0.01f);
             sparkle->setRotation(0);
-            const float finalScale = static_cast<float>(table_.effectInt(8, 16)) / 100.0f;
+            const float finalScale = static_cast<float>(effectInt(8, 16)) / 100.0f;
             eng::Vec2 start = q, end = q;
             switch (group.edge) {
             case kLeft:
-                end.x -= static_cast<float>(table_.effectInt(10, 30));
-                end.y += static_cast<float>(table_.effectInt(-40, 40));
-                start.x -= static_cast<float>(table_.effectInt(4, 12));
-                start.y += static_cast<float>(table_.effectInt(-50, 50));
+                end.x -= static_cast<float>(effectInt(10, 30));
+                end.y += static_cast<float>(effectInt(-40, 40));
+                start.x -= static_cast<float>(effectInt(4, 12));
+                start.y += static_cast<float>(effectInt(-50, 50));
                 break;
             case kRight:
-                end.x += static_cast<float>(table_.effectInt(10, 30));
-                end.y += static_cast<float>(table_.effectInt(-40, 40));
-                start.x += static_cast<float>(table_.effectInt(4, 12));
-                start.y += static_cast<float>(table_.effectInt(-50, 50));
+                end.x += static_cast<float>(effectInt(10, 30));
+                end.y += static_cast<float>(effectInt(-40, 40));
+                start.x += static_cast<float>(effectInt(4, 12));
+                start.y += static_cast<float>(effectInt(-50, 50));
                 break;
             case kBottom:
-                end.y -= static_cast<float>(table_.effectInt(10, 30));
-                end.x += static_cast<float>(table_.effectInt(-40, 40));
-                start.y -= static_cast<float>(table_.effectInt(4, 12));
-                start.x += static_cast<float>(table_.effectInt(-50, 50));
+                end.y -= static_cast<float>(effectInt(10, 30));
+                end.x += static_cast<float>(effectInt(-40, 40));
+                start.y -= static_cast<float>(effectInt(4, 12));
+                start.x += static_cast<float>(effectInt(-50, 50));
                 break;
             case kTop:
-                end.y += static_cast<float>(table_.effectInt(0, 10));
-                end.x += static_cast<float>(table_.effectInt(-30, 30));
-                start.y -= static_cast<float>(table_.effectInt(4, 12));
-                start.x += static_cast<float>(table_.effectInt(-40, 40));
+                end.y += static_cast<float>(effectInt(0, 10));
+                end.x += static_cast<float>(effectInt(-30, 30));
+                start.y -= static_cast<float>(effectInt(4, 12));
+                start.x += static_cast<float>(effectInt(-40, 40));
                 break;
             }
             sparkle->setPosition(start);
             // Drawn one by one: the order of the random draws is fixed.
             eng::Vec2 c1 = start, c2 = end;
-            c1.x += static_cast<float>(table_.effectInt(-20, 20));
-            c1.y += static_cast<float>(table_.effectInt(-20, 20));
-            c2.x += static_cast<float>(table_.effectInt(-20, 20));
-            c2.y += static_cast<float>(table_.effectInt(-20, 20));
+            c1.x += static_cast<float>(effectInt(-20, 20));
+            c1.y += static_cast<float>(effectInt(-20, 20));
+            c2.x += static_cast<float>(effectInt(-20, 20));
+            c2.y += static_cast<float>(effectInt(-20, 20));
             sparkle->runAction(eng::Sequence::create(
                 {eng::Spawn::create({eng::BezierTo::create(1.2f, c1, c2, end),
                                      eng::EaseAction::sineIn(eng::FadeTo::create(1.2f, 40)),
@@ -231,66 +264,10 @@ void CardView::sparkleBurst(eng::Node* card) {
 
 eng::Sprite* CardView::cardUnderPoint(const eng::Vec2& point) const {
     eng::Sprite* best = nullptr;
-    for (eng::Node* child : table_.cardLayer->getChildren()) {
+    for (eng::Node* child : cardLayer_->getChildren()) {
         if (child->getNumberOfRunningActions() > 0) continue;
         if (!child->getBoundingBox().containsPoint(point)) continue;
         if (!best || child->getPositionY() < best->getPositionY()) best = static_cast<eng::Sprite*>(child);
     }
     return best;
-}
-
-void CardView::squeezeOrSpreadColumn(int columnIndex, int row) {
-    const auto& column = table_.state.columns[columnIndex];
-    const int length = static_cast<int>(column.size());
-    if (length < 2) return;
-    int k = row + 1;
-    while (k < length && !table_.isCardInTableauInSeq(IntPoint(columnIndex, k)))
-        ++k;
-
-    eng::Sprite* first = findCardSp(column[0]);
-    eng::Sprite* second = findCardSp(column[1]);
-    if (!first || !second) return;
-    const float gap = first->getPositionY() - second->getPositionY();
-    float y = first->getPositionY();
-    for (int l = 1; l < length; ++l) {
-        if (gap < 42)
-            y -= HelloWorld::kRowStep;
-        else
-            y -= l <= k ? HelloWorld::kSqueezedRowStep : HelloWorld::kRowStep;
-        eng::Sprite* card = findCardSp(column[l]);
-        if (!card) continue;
-        const eng::Vec2 target(card->getPositionX(), y);
-        setNodeItsTarPos(card, target);
-        card->stopActionByTag(HelloWorld::kFlightActionTag);
-        eng::Action* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, target));
-        move->setTag(HelloWorld::kFlightActionTag);
-        card->runAction(move);
-    }
-}
-
-void CardView::onMove(const PileRef& to, const eng::Vec2& landing) {
-    landingPosition = landing;
-    if (to.kind == PileRef::Foundation) table_.selection.front()->setUserData(&g_foundationMarker);
-}
-
-eng::Vec2 CardView::undoBase(const UndoPlan& plan) const {
-    if (plan.to.kind == PileRef::Column && plan.to.index >= 0 && plan.to.index < 8) {
-        const auto& column = table_.state.columns[plan.to.index];
-        eng::Sprite* top = column.empty() ? nullptr : findCardSp(column.back());
-        return top ? getNodeItsTarPos(top) - eng::Vec2(0, HelloWorld::kRowStep)
-                   : table_.laidPosition(plan.to.index, 0);
-    }
-    if (plan.to.kind == PileRef::Cell && plan.to.index >= 0 && plan.to.index < 4)
-        return table_.cellSlotPosition(plan.to.index);
-    return {};
-}
-
-void CardView::onUndo(const UndoPlan& done, eng::Vec2 base) {
-    for (int code : done.cards) {
-        eng::Sprite* card = findCardSp(code);
-        if (!card) continue;
-        card->setLocalZOrder(1);
-        flyCard(card, base, false);
-        base.y -= HelloWorld::kRowStep;
-    }
 }

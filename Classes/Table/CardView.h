@@ -1,29 +1,50 @@
 // The card sprites of the table and how they react to deals, moves and undos: flights, landings with
-// their chime and sparkles, squeezing a column. The piles themselves are the table's.
+// their chime and sparkles, the slides of a squeezed column. Where cards go is the controller's.
 #pragma once
 
+#include "GameCodes.h"
+#include "TableController.h"
+#include "TableMove.h"
 #include "TableState.h"
 
+#include "Ref.h"
+#include "Sprite.h"
 #include "Types.h"
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace eng {
 class Node;
-class Sprite;
 } // namespace eng
-class HelloWorld;
-
 class CardView {
   public:
-    explicit CardView(HelloWorld& table) : table_(table) {}
+    // The tag of every card's flight, so a new one replaces it.
+    static constexpr int kFlightActionTag = 1001;
+
+    // `random`: the draws of the sparkles (read at each draw, so it may be set later).
+    CardView(const TableController& table, const GameCodes::RandomSource& random)
+        : table_(table), random_(random) {}
+
+    // The layers the cards and the sparkles are on, the window size, and what a card's landing on a
+    // foundation tells the table (before its sparkles).
+    void attach(eng::Node* cardLayer, eng::Node* effectLayer, const eng::Size& winSize,
+                std::function<void()> landedHome);
+    eng::Node* layer() const { return cardLayer_; }
+    // The size of a card as laid out.
+    eng::Size cardSize() const { return {table_.layout.cardWidth(), table_.layout.cardHeight()}; }
+    // A draw of the effects' random source, low..high inclusive.
+    int effectInt(int low, int high) const;
 
     // A card sprite as every pile shows it: its picture, anchor top-left, tag = code.
     static eng::Sprite* createCardSprite(int code);
-    // A card sprite's name holds the place it is flying to, so it is known before it lands.
+    // A card sprite's name holds the place it is flying to, written for those who read it by name.
     static void setNodeItsTarPos(eng::Node* node, const eng::Vec2& point);
     static eng::Vec2 getNodeItsTarPos(eng::Node* node);
+    // The card's sprite on the table, or null.
     eng::Sprite* findCardSp(int code) const;
     std::vector<eng::Sprite*> getAvailEffectSp(const std::string& name, int n) const;
 
@@ -31,18 +52,13 @@ class CardView {
     void dealColumns();
     // Sprites of every card of the piles at their places, without animation.
     void layOutCards();
+    // Every card sprite leaves the table (the wipe before a new deal).
+    void clear();
 
-    // Where the carried cards land when moved to the pile; read before the piles change.
-    eng::Vec2 landingPositionFor(const PileRef& to) const;
-    // A move of the carried cards was carried out: they will land at landing.
-    void onMove(const PileRef& to, const eng::Vec2& landing);
-    // Flies every carried card to landingPosition (50 lower for each next card) and empties selection.
-    void moveAndFreeSelCards();
-    // Where the first card of the undo goes; read before the piles change.
-    eng::Vec2 undoBase(const UndoPlan& plan) const;
-    // The cards of a carried-out undo fly home from base down.
-    void onUndo(const UndoPlan& done, eng::Vec2 base);
-
+    // Picked-up cards grow a little and come to the front.
+    void lift(const std::vector<int>& codes);
+    // The cards of an outcome go to their places.
+    void show(const std::vector<CardFlight>& flights);
     void flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack);
     // End of every card flight: drawing order back, and for a foundation landing the chime and sparkles.
     void zOrderZeroCB(eng::Node* card);
@@ -51,11 +67,19 @@ class CardView {
 
     // The card lying on top under a point (cards with a running action are skipped), or null.
     eng::Sprite* cardUnderPoint(const eng::Vec2& point) const;
-    // Squeezes a column's covered cards together, or spreads them again.
-    void squeezeOrSpreadColumn(int column, int row);
-
-    eng::Vec2 landingPosition;
 
   private:
-    HelloWorld& table_;
+    static constexpr size_t kCodes = 64;
+    void add(eng::Sprite* card);
+
+    const TableController& table_;
+    const GameCodes::RandomSource& random_;
+    std::function<void()> landedHome_;
+    eng::Node* cardLayer_ = nullptr;
+    eng::Node* effectLayer_ = nullptr;
+    eng::Size winSize_;
+    // By card code; kept alive here so a sprite taken off the table by others is never read freed.
+    std::array<eng::RefPtr<eng::Sprite>, kCodes> byCode_;
+    // Cards flying to a foundation: they chime and sparkle when they land.
+    std::array<bool, kCodes> homing_{};
 };

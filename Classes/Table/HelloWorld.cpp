@@ -104,9 +104,20 @@ bool HelloWorld::init() {
 
     cardLayer = eng::Node::create();
     addChild(cardLayer);
-    keyboard.build();
+    keyboard.build(this, {[this](const PlayInput& in) { return play(in); },
+                          [this](const TableOutcome& outcome) { show(outcome); },
+                          [this] { settingsBottomMenuCB(Global::GetInstance()->getString("Common_Help")); },
+                          [this] { gameCB(nullptr); },
+                          [this](const eng::Node* node) { return screens.covers(node); }});
     effectLayer = eng::Node::create();
     addChild(effectLayer);
+    cards.attach(cardLayer, effectLayer, winSize, [this] { show(controller.landed()); });
+    celebration.attach(this, effectLayer, winSize, cardSize, [this](int score, int seconds, int moves) {
+        if (screens.winScreen) screens.winScreen(score, seconds, moves);
+    });
+    input.setActions({[this](const PlayInput& in) { return play(in); },
+                      [this](const TableOutcome& outcome) { show(outcome); }, [this] { status.toggle(); },
+                      [this] { winTap(); }});
     hint.build();
 
     for (int s = 0; s < 4; ++s) {
@@ -122,7 +133,10 @@ bool HelloWorld::init() {
         }
     }
 
-    status.build();
+    status.build(this, winSize,
+                 {[this](eng::Ref* sender) { settingsCB(sender); },
+                  [this](eng::Ref* sender) { gameCB(sender); }, [this] { rollBack(); },
+                  [this] { autoCom(); }});
     refreshStatusMenu();
 
     if (!restore()) {
@@ -198,5 +212,5 @@ void HelloWorld::setMovesText(const std::string& text) {
 }
 
 int HelloWorld::effectInt(int low, int high) const {
-    return effectRandom ? effectRandom(low, high) : Utility::randomInt(low, high);
+    return cards.effectInt(low, high);
 }

@@ -4,6 +4,7 @@
 #include "CardView.h"
 #include "GameCodes.h"
 #include "GameSession.h"
+#include "TableController.h"
 #include "TableHint.h"
 #include "TableInput.h"
 #include "TableKeyboard.h"
@@ -38,17 +39,22 @@ class HelloWorld : public eng::Layer {
     static constexpr float kColumnsBelowTop = TableLayout::kColumnsBelowTop;
     static constexpr float kSlotRectWidth = TableLayout::kSlotRectWidth;
     static constexpr float kSlotRectHeight = TableLayout::kSlotRectHeight;
-    static constexpr float kDragThresholdSquared = 81.0f;
-    static constexpr int kFlightActionTag = 1001;
+    static constexpr float kDragThresholdSquared = TableInput::kDragThresholdSquared;
+    static constexpr int kFlightActionTag = CardView::kFlightActionTag;
     static constexpr int kWinScreenTag = 2003;
-    static constexpr int kTapToContinueTag = 2032;
-    static constexpr int kStatusMenuTag = 2032;
+    static constexpr int kTapToContinueTag = WinCelebration::kTapToContinueTag;
+    static constexpr int kStatusMenuTag = TableStatusBar::kMenuTag;
     static constexpr int kSparklesPerSuit = 64;
-    static constexpr float kBandHeight = 90.0f;
-    static constexpr float kStatusHiddenY = 32.0f;
+    static constexpr float kBandHeight = TableStatusBar::kBandHeight;
+    static constexpr float kStatusHiddenY = TableStatusBar::kHiddenY;
 
     // Button tags of the status menu.
-    enum StatusButton { kButtonSettings = 1, kButtonGame = 2, kButtonUndo = 3, kButtonComplete = 4 };
+    enum StatusButton {
+        kButtonSettings = TableStatusBar::kButtonSettings,
+        kButtonGame = TableStatusBar::kButtonGame,
+        kButtonUndo = TableStatusBar::kButtonUndo,
+        kButtonComplete = TableStatusBar::kButtonComplete
+    };
 
     // gameState values.
     enum {
@@ -70,7 +76,8 @@ class HelloWorld : public eng::Layer {
     void reset();
     void shuffleSch(float dt);
     void dealSch(float dt);
-    // A card sprite's name holds the place it is flying to, so it is known before it lands.
+    // A card sprite's name holds the place it is flying to, for those who read it so; the table's own
+    // places come from its controller.
     static void setNodeItsTarPos(eng::Node* node, const eng::Vec2& point) {
         CardView::setNodeItsTarPos(node, point);
     }
@@ -103,17 +110,17 @@ class HelloWorld : public eng::Layer {
     }
 
     // ---- moves (HelloWorldMoves.cpp) ----
-    // Each carries out the whole move of the carried cards on the piles (off their source, onto the
-    // destination; with record, the move record joins the history), sets landingPosition for
-    // moveAndFreeSelCards, marks a foundation landing and scores it. False, changing nothing, when the
-    // rules refuse the move or the wrong number of cards is carried (cells and foundations take one).
-    bool moveSelCardToCell(int index, bool record = true);
-    bool moveSelCardToFoundation(int index, bool record = true);
-    bool moveSelCardsToTableau(int index, bool record = true);
-    // The one of the three above that the pile's kind names; false for no pile.
-    bool moveSelection(const PileRef& to);
-    // Flies every carried card to landingPosition (50 lower for each next card) and empties selection.
-    void moveAndFreeSelCards() { cards.moveAndFreeSelCards(); }
+    // The input through the controller: the move it makes, carried out, and its outcome shown.
+    // True when the piles changed.
+    bool play(const PlayInput& input);
+    // Shows what a move changed: the flights, sounds, the numbers, the offer and the buttons.
+    void show(const TableOutcome& outcome);
+    // The carried cards moved to a pile as a drop there would move them; false when refused.
+    bool moveSelCardToCell(int index) { return carry({PileRef::Cell, index}); }
+    bool moveSelCardToFoundation(int index) { return carry({PileRef::Foundation, index}); }
+    bool moveSelCardsToTableau(int index) { return carry({PileRef::Column, index}); }
+    // The carried cards fly back where they were picked up, and nothing is carried.
+    void moveAndFreeSelCards() { show(controller.putBack()); }
     // End of every card flight: drawing order back, and for a foundation landing the chime and sparkles.
     void zOrderZeroCB(eng::Node* card) { cards.zOrderZeroCB(card); }
     void effecOverCB(eng::Node* sprite) { cards.effecOverCB(sprite); }
@@ -129,7 +136,7 @@ class HelloWorld : public eng::Layer {
     // The card lying on top under a point (cards with a running action are skipped), or null.
     eng::Sprite* cardUnderPoint(const eng::Vec2& point) const { return cards.cardUnderPoint(point); }
     // Squeezes a column's covered cards together, or spreads them again.
-    void squeezeOrSpreadColumn(int column, int row) { cards.squeezeOrSpreadColumn(column, row); }
+    void squeezeOrSpreadColumn(int column, int row) { show(controller.squeezeOrSpread(column, row)); }
 
     // ---- undo (HelloWorldUndo.cpp) ----
     void rollBack();
@@ -147,6 +154,8 @@ class HelloWorld : public eng::Layer {
     // ---- automatic play (HelloWorldAuto.cpp), menus and keys (HelloWorldMenus.cpp), saving
     // (HelloWorldSave.cpp) and the win (WinCelebration) ----
     void checkAutoCom();
+    // The sheet that offers to finish by itself.
+    void openAutoComOffer();
     void autoComBottomMenuCB(const std::string& text);
     void autoCom();
     void autoComSch(float dt);
@@ -170,10 +179,12 @@ class HelloWorld : public eng::Layer {
     void winTap() { celebration.tap(); }
 
     // ---- game state ----
-    TableState state; // foundations, freeCells, columns, history
+    // The piles, the session, the layout and what the table shows of them: the names below are theirs.
+    TableController controller;
+    TableState& state = controller.state; // foundations, freeCells, columns, history
     // Score, moves, clock, combo, the game's state and the offer; the names below are its fields.
-    GameSession session;
-    TableLayout layout;
+    GameSession& session = controller.session;
+    TableLayout& layout = controller.layout;
     // Draws of the card effects (sparkles, celebration); a test may supply a fixed one.
     GameCodes::RandomSource effectRandom;
     int& gameState = session.gameState;
@@ -188,15 +199,15 @@ class HelloWorld : public eng::Layer {
     float& comboTimer = session.comboTimer;
     int& harpCount = session.harpCount;
     // The carried cards, top to bottom.
-    std::vector<eng::Sprite*> selection;
+    std::vector<int>& selection = controller.carried;
     bool exitArmed = false;
 
     // ---- the parts of the scene ----
-    CardView cards{*this};
-    TableStatusBar status{*this};
-    TableInput input{*this};
-    TableKeyboard keyboard{*this};
-    WinCelebration celebration{*this};
+    CardView cards{controller, effectRandom};
+    TableStatusBar status{controller};
+    TableInput input{controller, cards};
+    TableKeyboard keyboard{controller, cards, input};
+    WinCelebration celebration{controller, cards};
     TableHint hint{*this};
     // What the app opens over the table.
     TableScreens screens;
@@ -204,7 +215,6 @@ class HelloWorld : public eng::Layer {
     eng::RefPtr<eng::Touch>& trackedTouch = input.trackedTouch;
     eng::Vec2& touchStart = input.touchStart;
     bool& dragged = input.dragged;
-    eng::Vec2& landingPosition = cards.landingPosition;
     int& celebrationSuit = celebration.celebrationSuit;
     float& winElapsed = celebration.winElapsed;
     eng::Vec2& winCentre = celebration.winCentre;
@@ -239,7 +249,7 @@ class HelloWorld : public eng::Layer {
 
   private:
     static eng::Vec2 toVec(const LayoutPoint& point) { return {point.x, point.y}; }
-    bool placeSelection(const PileRef& to, bool record);
+    bool carry(const PileRef& to);
     void cancelPendingDeal();
     static HelloWorld* s_instance;
     eng::TouchListener* touchListener_ = nullptr;

@@ -4,15 +4,16 @@
 #include "BottomMenu.h"
 #include "Global.h"
 
-#include "Sprite.h"
-
 namespace {
 constexpr const char* kAutoComKey = "autoComSch";
 constexpr float kAutoComInterval = 0.2f;
 } // namespace
 
 void HelloWorld::checkAutoCom() {
-    if (!session.offerAutoComplete(state)) return;
+    if (session.offerAutoComplete(state)) openAutoComOffer();
+}
+
+void HelloWorld::openAutoComOffer() {
     Global* global = Global::GetInstance();
     auto* sheet = new BottomMenu({global->getString("Common_AutoCom")}, global->getString("Common_Cancel"),
                                  global->getString("Common_AutoComTitle"),
@@ -40,28 +41,9 @@ void HelloWorld::autoComSch(float) {
         unschedule(kAutoComKey);
         return;
     }
-    const std::optional<AutoMove> pick = state.autoCompletePick();
-    eng::Sprite* card = pick ? findCardSp(pick->code) : nullptr;
-    bool played = false;
-    if (card) {
-        card->setLocalZOrder(1);
-        selection.assign(1, card);
-        played = moveSelCardToFoundation(pick->foundation, false);
-        if (played) {
-            moveAndFreeSelCards();
-            session.countAutoMove();
-            setMovesText(movesText);
-        } else {
-            card->setLocalZOrder(0);
-            selection.clear();
-        }
-    }
-    if (played) return;
-
-    unschedule(kAutoComKey);
-    // Cards left that cannot go up (an undo broke a run): the player carries on by hand. With all 52
-    // home the frame step declares the win.
-    const bool cardsLeft = state.foundationCardCount() < kCardCount;
-    session.stopAutoComplete(cardsLeft);
-    if (cardsLeft) refreshStatusMenu();
+    const TableOutcome outcome = controller.execute(controller.interpret(PlayInput::autoStep()));
+    // Nothing left to play: with cards left the player carries on by hand; with all 52 home the frame
+    // step declares the win.
+    if (!outcome.moved) unschedule(kAutoComKey);
+    show(outcome);
 }

@@ -1,12 +1,10 @@
 // The card table's per-frame step (clock, combo, win check, celebration) and the wipe before a new deal.
 #include "HelloWorld.h"
 
-#include "CardCodes.h"
-
 #include <limits>
 
 void HelloWorld::clearCardAndStatus() {
-    state.clear();
+    controller.clear();
 
     for (eng::Node* child : effectLayer->getChildren()) {
         child->stopAllActions();
@@ -16,12 +14,10 @@ void HelloWorld::clearCardAndStatus() {
     removeChildByTag(kWinScreenTag);
     // The carried cards are about to go: nothing may keep pointing at them, and the finger that carried
     // them starts over.
-    selection.clear();
     trackedTouch.reset();
     celebration.clear();
-    cardLayer->removeAllChildrenWithCleanup(true);
+    cards.clear();
 
-    session.clear();
     setScoreText(scoreText);
     status.resetClock();
     showElapsedTime();
@@ -33,15 +29,14 @@ void HelloWorld::update(float dt) {
     s_instance = this;
     undoGuard = false;
 
-    if (session.inPlay()) {
-        session.step(dt);
-        if (timerRunning) showElapsedTime();
-        if (state.foundationCardCount() >= kCardCount) {
-            save();
-            session.markWon();
-            moveStatus(false);
-            celebration.begin();
-        }
+    const TableOutcome outcome = controller.step(dt);
+    if (outcome.clockChanged) showElapsedTime();
+    if (outcome.won) {
+        // Saved while still in play, so the file holds the finished game.
+        save();
+        session.markWon();
+        moveStatus(false);
+        celebration.show(outcome);
     }
     if (gameState == kStateWon) winSequenceStep(dt);
     keyboard.refresh();

@@ -1,45 +1,34 @@
-// The card table's moves of the carried cards: the rules carry them out, the session counts and scores
-// them, and the cards and the status bar show the outcome.
+// The card table's moves: the controller makes and carries them out, the table shows their outcome.
 #include "HelloWorld.h"
 
-#include "Sprite.h"
+#include "BottomMenu.h"
+#include "Global.h"
+#include "Toast.h"
+#include "Utility.h"
 
-bool HelloWorld::placeSelection(const PileRef& to, bool record) {
-    if (selection.empty()) return false;
-    const int code = selection.front()->getTag();
-    const eng::Vec2 landing = cards.landingPositionFor(to);
-    const MoveOutcome outcome = state.applyMove(code, to, record);
-    if (!outcome.moved) return false;
-    session.recordMove(to, outcome);
-    cards.onMove(to, landing);
-    setScoreText(scoreText);
-    return true;
+bool HelloWorld::play(const PlayInput& input) {
+    const TableOutcome outcome = controller.execute(controller.interpret(input));
+    show(outcome);
+    return outcome.moved;
 }
 
-bool HelloWorld::moveSelCardToCell(int index, bool record) {
-    if (selection.size() != 1) return false;
-    return placeSelection({PileRef::Cell, index}, record);
+bool HelloWorld::carry(const PileRef& to) {
+    TableMove move;
+    move.kind = TableMove::Carry;
+    move.cards = selection;
+    move.to = to;
+    move.sound = "dropcard.wav";
+    const TableOutcome outcome = controller.execute(move);
+    show(outcome);
+    return outcome.moved;
 }
 
-bool HelloWorld::moveSelCardToFoundation(int index, bool record) {
-    if (selection.size() != 1) return false;
-    return placeSelection({PileRef::Foundation, index}, record);
-}
-
-bool HelloWorld::moveSelCardsToTableau(int index, bool record) {
-    return placeSelection({PileRef::Column, index}, record);
-}
-
-bool HelloWorld::moveSelection(const PileRef& to) {
-    switch (to.kind) {
-    case PileRef::Foundation:
-        return moveSelCardToFoundation(to.index);
-    case PileRef::Column:
-        return moveSelCardsToTableau(to.index);
-    case PileRef::Cell:
-        return moveSelCardToCell(to.index);
-    case PileRef::None:
-        break;
-    }
-    return false;
+void HelloWorld::show(const TableOutcome& outcome) {
+    if (outcome.explainLimit)
+        Toast::showToast(Global::GetInstance()->getString("Common_NoEmptySlots"), 4.0f, 116.0f);
+    for (const SoundCue& sound : outcome.sounds)
+        Utility::playSFX(sound.name.c_str(), false, sound.gain, 1.0f);
+    cards.show(outcome.flights);
+    status.show(outcome);
+    if (outcome.offer) openAutoComOffer();
 }

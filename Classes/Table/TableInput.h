@@ -2,17 +2,34 @@
 // table to move them where a tap or the drop sends them.
 #pragma once
 
-#include "TableState.h"
+#include "CardView.h"
+#include "TableController.h"
 
 #include "Ref.h"
 #include "Touch.h"
 #include "Types.h"
 
-class HelloWorld;
+#include <functional>
+#include <utility>
 
 class TableInput {
   public:
-    explicit TableInput(HelloWorld& table) : table_(table) {}
+    // A finger moving further than this (squared) drags instead of tapping.
+    static constexpr float kDragThresholdSquared = 81.0f;
+
+    // What the table does for the input.
+    struct Actions {
+        // The input made into a move, carried out and shown; true when the piles changed.
+        std::function<bool(const PlayInput&)> play;
+        std::function<void(const TableOutcome&)> show;
+        // A tap on the bare table.
+        std::function<void()> toggleStatus;
+        // A tap on the won table.
+        std::function<void()> winTap;
+    };
+
+    TableInput(TableController& table, CardView& cards) : table_(table), cards_(cards) {}
+    void setActions(Actions actions) { actions_ = std::move(actions); }
 
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);
@@ -20,14 +37,13 @@ class TableInput {
     void onTouchCancelled(eng::Touch* touch);
     // Lets go of the followed touch; carried cards fly back to where they were picked up.
     void releaseTrackedTouch();
-    // Carries the carried cards to `to` as a lifted finger does: the move (or the error sound), its
-    // count, the flight, the offer to finish and the buttons. `sound` plays when the move is made.
-    bool carryTo(const PileRef& to, const char* sound);
 
     eng::RefPtr<eng::Touch> trackedTouch;
     eng::Vec2 touchStart;
     bool dragged = false;
 
   private:
-    HelloWorld& table_;
+    TableController& table_;
+    CardView& cards_;
+    Actions actions_;
 };

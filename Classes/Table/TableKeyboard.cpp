@@ -3,14 +3,10 @@
 #include "TableKeyboard.h"
 
 #include "BottomMenu.h"
-#include "Global.h"
-#include "HelloWorld.h"
-#include "Toast.h"
 
 #include "Actions.h"
 #include "Director.h"
 #include "DrawNode.h"
-#include "Easing.h"
 #include "EventDispatcher.h"
 #include "Scene.h"
 #include "Sprite.h"
@@ -110,13 +106,15 @@ bool TableKeyboard::enabled() {
     return g_enabled;
 }
 
-void TableKeyboard::build() {
+void TableKeyboard::build(eng::Node* host, Actions actions) {
+    host_ = host;
+    actions_ = std::move(actions);
     ring_ = eng::DrawNode::create();
     ring_->setVisible(false);
-    table_.addChild(ring_);
+    host_->addChild(ring_);
 
     pressWatch_ = eng::Node::create();
-    table_.addChild(pressWatch_, kPressWatchZOrder);
+    host_->addChild(pressWatch_, kPressWatchZOrder);
     eng::TouchListener* watch = eng::TouchListener::create();
     watch->onTouchBegan = [this](eng::Touch*) {
         onPress();
@@ -127,32 +125,31 @@ void TableKeyboard::build() {
 }
 
 bool TableKeyboard::covered() const {
-    for (eng::Node* child : table_.getChildren())
+    for (eng::Node* child : host_->getChildren())
         if (child != pressWatch_ && child->getLocalZOrder() >= BottomMenu::kZOrder) return true;
-    if (eng::Scene* scene = table_.getScene())
+    if (eng::Scene* scene = host_->getScene())
         for (eng::Node* child : scene->getChildren())
-            if (table_.screens.covers(child)) return true;
+            if (actions_.covers && actions_.covers(child)) return true;
     return false;
 }
 
 bool TableKeyboard::playable() const {
-    return table_.gameState == HelloWorld::kStatePlaying && !table_.trackedTouch;
+    return table_.session.gameState == GameSession::kStatePlaying && !input_.trackedTouch;
 }
 
 bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
     if (!g_enabled || covered()) return false;
-    Global* global = Global::GetInstance();
     switch (key) {
     case eng::KeyCode::F1:
         putBack();
-        table_.settingsBottomMenuCB(global->getString("Common_Help"));
+        actions_.help();
         return true;
     case eng::KeyCode::F2:
     case eng::KeyCode::New:
         // Exactly when the status bar offers its game button.
         if (!table_.session.statusButtons(!table_.state.history.empty()).game) return false;
         putBack();
-        table_.gameCB(nullptr);
+        actions_.game();
         return true;
     default:
         break;
@@ -203,75 +200,60 @@ void TableKeyboard::onPress() {
 }
 
 void TableKeyboard::pick(const KeyboardFocus::Press& press) {
-    if (!table_.selection.empty()) return;
+    if (!table_.carried.empty()) return;
     const std::vector<int> run = table_.state.movableRunFrom(press.code);
-    if (static_cast<int>(run.size()) != press.count) return;
-    std::vector<eng::Sprite*> cards;
     for (int code : run)
-        if (eng::Sprite* card = table_.findCardSp(code)) cards.push_back(card);
-    if (cards.size() != run.size()) return;
+        if (!cards_.findCardSp(code)) return;
+    if (!table_.pickUpRun(press.code, press.count)) return;
 
     // As a finger picks them up: the clock starts, the cards lift and come to the front.
-    table_.timerRunning = true;
-    table_.landingPosition = table_.getNodeItsTarPos(cards.front());
-    table_.selection = cards;
-    for (eng::Sprite* card : cards) {
-        card->runAction(eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.2f)));
-        card->setLocalZOrder(1);
-    }
+    table_.session.timerRunning = true;
+    cards_.lift(table_.carried);
     focus_.hold(press, focus_.pile());
 }
 
 void TableKeyboard::put(const PileRef& to) {
-    const int code = focus_.heldCode();
-    const int count = focus_.heldCount();
     focus_.letGo();
-    if (table_.selection.empty()) return;
-    // As for a drop on a column that fits: a run over the limit explains itself.
-    const TableState& piles = table_.state;
-    if (to.kind == PileRef::Column && piles.columnAccepts(to.index, code) &&
-        count > piles.howManyCardsCanMoveInOnceSuperMove(to.index))
-        Toast::showToast(Global::GetInstance()->getString("Common_NoEmptySlots"), 4.0f, 116.0f);
-    table_.input.carryTo(to, "dropcard.wav");
+    if (table_.carried.empty()) return;
+    actions_.play(PlayInput::put(to));
 }
 
 void TableKeyboard::putBack() {
     if (!focus_.holding()) return;
     focus_.letGo();
-    if (!table_.selection.empty()) table_.moveAndFreeSelCards();
+    if (!table_.carried.empty()) actions_.show(table_.putBack());
 }
 
 LayoutRect TableKeyboard::focusedRect() const {
-    const float w = table_.cardSize.width, h = table_.cardSize.height;
-    const auto slot = [w, h](const eng::Vec2& topLeft) { return LayoutRect{topLeft.x, topLeft.y - h, w, h}; };
+    const float w = cards_.cardSize().width, h = cards_.cardSize().height;
+    const auto slot = [w, h](const LayoutPoint& topLeft) {
+        return LayoutRect{topLeft.x, topLeft.y - h, w, h};
+    };
     const PileRef pile = focus_.pile();
     switch (pile.kind) {
     case PileRef::Foundation:
-        return slot(table_.foundationSlotPosition(pile.index));
+        return slot(table_.layout.foundationSlotPosition(pile.index));
     case PileRef::Cell:
-        return slot(table_.cellSlotPosition(pile.index));
+        return slot(table_.layout.cellSlotPosition(pile.index));
     default:
         break;
     }
-    const auto& column = table_.state.columns[pile.index];
-    const int depth = std::min(focus_.depth(), static_cast<int>(column.size()));
-    eng::Sprite* first =
-        depth > 0 ? table_.findCardSp(column[column.size() - static_cast<size_t>(depth)]) : nullptr;
-    eng::Sprite* last = depth > 0 ? table_.findCardSp(column.back()) : nullptr;
-    if (!first || !last) return slot(table_.laidPosition(pile.index, 0));
-    const eng::Vec2 top = table_.getNodeItsTarPos(first);
-    const float bottom = table_.getNodeItsTarPos(last).y - h;
+    const int length = static_cast<int>(table_.state.columns[pile.index].size());
+    const int depth = std::min(focus_.depth(), length);
+    if (depth <= 0) return slot(table_.layout.laidPosition(pile.index, 0));
+    const LayoutPoint top = table_.columnPlace(pile.index, length - depth);
+    const float bottom = table_.columnPlace(pile.index, length - 1).y - h;
     return {top.x, bottom, w, top.y - bottom};
 }
 
 void TableKeyboard::refresh() {
     if (!ring_) return;
     // A new deal, the finish or a finger took the held cards.
-    if (focus_.holding() && table_.selection.empty()) focus_.letGo();
+    if (focus_.holding() && table_.carried.empty()) focus_.letGo();
     focus_.fit(table_.state);
 
     std::optional<LayoutRect> want;
-    if (active_ && table_.gameState == HelloWorld::kStatePlaying) want = focusedRect();
+    if (active_ && table_.session.gameState == GameSession::kStatePlaying) want = focusedRect();
     const bool holding = focus_.holding();
     const eng::View* view = eng::Director::getInstance()->getView();
     const float scale = view && view->getScale() > 0 ? view->getScale() : 1.0f;

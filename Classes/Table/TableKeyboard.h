@@ -2,18 +2,21 @@
 // down through the same move path as touch, and open the sheets by their shortcuts.
 #pragma once
 
+#include "CardView.h"
 #include "KeyboardFocus.h"
+#include "TableController.h"
+#include "TableInput.h"
 #include "TableLayout.h"
 
 #include "EventListener.h"
 
+#include <functional>
 #include <optional>
 
 namespace eng {
 class DrawNode;
 class Node;
 } // namespace eng
-class HelloWorld;
 
 class TableKeyboard {
   public:
@@ -22,15 +25,27 @@ class TableKeyboard {
     static constexpr float kRingMargin = 5.0f;
     static constexpr float kRingWidth = 4.0f;
 
-    explicit TableKeyboard(HelloWorld& table) : table_(table) {}
+    // What the table does for the keys.
+    struct Actions {
+        std::function<bool(const PlayInput&)> play;
+        std::function<void(const TableOutcome&)> show;
+        // F1 and F2 (or Ctrl+N).
+        std::function<void()> help;
+        std::function<void()> game;
+        // True for a node of the running scene that is a screen of its own over the table.
+        std::function<bool(const eng::Node* node)> covers;
+    };
+
+    TableKeyboard(TableController& table, CardView& cards, const TableInput& input)
+        : table_(table), cards_(cards), input_(input) {}
 
     // On in the desktop program; off (the default) the keys do nothing here, as on the phone.
     static void setEnabled(bool on);
     static bool enabled();
 
-    // The ring node at the current end of the table's children (above the cards laid so far), and the
+    // The ring node at the current end of the host's children (above the cards laid so far), and the
     // listener that notices every press.
-    void build();
+    void build(eng::Node* host, Actions actions);
     // Arrows, Tab, Space, Enter and the shortcuts; true when the key was used.
     bool onKeyPressed(eng::KeyCode key);
     // The back key puts held cards back and is used up doing it; undo first puts them back and goes on.
@@ -58,7 +73,11 @@ class TableKeyboard {
     // `scale`: window pixels per table unit, so the line stays crisp in a small window.
     void draw(const LayoutRect& rect, bool holding, float scale);
 
-    HelloWorld& table_;
+    TableController& table_;
+    CardView& cards_;
+    const TableInput& input_;
+    eng::Node* host_ = nullptr;
+    Actions actions_;
     KeyboardFocus focus_;
     bool active_ = false; // a key was used since the last press of the pointer
     eng::DrawNode* ring_ = nullptr;

@@ -1,8 +1,6 @@
 // The table's status bar: game number, score, clock and moves, and the buttons that show as play allows.
 #include "TableStatusBar.h"
 
-#include "HelloWorld.h"
-
 #include "CardCodes.h"
 #include "Global.h"
 #include "MenuAdvance.h"
@@ -16,13 +14,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 constexpr const char* kFont = "Arial";
 constexpr float kNumberSize = 32;
 constexpr float kCaptionSize = 28;
 constexpr float kButtonCaptionSize = 22;
-constexpr float kShownY = HelloWorld::kBandHeight + HelloWorld::kStatusHiddenY;
+constexpr float kShownY = TableStatusBar::kBandHeight + TableStatusBar::kHiddenY;
 
 eng::Label* makeLabel(const std::string& text, float size, const eng::Vec2& anchor) {
     eng::Label* label = eng::Label::createWithSystemFont(text, kFont, size);
@@ -31,24 +30,26 @@ eng::Label* makeLabel(const std::string& text, float size, const eng::Vec2& anch
 }
 } // namespace
 
-void TableStatusBar::build() {
+void TableStatusBar::build(eng::Node* parent, const eng::Size& winSize, Actions actions) {
+    winSize_ = winSize;
+    actions_ = std::move(actions);
     statusBar = eng::Node::create();
     statusBar->setTag(0);
-    statusBar->setPosition(table_.winSize.width * 0.5f, HelloWorld::kStatusHiddenY);
-    table_.addChild(statusBar);
+    statusBar->setPosition(winSize_.width * 0.5f, kHiddenY);
+    parent->addChild(statusBar);
 
     // A window-sized gradient squeezed to the band's height; anchored at its bottom-left so the scale
     // keeps its lower edge in place, 122 below the bar's origin.
     eng::LayerGradient* band = eng::LayerGradient::create(
         eng::Color4B(0, 0, 0, 255), eng::Color4B(200, 200, 200, 220), eng::Vec2(0, 0.6f));
     band->setAnchorPoint({0, 0});
-    band->setScaleY(HelloWorld::kBandHeight / table_.winSize.height);
-    band->setPosition(-table_.winSize.width * 0.5f, -kShownY);
+    band->setScaleY(kBandHeight / winSize_.height);
+    band->setPosition(-winSize_.width * 0.5f, -kShownY);
     statusBar->addChild(band);
 
     statusMenu = MenuAdvance::create();
     statusMenu->setPosition(0, -77);
-    statusBar->addChild(statusMenu, HelloWorld::kStatusMenuTag, HelloWorld::kStatusMenuTag);
+    statusBar->addChild(statusMenu, kMenuTag, kMenuTag);
 
     Global* global = Global::GetInstance();
     char text[16];
@@ -62,7 +63,8 @@ void TableStatusBar::build() {
                              gameNumberLabel->getPositionY() - 48);
     statusBar->addChild(codeCaption);
 
-    scoreLabel = makeLabel(table_.scoreText.empty() ? "0" : table_.scoreText, kNumberSize, {0, 0.5f});
+    scoreLabel =
+        makeLabel(table_.session.scoreText.empty() ? "0" : table_.session.scoreText, kNumberSize, {0, 0.5f});
     scoreLabel->setPosition(-96, 48);
     statusBar->addChild(scoreLabel);
     eng::Label* scoreCaption = makeLabel(global->getString("Common_Score"), kCaptionSize, {0.5f, 0.5f});
@@ -77,7 +79,8 @@ void TableStatusBar::build() {
     timeCaption->setPosition(timeLabel->getPositionX(), timeLabel->getPositionY() - 48);
     statusBar->addChild(timeCaption);
 
-    movesLabel = makeLabel(table_.movesText.empty() ? "0" : table_.movesText, kNumberSize, {0.5f, 0.5f});
+    movesLabel = makeLabel(table_.session.movesText.empty() ? "0" : table_.session.movesText, kNumberSize,
+                           {0.5f, 0.5f});
     movesLabel->setPosition(226, 48);
     statusBar->addChild(movesLabel);
     eng::Label* movesCaption = makeLabel(global->getString("Common_Moves"), kCaptionSize, {0.5f, 0.5f});
@@ -95,26 +98,18 @@ void TableStatusBar::refresh() {
         std::function<void(eng::Ref*)> handler;
     };
     const ButtonDef buttons[] = {
-        {HelloWorld::kButtonSettings,
+        {kButtonSettings,
          "settings.png",
          "Common_Settings",
          {-230, 10},
-         [this](eng::Ref* s) { table_.settingsCB(s); }},
-        {HelloWorld::kButtonGame,
-         "game.png",
-         "Common_Game",
-         {0, 10},
-         [this](eng::Ref* s) { table_.gameCB(s); }},
-        {HelloWorld::kButtonUndo,
-         "undo.png",
-         "Common_Rollback",
-         {230, 10},
-         [this](eng::Ref*) { table_.rollBack(); }},
-        {HelloWorld::kButtonComplete,
+         [this](eng::Ref* s) { actions_.settings(s); }},
+        {kButtonGame, "game.png", "Common_Game", {0, 10}, [this](eng::Ref* s) { actions_.game(s); }},
+        {kButtonUndo, "undo.png", "Common_Rollback", {230, 10}, [this](eng::Ref*) { actions_.undo(); }},
+        {kButtonComplete,
          "complete.png",
          "Common_Complete",
          {0, 10},
-         [this](eng::Ref*) { table_.autoCom(); }},
+         [this](eng::Ref*) { actions_.complete(); }},
     };
     for (const ButtonDef& def : buttons) {
         if (statusMenu->getChildByTag(def.tag)) continue;
@@ -132,22 +127,28 @@ void TableStatusBar::refresh() {
         button->addChild(caption);
     }
     const GameSession::Buttons shown = table_.session.statusButtons(!table_.state.history.empty());
-    if (eng::Node* b = statusMenu->getChildByTag(HelloWorld::kButtonGame)) b->setVisible(shown.game);
-    if (eng::Node* b = statusMenu->getChildByTag(HelloWorld::kButtonUndo)) b->setVisible(shown.undo);
-    if (eng::Node* b = statusMenu->getChildByTag(HelloWorld::kButtonComplete)) b->setVisible(shown.complete);
+    if (eng::Node* b = statusMenu->getChildByTag(kButtonGame)) b->setVisible(shown.game);
+    if (eng::Node* b = statusMenu->getChildByTag(kButtonUndo)) b->setVisible(shown.undo);
+    if (eng::Node* b = statusMenu->getChildByTag(kButtonComplete)) b->setVisible(shown.complete);
 }
 
 void TableStatusBar::move(bool show) {
     if (!statusBar) return;
     if (show && statusBar->getTag() == 0) {
         statusBar->setTag(1);
-        statusBar->runAction(eng::EaseAction::sineOut(
-            eng::MoveTo::create(0.4f, eng::Vec2(table_.winSize.width * 0.5f, kShownY))));
+        statusBar->runAction(
+            eng::EaseAction::sineOut(eng::MoveTo::create(0.4f, eng::Vec2(winSize_.width * 0.5f, kShownY))));
     } else if (!show && statusBar->getTag() == 1) {
         statusBar->setTag(0);
-        statusBar->runAction(eng::EaseAction::sineIn(
-            eng::MoveTo::create(0.4f, eng::Vec2(table_.winSize.width * 0.5f, HelloWorld::kStatusHiddenY))));
+        statusBar->runAction(
+            eng::EaseAction::sineIn(eng::MoveTo::create(0.4f, eng::Vec2(winSize_.width * 0.5f, kHiddenY))));
     }
+}
+
+void TableStatusBar::show(const TableOutcome& outcome) {
+    if (outcome.scoreChanged) showScore(table_.session.scoreText);
+    if (outcome.movesChanged) showMoves(table_.session.movesText);
+    if (outcome.buttonsChanged) refresh();
 }
 
 void TableStatusBar::showScore(const std::string& text) {

@@ -1,21 +1,43 @@
 // The table's status bar: the numbers of the game in play and the settings, game, undo and complete buttons.
 #pragma once
 
+#include "TableController.h"
+
+#include "Ref.h"
+#include "Types.h"
+
+#include <functional>
 #include <string>
 
 namespace eng {
 class Label;
 class Node;
 } // namespace eng
-class HelloWorld;
 class MenuAdvance;
 
 class TableStatusBar {
   public:
-    explicit TableStatusBar(HelloWorld& table) : table_(table) {}
+    static constexpr float kBandHeight = 90.0f;
+    static constexpr float kHiddenY = 32.0f;
+    static constexpr int kMenuTag = 2032;
+    // Button tags of the menu.
+    enum Button { kButtonSettings = 1, kButtonGame = 2, kButtonUndo = 3, kButtonComplete = 4 };
 
-    // The bar, hidden below the window, with its labels and the button menu.
-    void build();
+    // What the buttons do.
+    struct Actions {
+        std::function<void(eng::Ref*)> settings;
+        std::function<void(eng::Ref*)> game;
+        std::function<void()> undo;
+        std::function<void()> complete;
+    };
+
+    explicit TableStatusBar(const TableController& table) : table_(table) {}
+
+    // The bar, hidden below the window of the given size, with its labels and the button menu, on
+    // the parent.
+    void build(eng::Node* parent, const eng::Size& winSize, Actions actions);
+    // The numbers and buttons a move changed.
+    void show(const TableOutcome& outcome);
     // Creates missing buttons and shows those that play allows now.
     void refresh();
     // Slides the bar up (show) or down; nothing when it is already there.
@@ -38,6 +60,8 @@ class TableStatusBar {
     eng::Label* movesLabel = nullptr;
 
   private:
-    HelloWorld& table_;
+    const TableController& table_;
+    eng::Size winSize_;
+    Actions actions_;
     int shownSeconds_ = -1;
 };

@@ -2,8 +2,6 @@
 // opens the win screen and the jump runs behind it.
 #include "WinCelebration.h"
 
-#include "HelloWorld.h"
-
 #include "CardCodes.h"
 #include "Global.h"
 #include "Utility.h"
@@ -16,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,36 +36,45 @@ eng::Label* celebrationLabel(const std::string& text, const eng::Vec2& at) {
 
 } // namespace
 
+void WinCelebration::attach(eng::Node* host, eng::Node* effectLayer, const eng::Size& winSize,
+                            const eng::Size& cardSize, WinScreenOpener openWinScreen) {
+    host_ = host;
+    openWinScreen_ = std::move(openWinScreen);
+    effectLayer_ = effectLayer;
+    winSize_ = winSize;
+    cardSize_ = cardSize;
+}
+
 void WinCelebration::goDesktopEffect() {
-    celebrationSuit = table_.effectInt(0, 3);
+    celebrationSuit = cards_.effectInt(0, 3);
     const std::vector<eng::Sprite*> sparkles =
-        table_.getAvailEffectSp(std::string(1, kRainSuits[celebrationSuit]), kRainPerPass);
+        cards_.getAvailEffectSp(std::string(1, kRainSuits[celebrationSuit]), kRainPerPass);
     if (sparkles.empty()) {
         // Only a pass's last sparkle starts the next one: with none free, try again a pass later so
         // the rain goes on, for as long as the game stays won.
-        table_.scheduleOnce(
+        host_->scheduleOnce(
             [this](float) {
-                if (table_.gameState == HelloWorld::kStateWon) goDesktopEffect();
+                if (table_.session.gameState == GameSession::kStateWon) goDesktopEffect();
             },
             2.4f, "rainRetry");
         return;
     }
-    const int w = static_cast<int>(table_.winSize.width), h = static_cast<int>(table_.winSize.height);
+    const int w = static_cast<int>(winSize_.width), h = static_cast<int>(winSize_.height);
     for (size_t i = 0; i < sparkles.size(); ++i) {
         eng::Sprite* sparkle = sparkles[i];
-        const int x = table_.effectInt(0, w);
-        const int y = table_.effectInt(0, h);
+        const int x = cards_.effectInt(0, w);
+        const int y = cards_.effectInt(0, h);
         sparkle->setOpacity(200);
         sparkle->setVisible(true);
         sparkle->setScale(0.01f);
         sparkle->setPosition(static_cast<float>(x), static_cast<float>(y));
-        const float scale = static_cast<float>(table_.effectInt(10, 20)) / 100.0f;
-        const eng::Vec2 end(static_cast<float>(x), static_cast<float>(y + table_.effectInt(-100, 100)));
-        const eng::Vec2 c1(static_cast<float>(x + table_.effectInt(-20, 20)),
-                           static_cast<float>(y + table_.effectInt(-20, 20)));
-        const eng::Vec2 c2(static_cast<float>(x + table_.effectInt(-20, 20)),
-                           static_cast<float>(y + table_.effectInt(-20, 20)));
-        const float turn = static_cast<float>(table_.effectInt(-500, 500));
+        const float scale = static_cast<float>(cards_.effectInt(10, 20)) / 100.0f;
+        const eng::Vec2 end(static_cast<float>(x), static_cast<float>(y + cards_.effectInt(-100, 100)));
+        const eng::Vec2 c1(static_cast<float>(x + cards_.effectInt(-20, 20)),
+                           static_cast<float>(y + cards_.effectInt(-20, 20)));
+        const eng::Vec2 c2(static_cast<float>(x + cards_.effectInt(-20, 20)),
+                           static_cast<float>(y + cards_.effectInt(-20, 20)));
+        const float turn = static_cast<float>(cards_.effectInt(-500, 500));
         std::vector<eng::Action*> steps = {
             eng::Spawn::create({eng::BezierTo::create(1.4f, c1, c2, end),
                                 eng::EaseAction::sineIn(eng::FadeTo::create(1.4f, 40)),
@@ -105,14 +113,14 @@ void WinCelebration::winJumpOverCB() {
 void WinCelebration::step(float dt) {
     winElapsed += dt;
     const float t = winElapsed;
-    winCentre = eng::Vec2(table_.winSize.width * 0.5f, table_.winSize.height * 0.5f + 80);
+    winCentre = eng::Vec2(winSize_.width * 0.5f, winSize_.height * 0.5f + 80);
 
     // The foundations' sprites, each from its top card down, and all of them foundation 3 first.
     std::array<std::vector<eng::Sprite*>, 4> piles;
     for (int f = 0; f < 4; ++f) {
         const auto& pile = table_.state.foundations[f];
         for (auto it = pile.rbegin(); it != pile.rend(); ++it)
-            if (eng::Sprite* card = table_.findCardSp(*it)) piles[f].push_back(card);
+            if (eng::Sprite* card = cards_.findCardSp(*it)) piles[f].push_back(card);
     }
     std::vector<eng::Sprite*> all;
     for (int f = 3; f >= 0; --f)
@@ -122,14 +130,14 @@ void WinCelebration::step(float dt) {
         if (winPhaseFlag) return;
         winPhaseFlag = true;
         // Labels left over from a celebration that was wiped before its end would block this one.
-        while (eng::Node* stale = table_.effectLayer->getChildByName(kTitleName))
-            table_.effectLayer->removeChild(stale, true);
-        table_.effectLayer->removeChildByTag(HelloWorld::kTapToContinueTag);
+        while (eng::Node* stale = effectLayer_->getChildByName(kTitleName))
+            effectLayer_->removeChild(stale, true);
+        effectLayer_->removeChildByTag(kTapToContinueTag);
 
         Utility::playSFX("victory.mp3", false, 0.8f, 1.0f);
         eng::Label* title = celebrationLabel(Global::GetInstance()->getString("Common_Win"), winCentre);
         title->setName(kTitleName);
-        table_.effectLayer->addChild(title);
+        effectLayer_->addChild(title);
         title->setScale(0.1f);
         title->runAction(eng::Sequence::create(
             {eng::ScaleTo::create(0.6f, 1.1f), eng::ScaleTo::create(0.1f, 1.0f), eng::DelayTime::create(3.0f),
@@ -139,7 +147,7 @@ void WinCelebration::step(float dt) {
         winPhaseFlag = false;
 
         const float cx = winCentre.x, cy = winCentre.y;
-        const float w = table_.cardSize.width, h = table_.cardSize.height;
+        const float w = cardSize_.width, h = cardSize_.height;
         const eng::Vec2 corners[4] = {{cx - 230 - w / 2, cy + h / 2},
                                       {cx - w / 2, cy + 330 + h / 2},
                                       {cx + 230 - w / 2, cy + h / 2},
@@ -170,19 +178,17 @@ void WinCelebration::step(float dt) {
     } else {
         if (winPhaseFlag) return;
         winPhaseFlag = true;
-        if (!table_.effectLayer->getChildByTag(HelloWorld::kTapToContinueTag) && !winLayerShown) {
+        if (!effectLayer_->getChildByTag(kTapToContinueTag) && !winLayerShown) {
             eng::Label* text =
                 celebrationLabel(Global::GetInstance()->getString("Common_TapToContinue"), winCentre);
-            table_.effectLayer->addChild(text, HelloWorld::kTapToContinueTag, HelloWorld::kTapToContinueTag);
+            effectLayer_->addChild(text, kTapToContinueTag, kTapToContinueTag);
             text->runAction(Global::genFadeForeverAction());
         } else if (winLayerShown) {
             jumpDirection = !jumpDirection;
-            const float cardWidth = table_.cardSize.width, cardHeight = table_.cardSize.height;
-            const eng::Vec2 start(jumpDirection ? -cardWidth : table_.winSize.width,
-                                  table_.winSize.height + cardHeight);
-            const eng::Vec2 hop(jumpDirection ? table_.winSize.width * 0.125f
-                                              : -table_.winSize.width * 0.125f,
-                                -table_.winSize.height * 0.125f);
+            const float cardWidth = cardSize_.width, cardHeight = cardSize_.height;
+            const eng::Vec2 start(jumpDirection ? -cardWidth : winSize_.width, winSize_.height + cardHeight);
+            const eng::Vec2 hop(jumpDirection ? winSize_.width * 0.125f : -winSize_.width * 0.125f,
+                                -winSize_.height * 0.125f);
             float d = 0.01f;
             for (size_t k = 0; k < all.size(); ++k) {
                 eng::Sprite* card = all[k];
@@ -202,13 +208,13 @@ void WinCelebration::step(float dt) {
 }
 
 void WinCelebration::tap() {
-    eng::Node* text = table_.effectLayer->getChildByTag(HelloWorld::kTapToContinueTag);
+    eng::Node* text = effectLayer_->getChildByTag(kTapToContinueTag);
     if (!text) return;
-    table_.effectLayer->removeChild(text, true);
+    effectLayer_->removeChild(text, true);
     winLayerShown = true;
     winPhaseFlag = false;
-    if (table_.screens.winScreen)
-        table_.screens.winScreen(table_.session.score(), table_.session.seconds(), table_.session.moves());
+    if (openWinScreen_)
+        openWinScreen_(table_.session.score(), table_.session.seconds(), table_.session.moves());
 }
 
 void WinCelebration::clear() {

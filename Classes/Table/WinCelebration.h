@@ -2,21 +2,38 @@
 // screen and the jump runs behind it. It changes no pile.
 #pragma once
 
+#include "CardView.h"
+#include "TableController.h"
+
 #include "Types.h"
 
+#include <functional>
 #include <vector>
 
 namespace eng {
+class Node;
 class Sprite;
 } // namespace eng
-class HelloWorld;
 
 class WinCelebration {
   public:
-    explicit WinCelebration(HelloWorld& table) : table_(table) {}
+    static constexpr int kTapToContinueTag = 2032;
 
+    WinCelebration(const TableController& table, CardView& cards) : table_(table), cards_(cards) {}
+
+    // Opens the win screen with the score, the play time in whole seconds and the move count.
+    using WinScreenOpener = std::function<void(int score, int seconds, int moves)>;
+
+    // The node that runs the timers, the sparkles' layer, the sizes, and what the tap past the
+    // celebration opens.
+    void attach(eng::Node* host, eng::Node* effectLayer, const eng::Size& winSize, const eng::Size& cardSize,
+                WinScreenOpener openWinScreen);
     // The game was just won: the rain starts and the timed sequence from zero.
     void begin();
+    // A frame's outcome: the celebration begins with the win.
+    void show(const TableOutcome& outcome) {
+        if (outcome.won) begin();
+    }
     // One frame of the sequence (the table is in the won state).
     void step(float dt);
     // A tap while won: opens the win screen once the tap-to-continue text is up.
@@ -40,5 +57,11 @@ class WinCelebration {
     float rotationStep = 0;
 
   private:
-    HelloWorld& table_;
+    const TableController& table_;
+    CardView& cards_;
+    eng::Node* host_ = nullptr;
+    eng::Node* effectLayer_ = nullptr;
+    eng::Size winSize_;
+    eng::Size cardSize_;
+    WinScreenOpener openWinScreen_;
 };

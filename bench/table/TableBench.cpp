@@ -101,9 +101,13 @@ void BM_FrameWithRunInFlight(benchmark::State& state) {
     for (auto _ : state) {
         if (run.back()->getNumberOfRunningActions() == 0) {
             target = target == 0 ? 5 : 0;
-            t->selection = run;
-            t->landingPosition = t->laidPosition(target, 0);
-            t->moveAndFreeSelCards();
+            std::vector<CardFlight> flights;
+            LayoutPoint at = t->layout.laidPosition(target, 0);
+            for (int code : piles.columns[0]) {
+                flights.push_back({code, at, CardFlight::Carried, false, false});
+                at.y -= TableLayout::kRowStep;
+            }
+            t->cards.show(flights);
         }
         d->mainLoop(kFrame);
     }

@@ -175,8 +175,8 @@ TEST_F(KeyboardTest, EscapePutsPickedUpCardsBackAndOnlyThenIsTheBackKey) {
     walkTo(column(0), 2);
     press(K::Space);
     ASSERT_EQ(t->selection.size(), 2u);
-    EXPECT_EQ(t->selection[0]->getTag(), card("8s"));
-    EXPECT_EQ(t->selection[1]->getTag(), card("7h"));
+    EXPECT_EQ(t->selection[0], card("8s"));
+    EXPECT_EQ(t->selection[1], card("7h"));
     driver->stepSeconds(0.2f);
     EXPECT_FLOAT_EQ(sprite(card("8s"))->getScale(), 1.2f) << "lifted as by a finger";
     EXPECT_TRUE(focus().holding());

@@ -132,6 +132,18 @@ TEST_F(LandingTest, TenQuietSecondsStartTheChimeAgainAndUndoToo) {
     EXPECT_EQ(chimes(), (std::vector<std::string>{"score1.wav", "score2.wav", "score1.wav", "score1.wav"}));
 }
 
+// Only a card the move sent to a foundation chimes when it lands: what else a sprite carries is no sign.
+TEST_F(LandingTest, ACardLandingInAFreeCellIsSilentWhateverItsSpriteCarries) {
+    HelloWorld* t = table();
+    static char foreign;
+    sprite(card("Ac"))->setUserData(&foreign);
+    dragCardTo(card("Ac"), t->cellSlotPosition(0));
+    settle();
+    ASSERT_EQ(t->state.freeCells[0], card("Ac"));
+    EXPECT_TRUE(chimes().empty());
+    EXPECT_EQ(t->getAvailEffectSp("c", 100).size(), 64u) << "no sparkles";
+}
+
 TEST_F(LandingTest, LandingThrowsSparklesOfTheCardsSuitThatGoBackToThePool) {
     HelloWorld* t = table();
     driver->tap(grip(card("Ad")));

@@ -329,6 +329,30 @@ TEST_F(TableTest, TapOnCoveredCardSqueezesItsColumnAndTapAgainSpreadsIt) {
         EXPECT_FLOAT_EQ(rowY(r), y0 - 50 * r) << r;
 }
 
+// Where cards land follows the piles and the squeeze, never what the sprites are named.
+TEST_F(TableTest, CardsLandBelowASqueezedColumnWhateverItsSpritesAreNamed) {
+    TableState piles;
+    piles.columns[0] = {card("Kc"), card("Qd"), card("5s"), card("9h"), card("8s")};
+    piles.columns[1] = {card("Ks"), card("7h")};
+    setTable(piles);
+    HelloWorld* t = table();
+    const float y0 = t->laidPosition(0, 0).y;
+    tapCard(card("Qd"));
+    settle();
+    for (int code : piles.columns[0])
+        sprite(code)->setName("0.00,0.00");
+
+    tapCard(card("7h"));
+    settle();
+    ASSERT_EQ(t->state.columns[0].back(), card("7h"));
+    EXPECT_FLOAT_EQ(sprite(card("7h"))->getPositionY(), y0 - 166) << "50 below the eight, squeezed above it";
+    EXPECT_FLOAT_EQ(sprite(card("7h"))->getPositionX(), t->laidPosition(0, 5).x);
+
+    driver->keyRelease(eng::KeyCode::Undo);
+    settle();
+    EXPECT_EQ(sprite(card("7h"))->getPosition(), t->laidPosition(1, 1)) << "back by undo";
+}
+
 TEST_F(TableTest, SecondFingerIsRefusedWhileOneIsDown) {
     HelloWorld* t = table();
     const int top = t->state.columns[0].back();

@@ -1,0 +1,277 @@
+// The table's midend: inputs into moves, moves carried out on the piles and the session, and outcomes.
+#include "TableController.h"
+
+#include <algorithm>
+
+namespace {
+bool isColumn(const PileRef& pile) {
+    return pile.kind == PileRef::Column && pile.index >= 0 && pile.index < 8;
+}
+} // namespace
+
+void TableController::clear() {
+    state.clear();
+    session.clear();
+    carried.clear();
+    squeezed.fill(0);
+}
+
+LayoutPoint TableController::columnPlace(int column, int row) const {
+    const int squeezedRows = column >= 0 && column < 8 ? squeezed[static_cast<size_t>(column)] : 0;
+    if (squeezedRows == 0) return layout.laidPosition(column, row);
+    // Row by row from the top card, as the column was squeezed.
+    LayoutPoint at = layout.laidPosition(column, 0);
+    for (int l = 1; l <= row; ++l)
+        at.y -= l <= squeezedRows ? TableLayout::kSqueezedRowStep : TableLayout::kRowStep;
+    return at;
+}
+
+std::optional<LayoutPoint> TableController::placeOf(int code) const {
+    for (int f = 0; f < 4; ++f) {
+        const auto& pile = state.foundations[static_cast<size_t>(f)];
+        if (std::find(pile.begin(), pile.end(), code) != pile.end()) return layout.foundationSlotPosition(f);
+    }
+    if (const int cell = state.cardInCellIndex(code); cell >= 0) return layout.cellSlotPosition(cell);
+    if (const IntPoint at = state.cardInTableauIndex(code); at.x >= 0) return columnPlace(at.x, at.y);
+    return std::nullopt;
+}
+
+LayoutPoint TableController::landingOn(const PileRef& to) const {
+    switch (to.kind) {
+    case PileRef::Cell:
+        return layout.cellSlotPosition(to.index);
+    case PileRef::Foundation:
+        return layout.foundationSlotPosition(to.index);
+    case PileRef::Column:
+        if (isColumn(to))
+            return columnPlace(to.index,
+                               static_cast<int>(state.columns[static_cast<size_t>(to.index)].size()));
+        break;
+    case PileRef::None:
+        break;
+    }
+    return {};
+}
+
+const std::vector<int>& TableController::pickUp(int code) {
+    carried = state.movableRunFrom(code);
+    return carried;
+}
+
+bool TableController::pickUpRun(int code, int count) {
+    std::vector<int> run = state.movableRunFrom(code);
+    if (static_cast<int>(run.size()) != count) return false;
+    carried = std::move(run);
+    return true;
+}
+
+void TableController::flyFrom(TableOutcome& out, const std::vector<int>& cards, LayoutPoint base,
+                              CardFlight::Style style, bool lift) {
+    for (int code : cards) {
+        out.flights.push_back({code, base, style, lift, false});
+        base.y -= TableLayout::kRowStep;
+    }
+}
+
+TableOutcome TableController::putBack() {
+    TableOutcome out;
+    if (carried.empty()) return out;
+    if (const std::optional<LayoutPoint> home = placeOf(carried.front()))
+        flyFrom(out, carried, *home, CardFlight::Carried, false);
+    carried.clear();
+    return out;
+}
+
+TableMove TableController::interpret(const PlayInput& input) const {
+    TableMove move;
+    switch (input.kind) {
+    case PlayInput::AutoStep:
+        move.kind = TableMove::AutoStep;
+        return move;
+    case PlayInput::Undo:
+        move.kind = TableMove::Undo;
+        return move;
+    default:
+        break;
+    }
+    if (carried.empty()) return move;
+    move.kind = TableMove::Carry;
+    move.cards = carried;
+    const int code = carried.front();
+    const int count = static_cast<int>(carried.size());
+    switch (input.kind) {
+    case PlayInput::Tap:
+        move.to = state.chooseTapDestination(code, count);
+        move.sound = "flingcard1.wav";
+        break;
+    case PlayInput::Drop: {
+        const DropChoice drop = layout.chooseDrop(state, code, count, input.box, input.cardWidth,
+                                                  input.cardHeight, input.columnTops);
+        move.to = drop.to;
+        move.overLimit = drop.overLimit;
+        move.sound = "dropcard.wav";
+        break;
+    }
+    case PlayInput::Put:
+        move.to = input.to;
+        // As for a drop on a column that fits: a run over the limit explains itself.
+        move.overLimit = isColumn(input.to) && state.columnAccepts(input.to.index, code) &&
+                         count > state.howManyCardsCanMoveInOnceSuperMove(input.to.index);
+        move.sound = "dropcard.wav";
+        break;
+    default:
+        break;
+    }
+    return move;
+}
+
+TableOutcome TableController::execute(const TableMove& move) {
+    switch (move.kind) {
+    case TableMove::Carry:
+        return carry(move);
+    case TableMove::AutoStep:
+        return autoStep();
+    case TableMove::Undo:
+        return undo();
+    case TableMove::None:
+        break;
+    }
+    return {};
+}
+
+TableOutcome TableController::carry(const TableMove& move) {
+    TableOutcome out;
+    if (move.cards.empty()) return out;
+    out.explainLimit = move.overLimit;
+    session.beginMove();
+    // Free cells and foundations take one card.
+    const bool fits = move.to.valid() && (move.to.kind == PileRef::Column || move.cards.size() == 1);
+    const LayoutPoint landing = landingOn(move.to);
+    const std::optional<LayoutPoint> home = placeOf(move.cards.front());
+    if (fits) {
+        const MoveOutcome done = state.applyMove(move.cards.front(), move.to, true);
+        if (done.moved) {
+            out.moved = true;
+            session.recordMove(move.to, done);
+            out.scoreChanged = true;
+            out.sounds.push_back({move.sound, 0.8f});
+        }
+    }
+    session.endMove(out.moved);
+    out.movesChanged = true;
+    if (!out.moved) out.sounds.push_back({"error.wav", 0.18f});
+
+    if (out.moved) {
+        flyFrom(out, move.cards, landing, CardFlight::Carried, false);
+        out.flights.front().toFoundation = move.to.kind == PileRef::Foundation;
+        fitSqueeze();
+    } else if (home) {
+        flyFrom(out, move.cards, *home, CardFlight::Carried, false);
+    }
+    carried.clear();
+    out.offer = session.offerAutoComplete(state);
+    out.buttonsChanged = true;
+    out.won = state.isWon();
+    return out;
+}
+
+TableOutcome TableController::autoStep() {
+    TableOutcome out;
+    if (session.gameState != GameSession::kStateAutoCompleting) return out;
+    if (const std::optional<AutoMove> pick = state.autoCompletePick()) {
+        const PileRef to{PileRef::Foundation, pick->foundation};
+        const MoveOutcome done = state.applyMove(pick->code, to, false);
+        if (done.moved) {
+            out.moved = true;
+            session.recordMove(to, done);
+            out.scoreChanged = true;
+            out.flights.push_back({pick->code, layout.foundationSlotPosition(pick->foundation),
+                                   CardFlight::Carried, true, true});
+            session.countAutoMove();
+            out.movesChanged = true;
+            fitSqueeze();
+            out.won = state.isWon();
+            return out;
+        }
+    }
+    // Cards left that cannot go up (an undo broke a run): the player carries on by hand. With all 52
+    // home the frame step declares the win.
+    const bool cardsLeft = !state.isWon();
+    session.stopAutoComplete(cardsLeft);
+    out.buttonsChanged = cardsLeft;
+    out.won = !cardsLeft;
+    return out;
+}
+
+TableOutcome TableController::undo() {
+    TableOutcome out;
+    if (state.history.empty() || session.gameState != GameSession::kStatePlaying || session.undoGuard)
+        return out;
+    // Carried cards belong to a move in the making: the piles must not change under them.
+    if (!carried.empty()) return out;
+
+    session.undoGuard = true;
+    out.sounds.push_back({"undo.wav", 0.8f});
+    // Where a column destination's first card goes is read before the piles change.
+    const UndoPlan plan = state.planUndo();
+    LayoutPoint base;
+    if (isColumn(plan.to))
+        base = landingOn(plan.to);
+    else if (plan.to.kind == PileRef::Cell && plan.to.index >= 0 && plan.to.index < 4)
+        base = layout.cellSlotPosition(plan.to.index);
+    const UndoPlan done = state.undoLastMove();
+    flyFrom(out, done.cards, base, CardFlight::Returned, true);
+    out.moved = done.hasRecord;
+    fitSqueeze();
+
+    session.recordUndo(done);
+    out.movesChanged = true;
+    out.scoreChanged = true;
+    out.buttonsChanged = true;
+    return out;
+}
+
+TableOutcome TableController::squeezeOrSpread(int column, int row) {
+    TableOutcome out;
+    if (column < 0 || column >= 8) return out;
+    const auto& cards = state.columns[static_cast<size_t>(column)];
+    const int length = static_cast<int>(cards.size());
+    if (length < 2) return out;
+    int& rows = squeezed[static_cast<size_t>(column)];
+    if (rows > 0) {
+        rows = 0;
+    } else {
+        // The covered cards down to the run at the bottom.
+        int k = row + 1;
+        while (k < length && !state.isCardInTableauInSeq(IntPoint(column, k)))
+            ++k;
+        rows = std::min(k, length - 1);
+    }
+    // Spread rows step down one by one from the top card, as they are squeezed.
+    LayoutPoint at = layout.laidPosition(column, 0);
+    for (int l = 1; l < length; ++l) {
+        at.y -= l <= rows ? TableLayout::kSqueezedRowStep : TableLayout::kRowStep;
+        out.flights.push_back({cards[static_cast<size_t>(l)], at, CardFlight::Slid, false, false});
+    }
+    return out;
+}
+
+TableOutcome TableController::step(float dt) {
+    TableOutcome out;
+    if (!session.inPlay()) return out;
+    session.step(dt);
+    out.clockChanged = session.timerRunning;
+    out.won = state.isWon();
+    return out;
+}
+
+TableOutcome TableController::landed() {
+    TableOutcome out;
+    out.sounds.push_back({session.landOnFoundation(), 0.8f});
+    return out;
+}
+
+void TableController::fitSqueeze() {
+    for (size_t c = 0; c < 8; ++c)
+        squeezed[c] = std::min(squeezed[c], std::max(0, static_cast<int>(state.columns[c].size()) - 1));
+}

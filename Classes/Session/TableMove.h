@@ -1,0 +1,91 @@
+// The table's inputs as its controller reads them, the moves they become, and what a move changed.
+#pragma once
+
+#include "TableLayout.h"
+#include "TableState.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One input of the player or of the table's own timer, about the carried cards or the whole table.
+struct PlayInput {
+    enum Kind { Tap, Drop, Put, AutoStep, Undo };
+
+    static PlayInput tap() { return PlayInput(Tap); }
+    static PlayInput put(const PileRef& to) {
+        PlayInput in(Put);
+        in.to = to;
+        return in;
+    }
+    static PlayInput autoStep() { return PlayInput(AutoStep); }
+    static PlayInput undo() { return PlayInput(Undo); }
+    static PlayInput drop(const LayoutRect& box, float cardWidth, float cardHeight,
+                          const std::array<std::optional<LayoutRect>, 8>& columnTops) {
+        PlayInput in(Drop);
+        in.box = box;
+        in.cardWidth = cardWidth;
+        in.cardHeight = cardHeight;
+        in.columnTops = columnTops;
+        return in;
+    }
+
+    Kind kind = Tap;
+    // Put: the pile the keys chose.
+    PileRef to;
+    // Drop: the first carried card's bounding box as shown, its unscaled size, and the shown box of
+    // each non-empty column's top card (nullopt: not shown).
+    LayoutRect box;
+    float cardWidth = 0, cardHeight = 0;
+    std::array<std::optional<LayoutRect>, 8> columnTops;
+
+  private:
+    explicit PlayInput(Kind k) : kind(k) {}
+};
+
+// What an input asks of the piles. A carry with no pile (to.kind None) is refused: the cards go back.
+struct TableMove {
+    enum Kind { None, Carry, AutoStep, Undo };
+
+    Kind kind = None;
+    std::vector<int> cards; // Carry: the carried cards, top to bottom
+    PileRef to;
+    std::string sound;      // Carry: played when the move is made
+    bool overLimit = false; // a column takes the card but the run is longer than the limit
+};
+
+struct SoundCue {
+    std::string name;
+    float gain = 0.8f;
+    bool operator==(const SoundCue&) const = default;
+};
+
+// A card going to its place: where, and how it goes there.
+struct CardFlight {
+    enum Style {
+        Carried,  // a move or a put-back: the lift ends on the way
+        Returned, // an undo
+        Slid,     // a column squeezed or spread
+    };
+
+    int code = kNoCard;
+    LayoutPoint to;
+    Style style = Carried;
+    bool lift = false;         // drawn above the others on the way
+    bool toFoundation = false; // chimes and sparkles when it lands
+    bool operator==(const CardFlight&) const = default;
+};
+
+struct TableOutcome {
+    bool moved = false; // the piles changed
+    std::vector<CardFlight> flights;
+    std::vector<SoundCue> sounds;
+    bool scoreChanged = false;
+    bool movesChanged = false;
+    bool buttonsChanged = false;
+    bool explainLimit = false; // say that the run is over the limit
+    bool offer = false;        // offer to finish by itself
+    bool won = false;          // every card is home
+    bool clockChanged = false; // the clock ran
+};

@@ -1,0 +1,283 @@
+// The table's controller alone: inputs into moves, their outcomes (flights, sounds, counts, the offer,
+// the win), undo, the auto-complete step and the squeezed columns' places.
+#include "TableController.h"
+#include "TableBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr float kWidth = 640, kHeight = 1136, kCardWidth = 72, kCardHeight = 100;
+
+// A table with a game in play on the given piles.
+TableController playing(const TableState& piles) {
+    TableController t;
+    t.layout = TableLayout(kWidth, kHeight, kCardWidth, kCardHeight);
+    t.state = piles;
+    t.session.startDeal();
+    t.session.scoreText = "0";
+    t.session.movesText = "0";
+    return t;
+}
+
+// Column 0: the king of clubs over the run 9h 8s 7h; column 1 the eight of clubs, column 2 the ten of
+// spades, column 3 the ace of diamonds on a five; free cell 0 the five of clubs.
+TableState sample() {
+    TableState s;
+    s.columns[0] = cards({"Kc", "9h", "8s", "7h"});
+    s.columns[1] = cards({"8c"});
+    s.columns[2] = cards({"Ts"});
+    s.columns[3] = cards({"5d", "Ad"});
+    s.columns[4] = cards({"Kd"});
+    s.columns[5] = cards({"Kh"});
+    s.columns[6] = cards({"Ks"});
+    s.columns[7] = cards({"6d"});
+    s.freeCells[0] = card("5c");
+    return s;
+}
+
+TableOutcome tap(TableController& t, int code) {
+    t.pickUp(code);
+    return t.execute(t.interpret(PlayInput::tap()));
+}
+
+PileRef column(int i) {
+    return {PileRef::Column, i};
+}
+
+TEST(TableController, ATapSendsTheCardAndSaysWhatChanged) {
+    TableController t = playing(sample());
+    const TableOutcome out = tap(t, card("Ad"));
+    EXPECT_TRUE(out.moved);
+    EXPECT_EQ(t.state.foundations[0], cards({"Ad"}));
+    ASSERT_EQ(out.flights.size(), 1u);
+    EXPECT_EQ(out.flights[0],
+              (CardFlight{card("Ad"), t.layout.foundationSlotPosition(0), CardFlight::Carried, false, true}));
+    EXPECT_EQ(out.sounds, (std::vector<SoundCue>{{"flingcard1.wav", 0.8f}}));
+    EXPECT_TRUE(out.scoreChanged);
+    EXPECT_TRUE(out.movesChanged);
+    EXPECT_EQ(t.session.scoreText, "10");
+    EXPECT_EQ(t.session.movesText, "1");
+    EXPECT_FALSE(out.offer);
+    EXPECT_FALSE(out.won);
+    EXPECT_TRUE(t.carried.empty());
+    EXPECT_EQ(t.state.history.size(), 1u);
+}
+
+TEST(TableController, ARunLandsRowByRowAndARefusedMoveFliesHome) {
+    TableController t = playing(sample());
+    // The run 8s 7h from column 0, sent to a free cell, which takes one card only: refused.
+    ASSERT_EQ(t.pickUp(card("8s")), cards({"8s", "7h"}));
+    TableMove move = t.interpret(PlayInput::tap());
+    EXPECT_EQ(move.kind, TableMove::Carry);
+    move.to = {PileRef::Cell, 1};
+    TableOutcome out = t.execute(move);
+    EXPECT_FALSE(out.moved) << "a free cell takes one card";
+    EXPECT_EQ(out.sounds, (std::vector<SoundCue>{{"error.wav", 0.18f}}));
+    ASSERT_EQ(out.flights.size(), 2u);
+    EXPECT_EQ(out.flights[0].to, t.layout.laidPosition(0, 2));
+    EXPECT_EQ(out.flights[1].to, t.layout.laidPosition(0, 3));
+    EXPECT_FALSE(out.flights[0].toFoundation);
+    EXPECT_EQ(t.session.movesText, "0");
+    EXPECT_TRUE(t.carried.empty());
+
+    // The nine of hearts and its run onto the ten of spades, dropped there.
+    t.pickUp(card("9h"));
+    const LayoutPoint ten = t.layout.laidPosition(2, 0);
+    std::array<std::optional<LayoutRect>, 8> tops;
+    for (int c = 0; c < 8; ++c)
+        if (!t.state.columns[c].empty()) {
+            const LayoutPoint top = t.columnPlace(c, static_cast<int>(t.state.columns[c].size()) - 1);
+            tops[c] = LayoutRect{top.x, top.y - kCardHeight, kCardWidth, kCardHeight};
+        }
+    move = t.interpret(PlayInput::drop({ten.x, ten.y - kCardHeight - 20, kCardWidth, kCardHeight}, kCardWidth,
+                                       kCardHeight, tops));
+    EXPECT_EQ(move.to, column(2));
+    EXPECT_EQ(move.sound, "dropcard.wav");
+    out = t.execute(move);
+    ASSERT_TRUE(out.moved);
+    EXPECT_EQ(t.state.columns[2], cards({"Ts", "9h", "8s", "7h"}));
+    ASSERT_EQ(out.flights.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(out.flights[i].to, t.layout.laidPosition(2, i + 1)) << i;
+    EXPECT_EQ(out.sounds, (std::vector<SoundCue>{{"dropcard.wav", 0.8f}}));
+    EXPECT_EQ(t.session.movesText, "1");
+    EXPECT_EQ(t.session.scoreText, "0");
+}
+
+TEST(TableController, KeysExplainARunOverTheLimit) {
+    TableState s = sample();
+    fillCellsExcept(s, {});
+    s.columns[1].clear(); // an empty column: the limit of a run onto the ten of spades is 2
+    TableController t = playing(s);
+    ASSERT_TRUE(t.pickUpRun(card("9h"), 3));
+    const TableMove move = t.interpret(PlayInput::put(column(2)));
+    EXPECT_TRUE(move.overLimit);
+    const TableOutcome out = t.execute(move);
+    EXPECT_TRUE(out.explainLimit);
+    EXPECT_FALSE(out.moved);
+    EXPECT_FALSE(t.pickUpRun(card("9h"), 2)) << "the run is three cards";
+    EXPECT_TRUE(t.carried.empty());
+}
+
+TEST(TableController, SqueezedColumnsPlaceTheirCardsAndFollowMoves) {
+    TableState s = sample();
+    s.columns[0] = cards({"Kc", "2d", "Jc", "9h", "8s", "7h"});
+    TableController t = playing(s);
+    // A tap on the covered two squeezes rows 1 to 3 (down to the head of the run).
+    TableOutcome out = t.squeezeOrSpread(0, 1);
+    EXPECT_EQ(t.squeezed[0], 3);
+    ASSERT_EQ(out.flights.size(), 5u);
+    const float top = t.layout.laidPosition(0, 0).y;
+    const float rows[] = {top - 22, top - 44, top - 66, top - 116, top - 166};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(out.flights[i].to.y, rows[i]) << i;
+        EXPECT_EQ(out.flights[i].style, CardFlight::Slid);
+        EXPECT_EQ(t.columnPlace(0, i + 1).y, rows[i]);
+    }
+    EXPECT_EQ(t.placeOf(card("7h"))->y, rows[4]);
+
+    // The seven to free cell 1, and back by undo onto the squeezed column.
+    t.pickUp(card("7h"));
+    TableMove move = t.interpret(PlayInput::tap());
+    move.to = {PileRef::Cell, 1};
+    ASSERT_TRUE(t.execute(move).moved);
+    EXPECT_EQ(t.landingOn(column(0)).y, rows[4]);
+    out = t.execute(t.interpret(PlayInput::undo()));
+    ASSERT_EQ(out.flights.size(), 1u);
+    EXPECT_EQ(out.flights[0],
+              (CardFlight{
+                  card("7h"), {t.layout.laidPosition(0, 0).x, rows[4]}, CardFlight::Returned, true, false}));
+    t.session.undoGuard = false;
+
+    // Cards leaving a squeezed column keep the squeeze over what is left.
+    t.state.columns[0].resize(2);
+    t.pickUp(card("2d"));
+    move = t.interpret(PlayInput::tap());
+    move.to = {PileRef::Cell, 2};
+    ASSERT_TRUE(t.execute(move).moved);
+    EXPECT_EQ(t.squeezed[0], 0) << "one card left";
+    EXPECT_EQ(t.landingOn(column(0)), t.layout.laidPosition(0, 1));
+
+    // Spread again: every row a full step apart.
+    t.state.columns[0] = cards({"Kc", "2d", "Jc", "9h"});
+    t.squeezeOrSpread(0, 1);
+    ASSERT_GT(t.squeezed[0], 0);
+    out = t.squeezeOrSpread(0, 2);
+    EXPECT_EQ(t.squeezed[0], 0);
+    ASSERT_EQ(out.flights.size(), 3u);
+    EXPECT_EQ(out.flights[2].to.y, top - 150);
+    t.clear();
+    EXPECT_EQ(t.squeezed[0], 0);
+}
+
+TEST(TableController, UndoTakesTheMoveBackOncePerFrameAndNotWhileCarrying) {
+    TableController t = playing(sample());
+    ASSERT_TRUE(tap(t, card("Ad")).moved);
+    t.pickUp(card("7h"));
+    EXPECT_FALSE(t.execute(t.interpret(PlayInput::undo())).moved) << "cards are carried";
+    t.putBack();
+
+    TableOutcome out = t.execute(t.interpret(PlayInput::undo()));
+    EXPECT_TRUE(out.moved);
+    EXPECT_EQ(out.sounds, (std::vector<SoundCue>{{"undo.wav", 0.8f}}));
+    ASSERT_EQ(out.flights.size(), 1u);
+    EXPECT_EQ(out.flights[0].to, t.layout.laidPosition(3, 1));
+    EXPECT_EQ(t.state.columns[3], cards({"5d", "Ad"}));
+    EXPECT_EQ(t.session.scoreText, "0") << "costs, never below zero";
+    EXPECT_EQ(t.session.movesText, "2");
+    EXPECT_TRUE(out.buttonsChanged);
+    EXPECT_TRUE(t.execute(t.interpret(PlayInput::undo())).sounds.empty()) << "nothing left, and one a frame";
+}
+
+TEST(TableController, AutoStepsPlayTheCardsHomeUntilTheWin) {
+    TableState s;
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 0; rank < 12; ++rank)
+            s.foundations[suit].push_back(makeCardCode(suit, rank));
+    s.columns[0] = cards({"Kc"});
+    s.foundations[1].pop_back(); // the queen of diamonds
+    s.columns[1] = cards({"Kd", "Qd"});
+    s.freeCells[2] = card("Kh");
+    s.columns[5] = cards({"Ks"});
+    TableController t = playing(s);
+    EXPECT_TRUE(t.execute(t.interpret(PlayInput::autoStep())).flights.empty()) << "not auto-completing";
+    ASSERT_TRUE(t.session.startAutoComplete());
+    std::vector<int> played;
+    for (int i = 0; i < 10; ++i) {
+        const TableOutcome out = t.execute(t.interpret(PlayInput::autoStep()));
+        if (!out.moved) {
+            EXPECT_TRUE(out.won);
+            break;
+        }
+        ASSERT_EQ(out.flights.size(), 1u);
+        EXPECT_TRUE(out.flights[0].toFoundation);
+        EXPECT_TRUE(out.flights[0].lift);
+        EXPECT_TRUE(out.sounds.empty()) << "the chime comes with the landing";
+        played.push_back(out.flights[0].code);
+    }
+    EXPECT_EQ(played.size(), 5u);
+    EXPECT_TRUE(t.state.isWon());
+    EXPECT_EQ(t.session.movesText, "5");
+    EXPECT_EQ(t.session.scoreText, "50");
+    EXPECT_TRUE(t.state.history.empty()) << "not recorded";
+    EXPECT_EQ(t.session.gameState, GameSession::kStateAutoCompleting) << "the frame step declares the win";
+}
+
+TEST(TableController, TheOrderingMoveOffersToFinishOnce) {
+    TableState s;
+    s.columns[0] = cards({"Kd", "Qs"});
+    s.columns[1] = cards({"Jh"});
+    TableController t = playing(s);
+    t.pickUp(card("Jh"));
+    const TableOutcome out = t.execute(t.interpret(PlayInput::tap()));
+    ASSERT_TRUE(out.moved);
+    EXPECT_TRUE(out.offer);
+    t.pickUp(card("Jh"));
+    EXPECT_FALSE(t.execute(t.interpret(PlayInput::tap())).offer);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableController, LandingsChimeOneHigherEachUntilTheComboLapses) {
+    TableController t = playing(sample());
+    EXPECT_EQ(t.landed().sounds, (std::vector<SoundCue>{{"score1.wav", 0.8f}}));
+    EXPECT_EQ(t.landed().sounds, (std::vector<SoundCue>{{"score2.wav", 0.8f}}));
+    t.session.step(20.0f);
+    EXPECT_EQ(t.landed().sounds, (std::vector<SoundCue>{{"score1.wav", 0.8f}})) << "a pause starts again";
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableController, FramesRunTheClockAndFindTheWin) {
+    TableState s;
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 0; rank < 13; ++rank)
+            s.foundations[suit].push_back(makeCardCode(suit, rank));
+    const int last = s.foundations[3].back();
+    s.foundations[3].pop_back();
+    s.columns[2] = {last};
+    TableController t = playing(s);
+    TableOutcome out = t.step(0.5f);
+    EXPECT_FALSE(out.clockChanged) << "the clock waits for the first touch";
+    EXPECT_FALSE(out.won);
+    t.session.timerRunning = true;
+    out = t.step(0.5f);
+    EXPECT_TRUE(out.clockChanged);
+    EXPECT_EQ(t.session.elapsedSeconds, 0.5f);
+
+    t.pickUp(last);
+    ASSERT_TRUE(t.execute(t.interpret(PlayInput::tap())).won);
+    EXPECT_TRUE(t.step(1.0f / 60).won);
+    EXPECT_EQ(t.session.gameState, GameSession::kStatePlaying) << "still in play until marked";
+    t.session.markWon();
+    out = t.step(1.0f);
+    EXPECT_FALSE(out.won) << "once";
+    EXPECT_FALSE(out.clockChanged) << "the clock stops with the win";
+}
+
+} // namespace
