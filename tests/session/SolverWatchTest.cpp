@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,181 @@ TableState blackEndgame() {
     t.columns = {cards({"Ts"}), cards({"5s", "7s"}),       cards({"7c", "Jc"}), cards({"9s", "5c", "Qs"}),
                  cards({"9c"}), cards({"Js", "6c", "6s"}), cards({"8s"}),       cards({"Tc", "8c"})};
     return t;
+}
+
+// H blinks 73 here; from the position after it a fresh search's first move is 37, back again.
+TableState undoingPosition() {
+    return tableFromBoard("Foundations: C-0 D-0 H-A S-0\n"
+                          "Freecells: 2D 7C QD -\n"
+                          ": TS 3C KH 9C 5H 6H 5C 4H\n"
+                          ": KD QC JH\n"
+                          ": QS QH 8H KC JC TD\n"
+                          ": 9D 2S AD 7H 5D 4S 3D\n"
+                          ": 8C 9H 4C 3S TC 8D 7S 6D 5S 4D\n"
+                          ": AC 8S 2H JD\n"
+                          ": 7D 3H KS 6C JS TH 9S\n"
+                          ": AS 2C 6S\n");
+}
+
+// Positions of real deals some moves in, each reached by the first move of a fresh search from the
+// one before, so their history holds the moves that such searches undo.
+std::vector<TableState> freshFirstMovePositions() {
+    std::vector<TableState> out{undoingPosition()};
+    for (int deal : {1, 7, 19, 42, 100, 617, 1941, 25000}) {
+        TableState t = TableState::fromDeal(deal);
+        for (int i = 0; i < 6 + deal % 7; ++i) {
+            const std::optional<std::vector<SolverMove>> line = solve(t, {SolverWatch::kMaxPositions});
+            if (!line || line->empty() || !t.applyMove(line->front().code, line->front().to).moved) break;
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// Follows the hint from the table to the win, with a watch that knows nothing of the lines before
+// (made afresh for each move, as after a restart) or one whose answers are all dropped at every move:
+// never back to a position of the history, and each line at most the last one's length minus one where
+// `shorter` is asked for. The number of lines longer than that.
+int followHints(TableState t, bool restartEachMove, bool shorter) {
+    std::set<std::string> seen;
+    TableState back = t;
+    seen.insert(SolverWatch::positionKey(back));
+    while (!back.history.empty()) {
+        back.undoLastMove();
+        seen.insert(SolverWatch::positionKey(back));
+    }
+    SolverWatch::Limits forgetful;
+    forgetful.known = 1; // every line kept drops the one before
+    auto kept = std::make_unique<SolverWatch>(forgetful);
+    std::size_t last = std::numeric_limits<std::size_t>::max();
+    int longer = 0;
+    for (int moves = 0; !t.isWon(); ++moves) {
+        if (moves > 300) {
+            ADD_FAILURE() << "no win after 300 moves";
+            return longer;
+        }
+        if (restartEachMove) kept = std::make_unique<SolverWatch>();
+        SolverWatch& watch = *kept;
+        watch.look(t);
+        finish(watch);
+        if (watch.verdict() != Verdict::Winnable || !watch.nextMove()) {
+            ADD_FAILURE() << "no line after " << moves << " moves";
+            return longer;
+        }
+        const std::vector<SolverMove>& line = watch.line();
+        EXPECT_EQ(line.front().code, watch.nextMove()->code);
+        if (line.size() + 1 > last) {
+            ++longer;
+            EXPECT_FALSE(shorter) << "move " << moves << ": a line of " << line.size() << " after " << last;
+        }
+        last = line.size();
+        if (!t.applyMove(line.front().code, line.front().to).moved) {
+            ADD_FAILURE() << line.front().describe() << " refused";
+            return longer;
+        }
+        if (!seen.insert(SolverWatch::positionKey(t)).second) {
+            ADD_FAILURE() << "move " << moves << " " << line.front().notation() << " repeats a position"
+                          << (restartEachMove ? " (restarted)" : "");
+            return longer;
+        }
+    }
+    return longer;
+}
+
+TEST(SolverWatch, AHintAfterARestartNeverUndoesTheMoveJustMade) {
+    TableState t = undoingPosition();
+    SolverWatch first;
+    first.look(t);
+    finish(first);
+    ASSERT_EQ(first.verdict(), Verdict::Winnable);
+    const std::vector<SolverMove> line = first.line();
+    ASSERT_TRUE(t.applyMove(line.front().code, line.front().to).moved);
+
+    SolverWatch restarted;
+    restarted.look(t);
+    finish(restarted);
+    ASSERT_EQ(restarted.verdict(), Verdict::Winnable);
+    ASSERT_TRUE(restarted.nextMove());
+    TableState after = t;
+    ASSERT_TRUE(after.applyMove(restarted.nextMove()->code, restarted.nextMove()->to).moved);
+    TableState before = t;
+    before.undoLastMove();
+    EXPECT_NE(SolverWatch::positionKey(after), SolverWatch::positionKey(before))
+        << restarted.nextMove()->notation() << " undoes " << line.front().notation();
+    EXPECT_LE(restarted.line().size() + 1, line.size()) << "the rest of the first line is there to take";
+}
+
+TEST(SolverWatch, HintsFollowedWhateverIsKeptReachTheWinWithoutRepeatingAPosition) {
+    int longer = 0, starts = 0;
+    for (const TableState& start : freshFirstMovePositions()) {
+        SCOPED_TRACE("position " + std::to_string(starts++) + ", " + std::to_string(start.history.size()) +
+                     " moves in");
+        followHints(start, false, true);
+        longer += followHints(start, true, false);
+    }
+    std::printf("lines longer than the last minus one after restarts: %d\n", longer);
+}
+
+// Lost, but the first search's limit is reached before that is proved.
+TableState hardLostPosition() {
+    return tableFromBoard("Foundations: C-A\n"
+                          "Freecells: - 9S 2D QH\n"
+                          ": AS 8D 7H 4C 4D 2C KD QS JD TS\n"
+                          ": AD 3C 5C TD\n"
+                          ": 6C 4S 3S 4H KC QD 9H\n"
+                          ": 5H 8S JS 3H 6H 7D 9C\n"
+                          ": KS 6S 8H QC JH\n"
+                          ": KH 3D 2S\n"
+                          ": JC 5S 7S 2H TC 9D\n"
+                          ": 7C TH 6D 8C AH 5D\n");
+}
+
+struct HardCase {
+    const char* name;
+    TableState table;
+    Verdict verdict;
+};
+
+class HardPositions : public ::testing::TestWithParam<HardCase> {};
+
+// Steps as the game does until the verdict, however long the search takes (bounded by steps, not
+// time, so a faster solver passes the same way).
+TEST_P(HardPositions, GetTheirVerdictInTheEnd) {
+    SolverWatch watch;
+    watch.look(GetParam().table);
+    for (int i = 0; i < 200000 && watch.verdict() == Verdict::Checking; ++i)
+        watch.step(10ms);
+    EXPECT_EQ(watch.verdict(), GetParam().verdict);
+    if (GetParam().verdict == Verdict::Winnable) {
+        finish(watch);
+        TableState t = GetParam().table;
+        EXPECT_TRUE(replaySolution(t, watch.line()));
+        EXPECT_TRUE(t.isWon());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SolverWatch, HardPositions,
+    ::testing::Values(HardCase{"deal21491", TableState::fromDeal(21491), Verdict::Winnable},
+                      HardCase{"deal11386", TableState::fromDeal(11386), Verdict::Winnable},
+                      HardCase{"lostFrom172962", hardLostPosition(), Verdict::NotWinnable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SolverWatch, APositionLeftOpenAtTheLimitsIsUndecidedAndHasNoRewind) {
+    SolverWatch::Limits small;
+    small.positions = 1000;
+    small.deepPositions = 3000;
+    SolverWatch watch(small);
+    TableState t = hardLostPosition();
+    ASSERT_TRUE(t.applyMove(card("5d"), {PileRef::Cell, 0}).moved);
+    watch.look(t);
+    finish(watch);
+    EXPECT_EQ(watch.verdict(), Verdict::Unknown);
+    EXPECT_FALSE(watch.nextMove());
+    EXPECT_FALSE(watch.takeLostWin());
+    watch.seekRewind();
+    finish(watch);
+    EXPECT_EQ(watch.rewind().kind, Rewind::Undecided) << "the way back is not sought for it";
 }
 
 TEST(SolverWatch, ChecksThenGivesALineWhoseEveryPositionIsKnownAlready) {
