@@ -12,7 +12,8 @@ char cardByte(int code) {
 } // namespace
 
 SolverWatch::SolverWatch(const Limits& limits)
-    : limits_(limits), solver_(SolverLimits{limits.positions}), answers_(limits.known) {}
+    : limits_(limits), solver_(SolverLimits{limits.positions}), deep_(limits.deepPositions),
+      answers_(limits.known) {}
 
 SolverWatch::~SolverWatch() = default;
 
@@ -54,7 +55,7 @@ bool SolverWatch::look(const TableState& table) {
     rewindWanted_ = false;
     rewind_ = {};
     searching_ = false;
-    deep_.reset();
+    deep_.cancel();
     if (alongLine) {
         std::vector<SolverMove> rest(line_.begin() + 1, line_.end());
         now_ = Verdict::Winnable;
@@ -73,7 +74,7 @@ bool SolverWatch::look(const TableState& table) {
 void SolverWatch::stop() {
     watching_ = false;
     searching_ = false;
-    deep_.reset();
+    deep_.cancel();
     lost_ = false;
     rewindWanted_ = false;
     rewind_ = {};
@@ -216,28 +217,37 @@ bool SolverWatch::step(std::chrono::nanoseconds budget) {
         solver_.start(searchTable_);
         searching_ = true;
     }
-    Solver& solver = deep_ ? *deep_ : solver_;
-    SolverStatus status = solver.step(budget);
-    if (status == SolverStatus::Running) return true;
-    // A verdict left open at the first limit is searched again, from the start, with room for far more;
-    // the lines only sought to choose among are not worth that.
-    const bool wanted = searchJob_ == Job::Now || searchJob_ == Job::Back;
-    if (status == SolverStatus::GaveUp && wanted && !deep_ && limits_.deepPositions > limits_.positions &&
-        solver_.positionsSeen() > 0) {
-        deep_ = std::make_unique<Solver>(searchTable_, SolverLimits{limits_.deepPositions});
-        return true;
+    SolverStatus status = SolverStatus::Running;
+    std::vector<SolverMove> line;
+    if (deep_.running()) {
+        // The frame's share waits for the thread instead.
+        std::optional<DeepSearch::Answer> answer = deep_.wait(budget);
+        if (!answer) return true;
+        status = answer->status;
+        line = std::move(answer->line);
+    } else {
+        status = solver_.step(budget);
+        if (status == SolverStatus::Running) return true;
+        // A verdict left open at the first limit is searched again, from the start, with room for far
+        // more; the lines only sought to choose among are not worth that.
+        const bool wanted = searchJob_ == Job::Now || searchJob_ == Job::Back;
+        if (status == SolverStatus::GaveUp && wanted && limits_.deepPositions > limits_.positions &&
+            solver_.positionsSeen() > 0) {
+            deep_.start(searchTable_);
+            return true;
+        }
+        if (status == SolverStatus::Solved) line = solver_.solution();
     }
     searching_ = false;
     Found found{searchKey_, Verdict::Unknown, {}};
     if (status == SolverStatus::Solved) {
         found.verdict = Verdict::Winnable;
-        found.line = solver.solution();
+        found.line = std::move(line);
         rememberLine(searchTable_, found.line);
     } else {
         found.verdict = status == SolverStatus::Unsolvable ? Verdict::NotWinnable : Verdict::Unknown;
         remember(searchKey_, found.verdict);
     }
-    deep_.reset();
     found_ = std::move(found);
     if (searchJob_ == Job::Now) {
         now_ = found_->verdict;

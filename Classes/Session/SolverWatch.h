@@ -3,13 +3,13 @@
 // winnable position.
 #pragma once
 
+#include "DeepSearch.h"
 #include "PositionAnswers.h"
 #include "Solver.h"
 #include "TableState.h"
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -141,9 +141,9 @@ class SolverWatch {
 
     Limits limits_;
     Solver solver_;
-    // The second, larger search of a position the first left open; made for it and dropped after, so
-    // its memory is given back.
-    std::unique_ptr<Solver> deep_;
+    // The second, larger search of a position the first left open, on its own thread: its time and the
+    // growth of its memory fall on no frame.
+    DeepSearch deep_;
     // Winnable: `line` indexes lines_ and `from` is the first move of it from the position.
     PositionAnswers answers_;
     std::vector<std::vector<SolverMove>> lines_;
