@@ -44,6 +44,7 @@ bool SolverWatch::look(const TableState& table) {
     // A move along the line chosen keeps the rest of it: each line is one shorter than the last.
     const bool alongLine = cameByMove_ && now_ == Verdict::Winnable && choice_ == Choice::Done &&
                            !line_.empty() && key == lineNext_;
+    cold_ = !watching_;
     watching_ = true;
     table_ = table;
     key_ = key;
@@ -229,8 +230,9 @@ bool SolverWatch::step(std::chrono::nanoseconds budget) {
         status = solver_.step(budget);
         if (status == SolverStatus::Running) return true;
         // A verdict left open at the first limit is searched again, from the start, with room for far
-        // more; the lines only sought to choose among are not worth that.
-        const bool wanted = searchJob_ == Job::Now || searchJob_ == Job::Back;
+        // more (a position of the history too, so that its line is the one its own look found); the
+        // positions one move away, only sought to choose among, are not worth that.
+        const bool wanted = searchJob_ != Job::Other;
         if (status == SolverStatus::GaveUp && wanted && limits_.deepPositions > limits_.positions &&
             solver_.positionsSeen() > 0) {
             deep_.start(searchTable_);

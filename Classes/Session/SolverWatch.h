@@ -42,7 +42,8 @@ class SolverWatch {
     static constexpr std::size_t kMaxDeepPositions = 4000000;
     // Answers kept before they are all dropped (about 32 bytes each, and the lines found).
     static constexpr std::size_t kMaxKnown = 65536;
-    // Positions of the history whose lines are looked at for one going on through the position now.
+    // Positions of the history whose lines are looked at for one going on through the position now; all
+    // of them on the first look at a table, when the watch knows nothing of how it came there.
     static constexpr std::size_t kLookBack = 8;
 
     struct Limits {
@@ -154,6 +155,8 @@ class SolverWatch {
     Key key_;
     Verdict now_ = Verdict::Unknown;
     bool cameByMove_ = false;
+    // The first look at this table: the lines from the history are searched afresh, ignoring those kept.
+    bool cold_ = false;
     bool lostNoted_ = false;
     bool lost_ = false;
 
@@ -168,7 +171,7 @@ class SolverWatch {
     std::optional<std::vector<SolverMove>> fallback_;
     int fallbackMet_ = 0;
     std::vector<Key> historyKeys_; // sorted
-    // The last positions of the history, the latest first, with their keys.
+    // The last positions of the history, the latest first, with their keys (no history of their own).
     std::vector<TableState> befores_;
     std::vector<Key> beforeKeys_;
     std::size_t beforeIndex_ = 0;

@@ -29,8 +29,9 @@ void SolverWatch::beginChoice(const std::vector<SolverMove>& own) {
     while (!t.history.empty()) {
         t.undoLastMove();
         historyKeys_.push_back(keyOf(t));
-        if (befores_.size() < kLookBack) {
+        if (cold_ || befores_.size() < kLookBack) {
             befores_.push_back(t);
+            befores_.back().history.clear();
             beforeKeys_.push_back(historyKeys_.back());
         }
     }
@@ -40,16 +41,19 @@ void SolverWatch::beginChoice(const std::vector<SolverMove>& own) {
 }
 
 void SolverWatch::choose() {
-    // Back through the history while its positions are winnable: a line from one of them that made the
-    // moves since goes on from here, and when the hint showed it, its rest is one move shorter.
+    // Back through the history while its positions are not lost: a line from one of them that made the
+    // moves since goes on from here, and when the hint showed it, its rest is one move shorter. On a
+    // first look, each line is the one a search from its position finds, as that position's own look
+    // found it (the solver goes the same way each time), and not one kept that passes through it: so a
+    // hint followed with a new watch at every move still gets a shorter line each time.
     while (choice_ == Choice::Before && beforeIndex_ < befores_.size()) {
-        const Found before = answerOf(beforeKeys_[beforeIndex_]);
+        const Key& key = beforeKeys_[beforeIndex_];
+        const Found before = !cold_                         ? answerOf(key)
+                             : found_ && found_->key == key ? *found_
+                                                            : Found{key, Verdict::Checking, {}};
         if (before.verdict == Verdict::Checking) return; // searched next
-        if (before.verdict != Verdict::Winnable) {
-            beforeIndex_ = befores_.size();
-            break;
-        }
-        offerRest(beforeIndex_, before.line);
+        if (before.verdict == Verdict::NotWinnable) break;
+        if (before.verdict == Verdict::Winnable) offerRest(beforeIndex_, before.line);
         ++beforeIndex_;
     }
     if (choice_ == Choice::Before) choice_ = Choice::Own;

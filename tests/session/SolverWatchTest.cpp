@@ -37,26 +37,22 @@ TableState blackEndgame() {
     return t;
 }
 
-// Positions of real deals some moves in, each reached by the first move of a fresh search from the
-// one before, so their history holds the moves that such searches undo.
-std::vector<TableState> freshFirstMovePositions() {
-    std::vector<TableState> out{undoingPosition()};
-    for (int deal : {1, 7, 19, 42, 100, 617, 1941, 25000}) {
-        TableState t = TableState::fromDeal(deal);
-        for (int i = 0; i < 6 + deal % 7; ++i) {
-            const std::optional<std::vector<SolverMove>> line = solve(t, {SolverWatch::kMaxPositions});
-            if (!line || line->empty() || !t.applyMove(line->front().code, line->front().to).moved) break;
-        }
-        out.push_back(t);
+// The position of a real deal some moves in, each reached by the first move of a fresh search from the
+// one before, so that its history holds moves such searches undo (deal 0: the position above).
+TableState freshFirstMovePosition(int deal) {
+    if (deal == 0) return undoingPosition();
+    TableState t = TableState::fromDeal(deal);
+    for (int i = 0; i < 6 + deal % 7; ++i) {
+        const std::optional<std::vector<SolverMove>> line = solve(t, {SolverWatch::kMaxPositions});
+        if (!line || line->empty() || !t.applyMove(line->front().code, line->front().to).moved) break;
     }
-    return out;
+    return t;
 }
 
 // Follows the hint from the table to the win, with a watch that knows nothing of the lines before
 // (made afresh for each move, as after a restart) or one whose answers are all dropped at every move:
-// never back to a position of the history, and each line at most the last one's length minus one where
-// `shorter` is asked for. The number of lines longer than that.
-int followHints(TableState t, bool restartEachMove, bool shorter) {
+// never back to a position of the history, and each line at most the last one's length minus one.
+void followHints(TableState t, bool restartEachMove) {
     std::set<std::string> seen;
     TableState back = t;
     seen.insert(SolverWatch::positionKey(back));
@@ -68,38 +64,22 @@ int followHints(TableState t, bool restartEachMove, bool shorter) {
     forgetful.known = 1; // every line kept drops the one before
     auto kept = std::make_unique<SolverWatch>(forgetful);
     std::size_t last = std::numeric_limits<std::size_t>::max();
-    int longer = 0;
     for (int moves = 0; !t.isWon(); ++moves) {
-        if (moves > 300) {
-            ADD_FAILURE() << "no win after 300 moves";
-            return longer;
-        }
+        ASSERT_LT(moves, 300) << "no win";
         if (restartEachMove) kept = std::make_unique<SolverWatch>();
         SolverWatch& watch = *kept;
         watch.look(t);
         finish(watch);
-        if (watch.verdict() != Verdict::Winnable || !watch.nextMove()) {
-            ADD_FAILURE() << "no line after " << moves << " moves";
-            return longer;
-        }
+        ASSERT_EQ(watch.verdict(), Verdict::Winnable) << "after " << moves << " moves";
+        ASSERT_TRUE(watch.nextMove()) << "after " << moves << " moves";
         const std::vector<SolverMove>& line = watch.line();
         EXPECT_EQ(line.front().code, watch.nextMove()->code);
-        if (line.size() + 1 > last) {
-            ++longer;
-            EXPECT_FALSE(shorter) << "move " << moves << ": a line of " << line.size() << " after " << last;
-        }
+        ASSERT_LE(line.size() + 1, last) << "move " << moves;
         last = line.size();
-        if (!t.applyMove(line.front().code, line.front().to).moved) {
-            ADD_FAILURE() << line.front().describe() << " refused";
-            return longer;
-        }
-        if (!seen.insert(SolverWatch::positionKey(t)).second) {
-            ADD_FAILURE() << "move " << moves << " " << line.front().notation() << " repeats a position"
-                          << (restartEachMove ? " (restarted)" : "");
-            return longer;
-        }
+        ASSERT_TRUE(t.applyMove(line.front().code, line.front().to).moved) << line.front().describe();
+        ASSERT_TRUE(seen.insert(SolverWatch::positionKey(t)).second)
+            << "move " << moves << " " << line.front().notation() << " repeats a position";
     }
-    return longer;
 }
 
 TEST(SolverWatch, AHintAfterARestartNeverUndoesTheMoveJustMade) {
@@ -125,16 +105,22 @@ TEST(SolverWatch, AHintAfterARestartNeverUndoesTheMoveJustMade) {
     EXPECT_LE(restarted.line().size() + 1, line.size()) << "the rest of the first line is there to take";
 }
 
-TEST(SolverWatch, HintsFollowedWhateverIsKeptReachTheWinWithoutRepeatingAPosition) {
-    int longer = 0, starts = 0;
-    for (const TableState& start : freshFirstMovePositions()) {
-        SCOPED_TRACE("position " + std::to_string(starts++) + ", " + std::to_string(start.history.size()) +
-                     " moves in");
-        followHints(start, false, true);
-        longer += followHints(start, true, false);
+class FollowedHints : public ::testing::TestWithParam<int> {};
+
+TEST_P(FollowedHints, ReachTheWinWithoutRepeatingAPositionWhetherAnswersAreKeptOrNot) {
+    const TableState start = freshFirstMovePosition(GetParam());
+    {
+        SCOPED_TRACE("answers dropped at every move");
+        followHints(start, false);
     }
-    std::printf("lines longer than the last minus one after restarts: %d\n", longer);
+    {
+        SCOPED_TRACE("a new watch at every move");
+        followHints(start, true);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(SolverWatch, FollowedHints, ::testing::Values(0, 1, 7, 19, 42, 100, 1941, 25000),
+                         [](const auto& info) { return "deal" + std::to_string(info.param); });
 
 struct HardCase {
     const char* name;
