@@ -122,36 +122,26 @@ TEST_P(FollowedHints, ReachTheWinWithoutRepeatingAPositionWhetherAnswersAreKeptO
 INSTANTIATE_TEST_SUITE_P(SolverWatch, FollowedHints, ::testing::Values(0, 1, 7, 19, 42, 100, 1941, 25000),
                          [](const auto& info) { return "deal" + std::to_string(info.param); });
 
-struct HardCase {
-    const char* name;
-    TableState table;
-    Verdict verdict;
-};
+class SlowDeals : public ::testing::TestWithParam<int> {};
 
-class HardPositions : public ::testing::TestWithParam<HardCase> {};
-
-// Steps as the game does until the verdict, however long the search takes (bounded by steps, not
-// time, so a faster solver passes the same way).
-TEST_P(HardPositions, GetTheirVerdictInTheEnd) {
+// Deals the first search leaves open, stepped as the game does until the verdict however long the
+// search takes (bounded by steps, not time, so a faster solver passes the same way). The game's test
+// of the lost position from deal 172962 goes the same way through the second search to a proof.
+TEST_P(SlowDeals, AreToldWinnableAsDealt) {
     SolverWatch watch;
-    watch.look(GetParam().table);
+    const TableState deal = TableState::fromDeal(GetParam());
+    watch.look(deal);
     for (int i = 0; i < 200000 && watch.verdict() == Verdict::Checking; ++i)
         watch.step(10ms);
-    EXPECT_EQ(watch.verdict(), GetParam().verdict);
-    if (GetParam().verdict == Verdict::Winnable) {
-        finish(watch);
-        TableState t = GetParam().table;
-        EXPECT_TRUE(replaySolution(t, watch.line()));
-        EXPECT_TRUE(t.isWon());
-    }
+    ASSERT_EQ(watch.verdict(), Verdict::Winnable);
+    finish(watch);
+    TableState t = deal;
+    EXPECT_TRUE(replaySolution(t, watch.line()));
+    EXPECT_TRUE(t.isWon());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SolverWatch, HardPositions,
-    ::testing::Values(HardCase{"deal21491", TableState::fromDeal(21491), Verdict::Winnable},
-                      HardCase{"deal11386", TableState::fromDeal(11386), Verdict::Winnable},
-                      HardCase{"lostFrom172962", hardLostPosition(), Verdict::NotWinnable}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SolverWatch, SlowDeals, ::testing::Values(21491, 11386),
+                         [](const auto& info) { return "deal" + std::to_string(info.param); });
 
 TEST(SolverWatch, APositionLeftOpenAtTheLimitsIsUndecidedAndHasNoRewind) {
     SolverWatch::Limits small;
