@@ -243,6 +243,29 @@ TEST_F(Hint, ALostPositionWithNothingWinnableBeforeItHasNoRewind) {
     EXPECT_EQ(app.toastText(), text("Hint_NoRewind"));
 }
 
+TEST_F(Hint, AfterARestartTheFirstHintDoesNotUndoTheLastMove) {
+    // The hint's move from this position, made before the game was left: a fresh search from the
+    // position it leads to starts by taking it back.
+    TableState t = undoingPosition();
+    SolverWatch before;
+    before.look(t);
+    while (before.step(std::chrono::milliseconds(10))) {
+    }
+    ASSERT_TRUE(before.nextMove());
+    const TableState left = t;
+    ASSERT_TRUE(t.applyMove(before.nextMove()->code, before.nextMove()->to).moved);
+
+    start(SaveLayout::fromTable(t, 1));
+    answer();
+    EXPECT_EQ(title(), titleFor("Hint_Winnable"));
+    const SolverMove move = pressHint();
+    TableState after = table()->state;
+    ASSERT_TRUE(after.applyMove(move.code, move.to).moved);
+    EXPECT_NE(SolverWatch::positionKey(after), SolverWatch::positionKey(left))
+        << move.notation() << " undoes " << before.nextMove()->notation();
+    EXPECT_LT(hint().watch.line().size(), before.line().size()) << "the rest of the line from before";
+}
+
 TEST_F(Hint, APositionSlowToProveLostIsToldNotWinnableAndRSaysThereIsNoWayBack) {
     // More of each frame to the solver: fewer frames for the same search.
     TableHint::setFrameBudget(std::chrono::milliseconds(20));
