@@ -1,6 +1,8 @@
 // The solver kept running on the position in play, a little each call, with its answers kept.
 #include "SolverWatch.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char kColumnEnd = 0x7f;
 
@@ -9,7 +11,11 @@ char cardByte(int code) {
 }
 } // namespace
 
-SolverWatch::SolverWatch(const SolverLimits& limits) : solver_(limits) {}
+SolverWatch::SolverWatch(const Limits& limits)
+    : limits_(limits), solver_(SolverLimits{limits.positions}), deep_(limits.deepPositions),
+      answers_(limits.known) {}
+
+SolverWatch::~SolverWatch() = default;
 
 std::string SolverWatch::positionKey(const TableState& table) {
     std::string key;
@@ -33,7 +39,12 @@ SolverWatch::Key SolverWatch::keyOf(const TableState& table) {
 bool SolverWatch::look(const TableState& table) {
     const Key key = keyOf(table);
     if (watching_ && key == key_ && table.history.size() == table_.history.size()) return false;
-    cameByMove_ = watching_ && table.history.size() == table_.history.size() + 1;
+    cameByMove_ = watching_ && table.history.size() == table_.history.size() + 1 &&
+                  std::equal(table_.history.begin(), table_.history.end(), table.history.begin());
+    // A move along the line chosen keeps the rest of it: each line is one shorter than the last.
+    const bool alongLine = cameByMove_ && now_ == Verdict::Winnable && choice_ == Choice::Done &&
+                           !line_.empty() && key == lineNext_;
+    cold_ = !watching_;
     watching_ = true;
     table_ = table;
     key_ = key;
@@ -45,6 +56,18 @@ bool SolverWatch::look(const TableState& table) {
     rewindWanted_ = false;
     rewind_ = {};
     searching_ = false;
+    deep_.cancel();
+    if (alongLine) {
+        std::vector<SolverMove> rest(line_.begin() + 1, line_.end());
+        now_ = Verdict::Winnable;
+        settle(rest);
+    } else {
+        const Found known = answerOf(key_);
+        now_ = known.verdict;
+        line_.clear();
+        choice_ = Choice::Done;
+        if (now_ == Verdict::Winnable) beginChoice(known.line);
+    }
     advance();
     return true;
 }
@@ -52,6 +75,7 @@ bool SolverWatch::look(const TableState& table) {
 void SolverWatch::stop() {
     watching_ = false;
     searching_ = false;
+    deep_.cancel();
     lost_ = false;
     rewindWanted_ = false;
     rewind_ = {};
@@ -61,15 +85,37 @@ void SolverWatch::forget() {
     stop();
     answers_.clear();
     lines_.clear();
+    found_.reset();
+    now_ = Verdict::Unknown;
+    line_.clear();
+    choice_ = Choice::Done;
 }
 
 SolverWatch::Verdict SolverWatch::verdictOf(const Key& key) const {
+    if (found_ && found_->key == key) return found_->verdict;
     const PositionAnswers::Answer* answer = answers_.find(key);
     return answer ? static_cast<Verdict>(answer->kind) : Verdict::Checking;
 }
 
+SolverWatch::Found SolverWatch::answerOf(const Key& key) const {
+    if (found_ && found_->key == key) return *found_;
+    Found found{key, Verdict::Checking, {}};
+    const PositionAnswers::Answer* answer = answers_.find(key);
+    if (!answer) return found;
+    found.verdict = static_cast<Verdict>(answer->kind);
+    if (found.verdict == Verdict::Winnable) {
+        if (answer->line >= lines_.size() || answer->from > lines_[answer->line].size()) {
+            found.verdict = Verdict::Checking; // cannot happen; searched again
+            return found;
+        }
+        const std::vector<SolverMove>& line = lines_[answer->line];
+        found.line.assign(line.begin() + answer->from, line.end());
+    }
+    return found;
+}
+
 void SolverWatch::makeRoom(std::size_t more) {
-    if (answers_.size() + more <= answers_.capacity()) return;
+    if (answers_.size() + more <= answers_.capacity() && lines_.size() < answers_.capacity()) return;
     answers_.clear();
     lines_.clear();
 }
@@ -97,10 +143,14 @@ void SolverWatch::rememberLine(const TableState& table, const std::vector<Solver
 void SolverWatch::advance() {
     if (!watching_) return;
     for (;;) {
-        const Verdict now = verdictOf(key_);
+        const Verdict now = now_;
         if (now == Verdict::Checking) return;
         if (now == Verdict::Winnable) {
             rewind_ = {Rewind::Undos, 0};
+            return;
+        }
+        if (now == Verdict::Unknown) {
+            rewind_ = {Rewind::Undecided, 0};
             return;
         }
         if (backUndos_ > 0) {
@@ -108,7 +158,7 @@ void SolverWatch::advance() {
             if (back == Verdict::Checking) return;
             if (back == Verdict::Winnable) {
                 rewind_ = {Rewind::Undos, backUndos_};
-                if (backUndos_ == 1 && cameByMove_ && now == Verdict::NotWinnable && !lostNoted_) {
+                if (backUndos_ == 1 && cameByMove_ && !lostNoted_) {
                     lost_ = true;
                     lostNoted_ = true;
                 }
@@ -128,34 +178,85 @@ void SolverWatch::advance() {
     }
 }
 
-const TableState* SolverWatch::nextSearch() const {
-    if (!watching_) return nullptr;
-    if (verdictOf(key_) == Verdict::Checking) return &table_;
-    if (rewind_.kind == Rewind::Pending && backUndos_ > 0 && verdictOf(backKey_) == Verdict::Checking)
-        return &back_;
-    return nullptr;
+SolverWatch::Job SolverWatch::nextJob(const TableState** table, Key* key) const {
+    if (!watching_) return Job::None;
+    if (now_ == Verdict::Checking) {
+        *table = &table_;
+        *key = key_;
+        return Job::Now;
+    }
+    if (choice_ == Choice::Before && beforeIndex_ < befores_.size()) {
+        *table = &befores_[beforeIndex_];
+        *key = beforeKeys_[beforeIndex_];
+        return Job::Before;
+    }
+    if (choice_ == Choice::Others && otherIndex_ < others_.size()) {
+        *table = &others_[otherIndex_].table;
+        *key = others_[otherIndex_].key;
+        return Job::Other;
+    }
+    if (rewind_.kind == Rewind::Pending && backUndos_ > 0 && verdictOf(backKey_) == Verdict::Checking) {
+        *table = &back_;
+        *key = backKey_;
+        return Job::Back;
+    }
+    return Job::None;
 }
 
 bool SolverWatch::idle() const {
-    return !searching_ && !nextSearch();
+    const TableState* table = nullptr;
+    Key key;
+    return !searching_ && nextJob(&table, &key) == Job::None;
 }
 
 bool SolverWatch::step(std::chrono::nanoseconds budget) {
     if (!searching_) {
-        const TableState* next = nextSearch();
-        if (!next) return false;
-        searchKey_ = next == &table_ ? key_ : backKey_;
+        const TableState* next = nullptr;
+        searchJob_ = nextJob(&next, &searchKey_);
+        if (searchJob_ == Job::None) return false;
         searchTable_ = *next;
         solver_.start(searchTable_);
         searching_ = true;
     }
-    const SolverStatus status = solver_.step(budget);
-    if (status == SolverStatus::Running) return true;
+    SolverStatus status = SolverStatus::Running;
+    std::vector<SolverMove> line;
+    if (deep_.running()) {
+        // The frame's share waits for the thread instead.
+        std::optional<DeepSearch::Answer> answer = deep_.wait(budget);
+        if (!answer) return true;
+        status = answer->status;
+        line = std::move(answer->line);
+    } else {
+        status = solver_.step(budget);
+        if (status == SolverStatus::Running) return true;
+        // A verdict left open at the first limit is searched again, from the start, with room for far
+        // more (a position of the history too, so that its line is the one its own look found); the
+        // positions one move away, only sought to choose among, are not worth that.
+        const bool wanted = searchJob_ != Job::Other;
+        if (status == SolverStatus::GaveUp && wanted && limits_.deepPositions > limits_.positions &&
+            solver_.positionsSeen() > 0) {
+            deep_.start(searchTable_);
+            return true;
+        }
+        if (status == SolverStatus::Solved) line = solver_.solution();
+    }
     searching_ = false;
-    if (status == SolverStatus::Solved)
-        rememberLine(searchTable_, solver_.solution());
-    else
-        remember(searchKey_, status == SolverStatus::Unsolvable ? Verdict::NotWinnable : Verdict::Unknown);
+    Found found{searchKey_, Verdict::Unknown, {}};
+    if (status == SolverStatus::Solved) {
+        found.verdict = Verdict::Winnable;
+        found.line = std::move(line);
+        rememberLine(searchTable_, found.line);
+    } else {
+        found.verdict = status == SolverStatus::Unsolvable ? Verdict::NotWinnable : Verdict::Unknown;
+        remember(searchKey_, found.verdict);
+    }
+    found_ = std::move(found);
+    if (searchJob_ == Job::Now) {
+        now_ = found_->verdict;
+        if (now_ == Verdict::Winnable) beginChoice(found_->line);
+    } else if (searchJob_ == Job::Before || searchJob_ == Job::Other) {
+        choose();
+    }
     advance();
     return true;
 }
@@ -167,17 +268,13 @@ void SolverWatch::seekRewind() {
 }
 
 SolverWatch::Verdict SolverWatch::verdict() const {
-    return watching_ ? verdictOf(key_) : Verdict::Unknown;
+    return watching_ ? now_ : Verdict::Unknown;
 }
 
 std::optional<SolverMove> SolverWatch::nextMove() const {
-    if (!watching_) return std::nullopt;
-    const PositionAnswers::Answer* now = answers_.find(key_);
-    if (!now || static_cast<Verdict>(now->kind) != Verdict::Winnable || now->line >= lines_.size())
+    if (!watching_ || now_ != Verdict::Winnable || choice_ != Choice::Done || line_.empty())
         return std::nullopt;
-    const std::vector<SolverMove>& line = lines_[now->line];
-    if (now->from >= line.size()) return std::nullopt;
-    return line[now->from];
+    return line_.front();
 }
 
 bool SolverWatch::takeLostWin() {

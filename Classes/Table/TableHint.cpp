@@ -17,6 +17,7 @@
 namespace {
 bool g_enabled = false;
 std::chrono::nanoseconds g_budget = TableHint::kFrameBudget;
+SolverWatch::Limits g_limits;
 
 constexpr eng::Color4B kHighlightFill(255, 214, 0, 90);
 constexpr eng::Color4B kHighlightEdge(255, 196, 0, 255);
@@ -38,6 +39,14 @@ bool TableHint::enabled() {
 
 void TableHint::setFrameBudget(std::chrono::nanoseconds budget) {
     g_budget = budget;
+}
+
+void TableHint::setSearchLimits(const SolverWatch::Limits& limits) {
+    g_limits = limits;
+}
+
+const SolverWatch::Limits& TableHint::searchLimits() {
+    return g_limits;
 }
 
 void TableHint::build() {
@@ -104,8 +113,11 @@ void TableHint::showHint() {
         hintWaits_ = true;
         break;
     case SolverWatch::Verdict::Winnable:
-        // Before the deal has made the cards the hint waits for them.
-        if (const std::optional<SolverMove> next = watch.nextMove()) hintWaits_ = !blink(*next);
+        // Before the deal has made the cards the hint waits for them, and for the line to be chosen.
+        if (const std::optional<SolverMove> next = watch.nextMove())
+            hintWaits_ = !blink(*next);
+        else
+            hintWaits_ = !table_.state.isWon();
         break;
     case SolverWatch::Verdict::NotWinnable:
     case SolverWatch::Verdict::Unknown:
@@ -126,6 +138,9 @@ void TableHint::rewind() {
         break;
     case SolverWatch::Rewind::None:
         toast("Hint_NoRewind");
+        break;
+    case SolverWatch::Rewind::Undecided:
+        toast("Hint_RewindUndecided");
         break;
     case SolverWatch::Rewind::Undos:
         if (way.undos == 0) {
@@ -167,7 +182,9 @@ std::string TableHint::titleLine() const {
         key = "Hint_NotWinnable";
         break;
     case SolverWatch::Verdict::Unknown:
-        return "";
+        if (!watch.watching()) return "";
+        key = "Hint_Undecided";
+        break;
     }
     return Global::GetInstance()->getString(key);
 }

@@ -30,6 +30,9 @@ class TableHint {
     static bool enabled();
     // The solver's share of a frame (0: a few positions a frame, so an answer takes a while).
     static void setFrameBudget(std::chrono::nanoseconds budget);
+    // How much the solver may keep, for the tables made from now on.
+    static void setSearchLimits(const SolverWatch::Limits& limits);
+    static const SolverWatch::Limits& searchLimits();
 
     // The layer the hints blink on, above the cards and below the status bar.
     void build();
@@ -40,12 +43,12 @@ class TableHint {
     bool wantsFrames() const;
     // The H key: the next move of a winning line blinks; a toast when there is none.
     void showHint();
-    // The R key: undoes, one a frame, back to the last winnable position; a toast when there is none
-    // or the position now is winnable.
+    // The R key: undoes, one a frame, back to the last winnable position; a toast when there is none,
+    // the position now is winnable, or it has no verdict.
     void rewind();
 
-    // The text of "Hint_Winnable", "Hint_NotWinnable" or "Hint_Checking", or empty: off, no game in
-    // play, or the search stopped at its limits.
+    // The text of "Hint_Winnable", "Hint_NotWinnable", "Hint_Checking" or "Hint_Undecided" (the search
+    // stopped at its limits), or empty: off, or no game in play.
     std::string titleLine() const;
     // The move the last hint showed, until the position changes.
     const std::optional<SolverMove>& shown() const { return shown_; }
@@ -53,7 +56,7 @@ class TableHint {
     eng::Node* blinkLayer() const { return layer_; }
     bool rewinding() const { return undosLeft_ > 0; }
 
-    SolverWatch watch;
+    SolverWatch watch{searchLimits()};
 
   private:
     // A game in play that the keys may act on: no sheet, dialog or screen over the table.

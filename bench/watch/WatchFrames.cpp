@@ -1,5 +1,6 @@
 // Plays deals as a careless player would (the hint's move mostly, a random tap now and then, a rewind
-// when the win is lost) and times the watch's per-frame steps: usage watch_frames [FIRST LAST].
+// when the win is lost) and times the watch's per-frame steps, with those of two deals the first search
+// leaves open (searched again on the watch's thread): usage watch_frames [FIRST LAST].
 #include "SolverWatch.h"
 
 #include <algorithm>
@@ -111,12 +112,23 @@ int main(int argc, char** argv) {
         }
         if (t.isWon()) ++f.won;
     }
+    // Slow as dealt: the frames keep their share while the second search runs beside them.
+    std::string slow;
+    for (int deal : {21491, 11386}) {
+        SolverWatch fresh;
+        fresh.look(TableState::fromDeal(deal));
+        const int frames = answer(fresh, f);
+        const bool winnable = fresh.verdict() == SolverWatch::Verdict::Winnable;
+        slow += " " + std::to_string(deal) + (winnable ? " winnable" : " NOT ANSWERED") + " after " +
+                std::to_string(frames) + " frames;";
+    }
     std::vector<double> frames(f.framesToKnow.begin(), f.framesToKnow.end());
     double total = 0;
     for (double ms : f.stepCpuMs)
         total += ms;
     std::printf("deals %d..%d: %d won, %d positions, %d wins lost, %d rewinds, %d unknown\n", first, last,
                 f.won, f.positions, f.lost, f.rewinds, f.unknown);
+    std::printf("deals slow to answer:%s\n", slow.c_str());
     std::printf("frame step (budget %lld ms), %zu steps: processor time mean %.3f ms, p99 %.3f ms, max "
                 "%.3f ms; wall clock p99 %.3f ms, max %.3f ms\n",
                 static_cast<long long>(kBudget.count()), f.stepMs.size(),

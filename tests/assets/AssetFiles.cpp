@@ -179,7 +179,7 @@ std::vector<std::string> requiredStringKeys() {
     std::vector<std::string> keys = screenStringKeys();
     // The desktop's solver help: the title's winnable line and the hint and rewind toasts.
     for (const char* key : {"Hint_Winnable", "Hint_NotWinnable", "Hint_Checking", "Hint_Lost", "Hint_None",
-                            "Hint_NoRewind", "Hint_StillWinnable"})
+                            "Hint_NoRewind", "Hint_StillWinnable", "Hint_Undecided", "Hint_RewindUndecided"})
         keys.emplace_back(key);
     return keys;
 }

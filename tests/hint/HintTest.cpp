@@ -2,6 +2,7 @@
 // the winnable line of the title, the toast of a lost win, the rewind, and a table left idle.
 #include "AppRun.h"
 #include "AppTestOptions.h"
+#include "SolverBoards.h"
 
 #include "Global.h"
 #include "TableHint.h"
@@ -28,6 +29,7 @@ class Hint : public ::testing::Test {
         run.reset();
         TableHint::setEnabled(false);
         TableHint::setFrameBudget(TableHint::kFrameBudget);
+        TableHint::setSearchLimits({});
     }
     // The app launched on the saved game or a new deal, its cards dealt and at rest. The titles the
     // window showed on the way, each once.
@@ -66,9 +68,9 @@ class Hint : public ::testing::Test {
     std::string titleFor(const char* key) const {
         return WindowTitle::compose(Global::GetInstance()->curGameCode, key ? text(key) : "");
     }
-    // Steps until the solver has answered on the position now (bounded).
-    void answer() {
-        for (int i = 0; i < 3600 && hint().watch.verdict() == Verdict::Checking; ++i)
+    // Steps until the solver has answered on the position now (bounded by frames, not time).
+    void answer(int frames = 3600) {
+        for (int i = 0; i < frames && hint().watch.verdict() == Verdict::Checking; ++i)
             step();
         ASSERT_NE(hint().watch.verdict(), Verdict::Checking);
         step(); // the title follows on the next frame
@@ -241,6 +243,64 @@ TEST_F(Hint, ALostPositionWithNothingWinnableBeforeItHasNoRewind) {
     EXPECT_EQ(app.toastText(), text("Hint_NoRewind"));
 }
 
+TEST_F(Hint, AfterARestartTheFirstHintDoesNotUndoTheLastMove) {
+    // The hint's move from this position, made before the game was left: a fresh search from the
+    // position it leads to starts by taking it back.
+    TableState t = undoingPosition();
+    SolverWatch before;
+    before.look(t);
+    while (before.step(std::chrono::milliseconds(10))) {
+    }
+    ASSERT_TRUE(before.nextMove());
+    const TableState left = t;
+    ASSERT_TRUE(t.applyMove(before.nextMove()->code, before.nextMove()->to).moved);
+
+    start(SaveLayout::fromTable(t, 1));
+    answer();
+    EXPECT_EQ(title(), titleFor("Hint_Winnable"));
+    const SolverMove move = pressHint();
+    TableState after = table()->state;
+    ASSERT_TRUE(after.applyMove(move.code, move.to).moved);
+    EXPECT_NE(SolverWatch::positionKey(after), SolverWatch::positionKey(left))
+        << move.notation() << " undoes " << before.nextMove()->notation();
+    EXPECT_LT(hint().watch.line().size(), before.line().size()) << "the rest of the line from before";
+}
+
+TEST_F(Hint, APositionSlowToProveLostIsToldNotWinnableAndRSaysThereIsNoWayBack) {
+    // More of each frame to the solver: fewer frames for the same search.
+    TableHint::setFrameBudget(std::chrono::milliseconds(20));
+    AppRun& app = start(SaveLayout::fromTable(hardLostPosition(), 172962));
+    answer(100000);
+    EXPECT_EQ(title(), titleFor("Hint_NotWinnable"));
+    EXPECT_NE(std::find(titles.begin(), titles.end(), titleFor("Hint_Checking")), titles.end());
+    EXPECT_EQ(app.toastText(), "");
+    app.driver().keyRelease(eng::KeyCode::R);
+    app.step();
+    EXPECT_EQ(app.toastText(), text("Hint_NoRewind"));
+    EXPECT_TRUE(table()->state.history.empty());
+}
+
+TEST_F(Hint, APositionLeftOpenAtTheSearchLimitsIsUndecidedAndRSaysSoUndoingNothing) {
+    SolverWatch::Limits small;
+    small.positions = 1000;
+    small.deepPositions = 3000;
+    TableHint::setSearchLimits(small);
+    TableState t = hardLostPosition();
+    ASSERT_TRUE(t.applyMove(card("5d"), {PileRef::Cell, 0}).moved);
+    AppRun& app = start(SaveLayout::fromTable(t, 172962), true);
+    answer();
+    EXPECT_EQ(title(), titleFor("Hint_Undecided"));
+    app.driver().keyRelease(eng::KeyCode::R);
+    app.stepSeconds(1);
+    EXPECT_EQ(app.toastText(), text("Hint_RewindUndecided"));
+    EXPECT_EQ(table()->state.history.size(), 1u) << "nothing undone";
+    EXPECT_TRUE(run->screenshot("hint-undecided.png"));
+    app.stepSeconds(TableHint::kToastSeconds);
+    app.driver().keyRelease(eng::KeyCode::H);
+    app.step();
+    EXPECT_EQ(app.toastText(), text("Hint_None"));
+}
+
 TEST_F(Hint, TheKeysWaitForAnAnswerAndDoNothingUnderASheet) {
     // Pressed before the answer, even before the deal has made its cards: the hint comes once both are
     // there.
@@ -294,6 +354,7 @@ TEST_F(Hint, SpeaksChineseInTheTitleAndTheToasts) {
     run->tapCard(card('s', 12));
     answer();
     EXPECT_EQ(title(), WindowTitle::compose(Global::GetInstance()->curGameCode, "无法获胜"));
+    EXPECT_EQ(text("Hint_Undecided"), "无法判定");
     EXPECT_EQ(run->toastText(), "已无法获胜，按 R 键退回");
     run->stepSeconds(0.5f);
     EXPECT_TRUE(run->screenshot("hint-lost-zh.png"));

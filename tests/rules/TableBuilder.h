@@ -45,3 +45,54 @@ inline void fillColumnsExcept(TableState& table, std::initializer_list<int> empt
     for (int c : emptyColumns)
         table.columns[c].clear();
 }
+
+// A table written as solver boards are: "Foundations: C-0 D-0 H-A S-0" (each suit's top card, 0 for
+// none), "Freecells: 2D 7C QD -" and one line ": TS 3C ..." a column, its deepest card first. Suits
+// take the foundations in the order written.
+inline TableState tableFromBoard(std::string_view board) {
+    TableState table;
+    int column = 0;
+    auto words = [](std::string_view line) {
+        std::vector<std::string_view> out;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && line[i] == ' ')
+                ++i;
+            const std::size_t start = i;
+            while (i < line.size() && line[i] != ' ')
+                ++i;
+            if (i > start) out.push_back(line.substr(start, i - start));
+        }
+        return out;
+    };
+    while (!board.empty()) {
+        const std::size_t end = board.find('\n');
+        std::string_view line = board.substr(0, end);
+        board = end == std::string_view::npos ? std::string_view() : board.substr(end + 1);
+        if (line.starts_with("Foundations:")) {
+            int f = 0;
+            for (std::string_view word : words(line.substr(12))) {
+                if (word.size() != 3 || word[1] != '-') throw std::invalid_argument("foundation");
+                if (word[2] == '0') continue;
+                static constexpr std::string_view ranks = "A23456789TJQK";
+                const auto top = ranks.find(word[2]);
+                if (top == std::string_view::npos || f == 4) throw std::invalid_argument("foundation");
+                for (std::size_t r = 0; r <= top; ++r)
+                    table.foundations[f].push_back(card(std::string{ranks[r], word[0]}));
+                ++f;
+            }
+        } else if (line.starts_with("Freecells:")) {
+            int i = 0;
+            for (std::string_view word : words(line.substr(10))) {
+                if (i == 4) throw std::invalid_argument("free cells");
+                table.freeCells[i++] = word == "-" ? kNoCard : card(word);
+            }
+        } else if (line.starts_with(":")) {
+            if (column == 8) throw std::invalid_argument("columns");
+            for (std::string_view word : words(line.substr(1)))
+                table.columns[column].push_back(card(word));
+            ++column;
+        }
+    }
+    return table;
+}
