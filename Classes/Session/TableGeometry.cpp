@@ -36,6 +36,19 @@ bool validColumn(int column) {
 }
 } // namespace
 
+int TableGeometry::squeezeAfterTap(const TableState& state, const ColumnSqueeze& squeeze, int column,
+                                   int row) {
+    if (!validColumn(column)) return 0;
+    const int length = static_cast<int>(state.columns[column].size());
+    if (length < 2 || row < 0 || row >= length || state.isCardInTableauInSeq(IntPoint(column, row)))
+        return squeeze[column];
+    if (squeeze[column] > 0) return 0;
+    int k = row + 1;
+    while (k < length && !state.isCardInTableauInSeq(IntPoint(column, k)))
+        ++k;
+    return k;
+}
+
 ColumnFan TableGeometry::fanOf(const TableState& state, const ColumnSqueeze& squeeze, int column) {
     if (!validColumn(column)) return {};
     return {static_cast<int>(state.columns[column].size()), std::max(0, squeeze[column])};

@@ -54,6 +54,10 @@ class TableGeometry {
                                   const LayoutRect& card) const;
 
     LayoutPoint columnSlotPosition(int column) const { return cardPosition(column, 0, {}); }
+    // A tap on the covered card at (column, row): a spread column squeezes its covered rows, down to the
+    // movable run at its end, and a squeezed one spreads. The column's squeezed rows after the tap; a
+    // movable card, or a column of fewer than two cards, leaves them as they are.
+    static int squeezeAfterTap(const TableState& state, const ColumnSqueeze& squeeze, int column, int row);
     static ColumnFan fanOf(const TableState& state, const ColumnSqueeze& squeeze, int column);
     LayoutPoint cardPosition(const TableState& state, const ColumnSqueeze& squeeze, int column,
                              int row) const;

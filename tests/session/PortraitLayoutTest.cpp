@@ -41,6 +41,23 @@ TEST(PortraitLayout, SqueezedRowsLie22ApartAndTheRunBelow50) {
         EXPECT_FLOAT_EQ(top - p.cardPosition(2, r, fan).y, expected[r]) << r;
 }
 
+TEST(PortraitLayout, ATapOnACoveredCardSqueezesDownToTheRunAndASecondSpreads) {
+    TableState t;
+    t.columns[3] = cards({"Kd", "5s", "Js", "9h", "8c", "7d"}); // the run: 9h 8c 7d
+    ColumnSqueeze squeeze{};
+    squeeze[3] = TableGeometry::squeezeAfterTap(t, squeeze, 3, 1);
+    EXPECT_EQ(squeeze[3], 3) << "rows 1 to 3 close up, so the covered cards show 22 each";
+    // As the table always did: covered rows 22 apart, the run 50.
+    const ColumnFan fan = TableGeometry::fanOf(t, squeeze, 3);
+    const float top = portrait().cardPosition(3, 0, fan).y;
+    EXPECT_FLOAT_EQ(top - portrait().cardPosition(3, 3, fan).y, 66);
+    EXPECT_FLOAT_EQ(top - portrait().cardPosition(3, 5, fan).y, 166);
+    EXPECT_EQ(TableGeometry::squeezeAfterTap(t, squeeze, 3, 4), 3) << "a movable card does nothing";
+    EXPECT_EQ(TableGeometry::squeezeAfterTap(t, squeeze, 3, 0), 0) << "the next tap spreads";
+    EXPECT_EQ(TableGeometry::squeezeAfterTap(t, kSpread, 3, 0), 3);
+    EXPECT_EQ(TableGeometry::squeezeAfterTap(t, kSpread, 9, 0), 0) << "no such column";
+}
+
 TEST(PortraitLayout, DropsAndTapsFindTheSamePilesAsTheTableLayout) {
     const PortraitLayout& p = portrait();
     TableState t;
