@@ -1,5 +1,6 @@
-# Draws the 52 card faces (144 x 200 px, shown at 72 x 100 units) and the two slot outlines.
-from artlib import BLACK, RED, Canvas, bezier, mix, suit_color, suit_width
+# Draws the 52 card faces (144 x 200 px, shown at 72 x 100 units), the two slot outlines and the card
+# back; at scale 1 for the phone's atlas, larger for the desktop's sharp cards.
+from artlib import BLACK, RED, Canvas, bezier, mix, star_points, suit_color, suit_width
 
 CARD_W, CARD_H = 144, 200
 RADIUS = 11
@@ -263,7 +264,7 @@ def _court(c, rank, suit):
     frame = c.mask().rect(fx0, fy0, fx1, fy1)
     c.paint(frame, c.vgradient([(0, (255, 249, 226)), (0.5, (250, 238, 204)), (1, (255, 249, 226))]))
     # The figure is drawn once on a layer of its own, clipped to the upper half, then turned over.
-    layer = Canvas(CARD_W, CARD_H, c.ss)
+    layer = Canvas(CARD_W, CARD_H, c.ss, scale=c.scale)
     _figure(layer, rank, suit)
     clip = layer.mask().rect(fx0 + 1, fy0 + 1, fx1 - 1, midy)
     a = layer.img.getchannel("A")
@@ -286,8 +287,8 @@ def _court(c, rank, suit):
     c.paint(inner_l, mix(GOLD, (255, 255, 255), 0.2))
 
 
-def card_face(rank, suit, ss=4):
-    c = Canvas(CARD_W, CARD_H, ss)
+def card_face(rank, suit, ss=4, scale=1.0):
+    c = Canvas(CARD_W, CARD_H, ss, scale=scale)
     body = _card_base(c)
     idx, col = _index(c, rank, suit)
     c.paint(idx, col)
@@ -306,9 +307,9 @@ def card_face(rank, suit, ss=4):
     return c.result()
 
 
-def slot_picture(kind, ss=4):
+def slot_picture(kind, ss=4, scale=1.0):
     """Translucent rounded outline for free cells and column bases; foundations carry a faint A."""
-    c = Canvas(CARD_W, CARD_H, ss)
+    c = Canvas(CARD_W, CARD_H, ss, scale=scale)
     outer = c.mask().rounded(1, 1, CARD_W - 1, CARD_H - 1, RADIUS)
     inner = c.mask().rounded(4, 4, CARD_W - 4, CARD_H - 4, RADIUS - 3)
     c.paint(inner, (0, 0, 0, 46))
@@ -320,4 +321,48 @@ def slot_picture(kind, ss=4):
     return c.result()
 
 
-__all__ = ["card_face", "slot_picture", "CARD_W", "CARD_H", "BLACK", "RED"]
+BACK_BLUE = (30, 62, 128)
+BACK_DEEP = (18, 36, 84)
+
+
+def card_back(ss=4, scale=1.0):
+    """A white-rimmed card with a blue lattice panel, a gold frame and the four suits round a medallion."""
+    c = Canvas(CARD_W, CARD_H, ss, scale=scale)
+    body = _card_base(c)
+    x0, y0, x1, y1 = 9, 9, CARD_W - 9, CARD_H - 9
+    panel = c.mask().rounded(x0, y0, x1, y1, RADIUS - 4)
+    c.paint(panel, c.vgradient([(0, BACK_BLUE), (0.5, BACK_DEEP), (1, BACK_BLUE)]))
+    # A diamond lattice, clipped to the panel.
+    lattice = c.mask()
+    step = 12
+    for i in range(-CARD_H // step - 1, CARD_W // step + CARD_H // step + 2):
+        a = i * step
+        lattice.line([(a, 0), (a + CARD_H * 0.6, CARD_H)], 1.1, round_caps=False)
+        lattice.line([(a, 0), (a - CARD_H * 0.6, CARD_H)], 1.1, round_caps=False)
+    c.paint(lattice.intersect(panel.copy()), (255, 255, 255, 54))
+    # Gold frame lines inside the panel's edge.
+    outer = c.mask().rounded(x0 + 3, y0 + 3, x1 - 3, y1 - 3, RADIUS - 6)
+    inner = c.mask().rounded(x0 + 4.6, y0 + 4.6, x1 - 4.6, y1 - 4.6, RADIUS - 7)
+    c.paint(outer.subtract(inner), GOLD)
+    # The medallion: a gold ring on the deep blue, the four suits round a small star.
+    cx, cy = CARD_W / 2, CARD_H / 2
+    c.shadow(c.mask().ellipse(cx, cy, 33), (0, 1.2), 2.0, (0, 0, 0, 90))
+    c.paint(c.mask().ellipse(cx, cy, 33), GOLD)
+    c.paint(c.mask().ellipse(cx, cy, 30.5), BACK_DEEP)
+    c.paint(c.mask().ellipse(cx, cy, 28.5).subtract(c.mask().ellipse(cx, cy, 27.6)), mix(GOLD, (255, 255, 255), 0.25))
+    import math
+
+    for k, suit in enumerate("shdc"):
+        a = -math.pi / 2 + k * math.pi / 2
+        px, py = cx + 15.5 * math.cos(a), cy + 15.5 * math.sin(a)
+        m = c.mask().suit(suit, px, py, 13, a + math.pi / 2)
+        c.paint(m, (250, 246, 232) if suit in "cs" else (236, 92, 96))
+    c.paint(c.mask().polygon(star_points(cx, cy, 6.5, 2.8, 4, rot=-math.pi / 4)), GOLD)
+    a = c.img.getchannel("A")
+    from PIL import ImageChops
+
+    c.img.putalpha(ImageChops.multiply(a, body.img))
+    return c.result()
+
+
+__all__ = ["card_face", "card_back", "slot_picture", "CARD_W", "CARD_H", "BLACK", "RED"]

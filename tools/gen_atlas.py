@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-# Builds the texture atlas sprite.qoi and its property list sprite.pv.plist from the drawings.
+# Builds the texture atlas sprite.qoi and its property list sprite.pv.plist from the drawings, and the
+# desktop's sharp card pages desktop_cards_*.qoi with their property lists.
 import argparse
 import os
 import sys
@@ -11,10 +12,19 @@ from PIL import Image  # noqa: E402
 import qoi  # noqa: E402
 import ui_art  # noqa: E402
 from artlib import SUIT_LETTERS, atomic_write_bytes  # noqa: E402
-from cards import card_face, slot_picture  # noqa: E402
+from cards import card_back, card_face, slot_picture  # noqa: E402
 from pack import GUTTER, pack, plist_text  # noqa: E402
 
 BASE_SCALE = 2  # pixels per design unit unless a frame says otherwise
+
+# The desktop's cards: 324 x 450 pixels, drawn by the same code 2.25 times larger, so a card shown up to
+# 324 pixels wide (a 4K table's are about 300) is only ever scaled down. Still 72 x 100 units each.
+DESKTOP_SCALE = 2.25
+DESKTOP_DENSITY = BASE_SCALE * DESKTOP_SCALE
+# Seven frames a row: a page of 13 cards is two rows, about 2 megapixels, so each decodes on its own
+# quickly and little is held at once.
+DESKTOP_PAGE_WIDTH = 7 * (int(144 * DESKTOP_SCALE) + 4)
+DESKTOP_PAGE_HEIGHT = 2 * (int(200 * DESKTOP_SCALE) + 4)
 
 
 def build_frames():
@@ -77,6 +87,39 @@ def build_atlas(out_dir):
     return size, placed, frames
 
 
+def desktop_pages():
+    """The desktop's pages: (file stem, [(frame name, picture)]), one per suit and one for the table."""
+    pages = []
+    for suit in SUIT_LETTERS:
+        faces = [("%d%s.png" % (rank, suit), card_face(rank, suit, scale=DESKTOP_SCALE)) for rank in range(1, 14)]
+        pages.append(("desktop_cards_%s" % suit, faces))
+    table = [
+        ("back.png", card_back(scale=DESKTOP_SCALE)),
+        ("foundation.png", slot_picture("foundation", scale=DESKTOP_SCALE)),
+        ("freecell.png", slot_picture("freecell", scale=DESKTOP_SCALE)),
+    ]
+    pages.append(("desktop_cards_table", table))
+    return pages
+
+
+def build_desktop_pages(out_dir):
+    sizes = []
+    for stem, frames in desktop_pages():
+        size, placed = pack(
+            [(n, img, DESKTOP_DENSITY) for n, img in frames], width=DESKTOP_PAGE_WIDTH, max_height=DESKTOP_PAGE_HEIGHT
+        )
+        page = Image.new("RGBA", size, (0, 0, 0, 0))
+        for name, img in frames:
+            x, y, _, _, _ = placed[name]
+            page.paste(img, (x, y))
+        texture = stem + ".qoi"
+        atomic_write_bytes(os.path.join(out_dir, texture), qoi.encode(page))
+        plist = plist_text(size, placed, texture=texture, base_scale=DESKTOP_DENSITY)
+        atomic_write_bytes(os.path.join(out_dir, stem + ".pv.plist"), plist.encode("utf-8"))
+        sizes.append((stem, size, len(frames)))
+    return sizes
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     here = os.path.dirname(os.path.abspath(__file__))
@@ -86,6 +129,8 @@ def main():
     size, placed, _ = build_atlas(args.out)
     used = sum(w * h for _, _, w, h, _ in placed.values())
     print("sprite.qoi %dx%d, %d frames, %.0f%% filled" % (size[0], size[1], len(placed), 100.0 * used / (size[0] * size[1])))
+    for stem, page, count in build_desktop_pages(args.out):
+        print("%s.qoi %dx%d, %d frames" % (stem, page[0], page[1], count))
 
 
 if __name__ == "__main__":
