@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,14 @@ class SpriteFrameCache {
     // Sheets made at the window's scale are written to the writable folder on a thread of their own;
     // this waits until they are there. Loading again and removeAll wait too.
     void finishWriting();
+    // While held, the sheets made are not written (they are drawn from memory meanwhile): the game holds
+    // them until its own files of the start are written, so the sheets never take the room those need.
+    // finishWriting lets go of those made so far.
+    void holdWriting(bool held);
+    // The bytes free in a folder (UINT64_MAX when unknown). The sheets are written only when at least
+    // four times their size, and at least 64 MB, is free. By default statvfs.
+    using FreeSpace = std::function<uint64_t(const std::string& dir)>;
+    void setFreeSpaceProbe(FreeSpace probe);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const; // null when unknown
     bool hasFrame(const std::string& name) const { return getSpriteFrameByName(name) != nullptr; }
     size_t frameCount() const;
