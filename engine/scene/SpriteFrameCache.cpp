@@ -6,12 +6,12 @@
 #include "FileReader.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "PlistReader.h"
 #include "Qoi.h"
 #include "SheetMaker.h"
 #include "SheetsFile.h"
 #include "SpriteFrame.h"
 #include "Texture.h"
-#include "Utf8.h"
 #include "View.h"
 
 #include <algorithm>
@@ -39,266 +39,6 @@
 namespace eng {
 
 namespace {
-
-// ---- a small reader for the plist subset atlases use ----
-
-struct PEntry;
-
-struct PValue {
-    enum class Type { None, Dict, Array, String, Real, Integer, Bool } type = Type::None;
-    std::string text; // string, real and integer keep their text
-    bool flag = false;
-    bool complete = true; // false when the file ended or broke inside this value
-    // Key and value in a struct of its own: clang cannot instantiate std::pair of this still
-    // incomplete type in C++20.
-    std::vector<PEntry> dict;
-    std::vector<PValue> array;
-
-    const PValue* find(const std::string& key) const;
-};
-
-struct PEntry {
-    std::string key;
-    PValue value;
-};
-
-const PValue* PValue::find(const std::string& key) const {
-    for (const auto& [k, v] : dict)
-        if (k == key) return &v;
-    return nullptr;
-}
-
-struct Token {
-    enum class Kind { End, Open, Close, Empty, Text } kind = Kind::End;
-    std::string name; // tag name, or the decoded text
-};
-
-class PlistReader {
-  public:
-    explicit PlistReader(const std::string& src) : s_(src) {}
-
-    // The top-level value inside <plist>, or whatever could be read of it.
-    PValue read() {
-        PValue root;
-        for (;;) {
-            Token t = next();
-            if (t.kind == Token::Kind::End) return root;
-            if (t.kind == Token::Kind::Open && t.name == "plist") continue;
-            if (t.kind == Token::Kind::Open || t.kind == Token::Kind::Empty) {
-                readValue(t, root, 0);
-                return root;
-            }
-        }
-    }
-
-    bool damaged() const { return damaged_; }
-
-  private:
-    static constexpr int kMaxDepth = 32;
-
-    Token next() {
-        Token t;
-        for (;;) {
-            if (pos_ >= s_.size()) return t;
-            if (s_[pos_] != '<') {
-                size_t lt = s_.find('<', pos_);
-                if (lt == std::string::npos) lt = s_.size();
-                std::string raw = s_.substr(pos_, lt - pos_);
-                pos_ = lt;
-                if (isBlank(raw)) continue;
-                t.kind = Token::Kind::Text;
-                t.name = decode(raw);
-                return t;
-            }
-            if (s_.compare(pos_, 4, "<!--") == 0) {
-                size_t e = s_.find("-->", pos_ + 4);
-                pos_ = e == std::string::npos ? s_.size() : e + 3;
-                continue;
-            }
-            size_t gt = s_.find('>', pos_);
-            if (gt == std::string::npos) {
-                damaged_ = true;
-                pos_ = s_.size();
-                return t;
-            }
-            std::string body = s_.substr(pos_ + 1, gt - pos_ - 1);
-            pos_ = gt + 1;
-            if (body.empty() || body[0] == '?' || body[0] == '!') continue;
-            if (body[0] == '/') {
-                t.kind = Token::Kind::Close;
-                t.name = tagName(body.substr(1));
-                return t;
-            }
-            const bool empty = body.back() == '/';
-            if (empty) body.pop_back();
-            t.kind = empty ? Token::Kind::Empty : Token::Kind::Open;
-            t.name = tagName(body);
-            return t;
-        }
-    }
-
-    static bool isBlank(const std::string& s) {
-        for (char c : s)
-            if (!std::isspace(static_cast<unsigned char>(c))) return false;
-        return true;
-    }
-
-    static std::string tagName(const std::string& body) {
-        size_t i = 0;
-        while (i < body.size() && std::isspace(static_cast<unsigned char>(body[i])))
-            ++i;
-        size_t j = i;
-        while (j < body.size() && !std::isspace(static_cast<unsigned char>(body[j])))
-            ++j;
-        return body.substr(i, j - i);
-    }
-
-    static std::string decode(const std::string& raw) {
-        std::string out;
-        out.reserve(raw.size());
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] != '&') {
-                out += raw[i];
-                continue;
-            }
-            size_t semi = raw.find(';', i);
-            if (semi == std::string::npos || semi - i > 10) {
-                out += raw[i];
-                continue;
-            }
-            const std::string ent = raw.substr(i + 1, semi - i - 1);
-            if (ent == "amp")
-                out += '&';
-            else if (ent == "lt")
-                out += '<';
-            else if (ent == "gt")
-                out += '>';
-            else if (ent == "quot")
-                out += '"';
-            else if (ent == "apos")
-                out += '\'';
-            else if (!ent.empty() && ent[0] == '#') {
-                long cp = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X')
-                              ? std::strtol(ent.c_str() + 2, nullptr, 16)
-                              : std::strtol(ent.c_str() + 1, nullptr, 10);
-                if (cp > 0 && cp <= 0x10ffff) appendUtf8(out, static_cast<uint32_t>(cp));
-            } else {
-                out += raw.substr(i, semi - i + 1);
-            }
-            i = semi;
-        }
-        return out;
-    }
-
-    // Text up to the closing tag of `name`. False when the element is broken.
-    bool readText(const std::string& name, std::string& out) {
-        Token t = next();
-        if (t.kind == Token::Kind::Text) {
-            out = t.name;
-            t = next();
-        }
-        if (t.kind == Token::Kind::Close && t.name == name) return true;
-        damaged_ = true;
-        return false;
-    }
-
-    // Reads the element opened by `open` into v. False when reading has to stop.
-    bool readValue(const Token& open, PValue& v, int depth) {
-        const bool ok = readInto(open, v, depth);
-        if (!ok) v.complete = false;
-        return ok;
-    }
-
-    bool readInto(const Token& open, PValue& v, int depth) {
-        if (depth > kMaxDepth) {
-            damaged_ = true;
-            return false;
-        }
-        const std::string& n = open.name;
-        const bool empty = open.kind == Token::Kind::Empty;
-        if (n == "true" || n == "false") {
-            v.type = PValue::Type::Bool;
-            v.flag = n == "true";
-            if (empty) return true;
-            std::string ignored;
-            return readText(n, ignored);
-        }
-        if (n == "string" || n == "real" || n == "integer" || n == "date" || n == "data") {
-            v.type = n == "real"      ? PValue::Type::Real
-                     : n == "integer" ? PValue::Type::Integer
-                                      : PValue::Type::String;
-            if (empty) return true;
-            return readText(n, v.text);
-        }
-        if (n == "dict") {
-            v.type = PValue::Type::Dict;
-            if (empty) return true;
-            for (;;) {
-                Token t = next();
-                if (t.kind == Token::Kind::Close && t.name == "dict") return true;
-                if (t.kind != Token::Kind::Open || t.name != "key") {
-                    damaged_ = true;
-                    return false;
-                }
-                std::string key;
-                if (!readText("key", key)) return false;
-                Token vt = next();
-                if (vt.kind != Token::Kind::Open && vt.kind != Token::Kind::Empty) {
-                    damaged_ = true;
-                    return false;
-                }
-                v.dict.push_back({key, PValue()});
-                if (!readValue(vt, v.dict.back().value, depth + 1)) return false;
-            }
-        }
-        if (n == "array") {
-            v.type = PValue::Type::Array;
-            if (empty) return true;
-            for (;;) {
-                Token t = next();
-                if (t.kind == Token::Kind::Close && t.name == "array") return true;
-                if (t.kind != Token::Kind::Open && t.kind != Token::Kind::Empty) {
-                    damaged_ = true;
-                    return false;
-                }
-                v.array.emplace_back();
-                if (!readValue(t, v.array.back(), depth + 1)) return false;
-            }
-        }
-        damaged_ = true;
-        return false;
-    }
-
-    const std::string& s_;
-    size_t pos_ = 0;
-    bool damaged_ = false;
-};
-
-// All numbers of a text such as "{{x,y},{w,h}}", in order.
-std::vector<float> numbersIn(const std::string& text) {
-    std::vector<float> out;
-    const char* p = text.c_str();
-    while (*p) {
-        if (std::isdigit(static_cast<unsigned char>(*p)) || ((*p == '-' || *p == '+' || *p == '.') && p[1])) {
-            char* end = nullptr;
-            float f = std::strtof(p, &end);
-            if (end != p) {
-                out.push_back(f);
-                p = end;
-                continue;
-            }
-        }
-        ++p;
-    }
-    return out;
-}
-
-float numberOf(const PValue* v, float fallback) {
-    if (!v || (v->type != PValue::Type::Real && v->type != PValue::Type::Integer)) return fallback;
-    char* end = nullptr;
-    float f = std::strtof(v->text.c_str(), &end);
-    return end == v->text.c_str() || !std::isfinite(f) ? fallback : f;
-}
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -406,8 +146,7 @@ uint64_t sheetKey(const std::string& plist, const std::string& atlasBytes, float
         .value();
 }
 
-std::string sheetFilePath(const std::string& textureName) {
-    const std::string& dir = FileUtils::getInstance()->getWritablePath();
+std::string sheetFilePath(const std::string& dir, const std::string& textureName) {
     if (dir.empty()) return {};
     std::string name = textureName;
     std::replace(name.begin(), name.end(), '/', '_');
@@ -511,7 +250,8 @@ struct SheetWrite {
         std::vector<std::shared_ptr<std::vector<uint32_t>>> made;
         std::shared_ptr<SheetWriteGate> gate;
         SpriteFrameCache::FreeSpace freeSpace;
-        std::string dir; // where `path` is
+        std::string dir;            // where `path` is
+        FileUtils* files = nullptr; // writes the file
     };
     std::mutex m;
     std::condition_variable resampled;
@@ -567,7 +307,7 @@ struct SheetWrite {
                 static_cast<unsigned long long>(free >> 20), static_cast<unsigned long long>(size >> 10));
             return;
         }
-        if (!FileUtils::getInstance()->writeFileAtomically(path, pieces)) return;
+        if (!work.files->writeFileAtomically(path, pieces)) return;
         auto written = std::make_shared<FileReader>(path);
         if (!written->isOpen() || written->size() != size) return;
         const std::lock_guard<std::mutex> lock(m);
@@ -627,10 +367,8 @@ std::string pictureOf(const PValue& root, const std::string& plistName) {
     return name.substr(0, name.find('.')) + ".png";
 }
 
-// Pixels per design unit of the window the pictures are drawn in (0 without one).
-float drawScale() {
-    View* view = Director::getInstance()->getView();
-    const float s = view ? view->getScale() : 0;
+// Pixels per design unit the pictures are drawn at, 0 when unknown.
+float usableScale(float s) {
     return std::isfinite(s) && s > 0 ? s : 0;
 }
 
@@ -752,11 +490,11 @@ struct SpriteFrameCache::Impl {
 };
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache* instance = new SpriteFrameCache();
+    static SpriteFrameCache* instance = new SpriteFrameCache(*FileUtils::getInstance());
     return instance;
 }
 
-SpriteFrameCache::SpriteFrameCache() : impl_(std::make_unique<Impl>()) {}
+SpriteFrameCache::SpriteFrameCache(FileUtils& files) : files_(files), impl_(std::make_unique<Impl>()) {}
 
 SpriteFrameCache::~SpriteFrameCache() = default;
 
@@ -766,13 +504,13 @@ void SpriteFrameCache::setAtlasKeyPart(int index, uint32_t part) {
 
 void SpriteFrameCache::decodeAhead(const std::string& plistName) {
     if (impl_->ahead) return;
-    FileUtils* files = FileUtils::getInstance();
+    FileUtils* files = &files_;
     std::string text;
     if (plistName.empty() || !files->getContents(plistName, text)) return;
     PlistReader reader(text);
     const std::string textureName = pictureOf(reader.read(), plistName);
     const std::string path = files->fullPathForFilename(directoryOf(plistName) + textureName);
-    const std::string sheets = sheetFilePath(textureName);
+    const std::string sheets = sheetFilePath(files_.getWritablePath(), textureName);
     std::error_code ec;
     if (path.empty() || sheets.empty() || std::filesystem::exists(sheets, ec) || ec) return;
     TextureCache::keepLargeBuffersOutOfHeap();
@@ -812,9 +550,14 @@ void SpriteFrameCache::setFreeSpaceProbe(FreeSpace probe) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    const View* view = Director::getInstance()->getView();
+    return addSpriteFramesWithFile(plistName, view ? view->getScale() : 0);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, float drawScale) {
     impl_->finishWriting();
     std::string text;
-    if (plistName.empty() || !FileUtils::getInstance()->getContents(plistName, text)) {
+    if (plistName.empty() || !files_.getContents(plistName, text)) {
         log("atlas: can't read %s", plistName.c_str());
         return false;
     }
@@ -830,7 +573,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     const PValue* meta = root.find("metadata");
     const std::string textureName = pictureOf(root, plistName);
     const float defaultScale =
-        meta && meta->type == PValue::Type::Dict ? numberOf(meta->find("scale"), 1) : 1.0f;
+        meta && meta->type == PValue::Type::Dict ? PlistReader::numberOf(meta->find("scale"), 1) : 1.0f;
     const std::string texturePath = directoryOf(plistName) + textureName;
     // The frames as listed; their rectangles are checked once the picture's size is known.
     std::vector<AtlasEntry> entries;
@@ -838,15 +581,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         // A frame cut off by damage may miss its scale or rotation: leave it out.
         if (entry.type != PValue::Type::Dict || !entry.complete) continue;
         const PValue* frame = entry.find("frame");
-        std::vector<float> r =
-            frame && frame->type == PValue::Type::String ? numbersIn(frame->text) : std::vector<float>();
+        std::vector<float> r = frame && frame->type == PValue::Type::String
+                                   ? PlistReader::numbersIn(frame->text)
+                                   : std::vector<float>();
         const PValue* rotated = entry.find("rotated");
         if (rotated && rotated->type == PValue::Type::Bool && rotated->flag) {
             log("atlas: rotated frame %s is not supported", name.c_str());
             continue;
         }
         if (r.size() != 4) r.assign(4, -1);
-        float density = numberOf(entry.find("scale"), defaultScale);
+        float density = PlistReader::numberOf(entry.find("scale"), defaultScale);
         if (!(density > 0)) density = 1;
         entries.push_back(AtlasEntry{name, Rect(r[0], r[1], r[2], r[3]), density});
     }
@@ -868,7 +612,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     // Pictures drawn smaller than the atlas holds them (a window smaller than the design at the
     // atlas's density) are kept only at the size they are drawn: a fraction of the memory, and
     // copied 1:1 instead of filtered on every frame.
-    const float scale = drawScale();
+    const float scale = usableScale(drawScale);
     const bool shrink = std::any_of(entries.begin(), entries.end(),
                                     [&](const AtlasEntry& e) { return shrinkFactor(e.density, scale) < 1; });
     std::unique_ptr<DecodedAhead> ahead = impl_->takeAhead(texturePath);
@@ -896,9 +640,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     if (ahead && !ahead->bytes.empty())
         atlasBytes = std::move(ahead->bytes);
     else
-        FileUtils::getInstance()->getContents(texturePath, atlasBytes);
+        files_.getContents(texturePath, atlasBytes);
     const uint64_t key = sheetKey(text, atlasBytes, scale);
-    const std::string sheetPath = sheetFilePath(textureName);
+    const std::string sheetPath = sheetFilePath(files_.getWritablePath(), textureName);
     std::unordered_map<std::string, const AtlasEntry*> byName;
     for (const AtlasEntry& e : entries)
         byName.emplace(e.name, &e);
@@ -993,7 +737,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         work->made.push_back(std::make_shared<std::vector<uint32_t>>());
     work->gate = impl_->gate;
     work->freeSpace = impl_->freeSpace;
-    work->dir = FileUtils::getInstance()->getWritablePath();
+    work->dir = files_.getWritablePath();
+    work->files = &files_;
     try {
         impl_->writer = std::thread([write, work] { write->run(*work); });
     } catch (const std::system_error&) {

@@ -8,16 +8,25 @@
 
 namespace eng {
 
+class FileUtils;
 class SpriteFrame;
 
 class SpriteFrameCache {
   public:
+    // The game's cache, on the game's files.
     static SpriteFrameCache* getInstance();
+    // A cache that reads the lists and pictures and keeps its sheets through `files`.
+    explicit SpriteFrameCache(FileUtils& files);
+    ~SpriteFrameCache();
     SpriteFrameCache(const SpriteFrameCache&) = delete;
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
     // Key for encrypted atlases, given in four 32-bit parts (index 0..3). Plain atlases ignore it.
     void setAtlasKeyPart(int index, uint32_t part);
-    // Loads every frame of the property list (and its texture). Returns false when it can't be read.
+    // Loads every frame of the property list (and its texture), its pictures kept at the size they are
+    // drawn at `drawScale` pixels per design unit (0: as the atlas holds them). Returns false when it
+    // can't be read.
+    bool addSpriteFramesWithFile(const std::string& plistName, float drawScale);
+    // The same at the scale of the running view: the game's entry.
     bool addSpriteFramesWithFile(const std::string& plistName);
     // When the writable folder keeps no sheets of the list's picture (a first start), starts decoding
     // the picture (QOI only) on a thread of its own, so it overlaps what comes before the frames are
@@ -40,8 +49,7 @@ class SpriteFrameCache {
     void removeAll();
 
   private:
-    SpriteFrameCache();
-    ~SpriteFrameCache();
+    FileUtils& files_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -95,6 +95,22 @@ TEST_F(AtlasTest, PicturesDrawnSmallerAreKeptAtTheirDrawnSize) {
     EXPECT_EQ(s->getContentSize(), eng::Size(8, 8));
 }
 
+// The scale the pictures are kept at is the one given, whatever the running view's.
+TEST_F(AtlasTest, PicturesAreKeptAtTheScaleGiven) {
+    ASSERT_EQ(eng::Director::getInstance()->getView()->getScale(), 1.0f);
+    const std::pair<float, float> scales[] = {{2, 32}, {1, 16}, {0.5f, 8}, {0, 32}};
+    for (const auto& [scale, side] : scales) {
+        SCOPED_TRACE(scale);
+        cache()->removeAll();
+        ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist", scale));
+        cache()->finishWriting();
+        eng::SpriteFrame* quad = cache()->getSpriteFrameByName("quad.png");
+        ASSERT_NE(quad, nullptr);
+        EXPECT_EQ(quad->getPixelRect().size, eng::Size(side, side));
+        EXPECT_EQ(quad->getOriginalSize(), eng::Size(16, 16));
+    }
+}
+
 // The resampled pictures are kept in the writable folder and read back on the next start, drawn pixel
 // for pixel as when they were made; a cut, stale or damaged file is made again in full, never trusted.
 TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
