@@ -27,7 +27,10 @@ import sys
 # Targets not named here (tests, benchmarks, their support) are the top: nothing named links them.
 RANKS = [
     ["engine_services", "host_settings", "fc_rules"],
-    ["engine_scene", "host_common", "fc_files", "fc_solver"],
+    ["engine_core", "host_common", "fc_files", "fc_solver"],
+    ["engine_graphics"],
+    ["engine_platform"],
+    ["engine_scene"],
     ["engine_testing", "host", "fc_session"],
     ["host_jni", "freecell_host_jni"],
     ["fc_global"],

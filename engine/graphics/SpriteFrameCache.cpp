@@ -3,6 +3,7 @@
 #include "SpriteFrameCache.h"
 
 #include "Director.h"
+#include "Display.h"
 #include "FileReader.h"
 #include "FileUtils.h"
 #include "Log.h"
@@ -12,7 +13,6 @@
 #include "SheetsFile.h"
 #include "SpriteFrame.h"
 #include "Texture.h"
-#include "View.h"
 
 #include <algorithm>
 #include <cctype>
@@ -550,7 +550,7 @@ void SpriteFrameCache::setFreeSpaceProbe(FreeSpace probe) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
-    const View* view = Director::getInstance()->getView();
+    const Display* view = Director::getInstance()->getDisplay();
     return addSpriteFramesWithFile(plistName, view ? view->getScale() : 0);
 }
 

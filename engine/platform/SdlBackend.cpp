@@ -1031,7 +1031,15 @@ class WindowBackend : public SdlBackend {
 
 } // namespace
 
+namespace {
+// Pictures other than QOI are decoded by SDL2_image from the time a backend exists.
+void useImageLibrary() {
+    TextureCache::getInstance()->setImageDecoder(ImageLibrary::decode);
+}
+} // namespace
+
 Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {
+    useImageLibrary();
     if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > 16384 || pixelHeight > 16384) return nullptr;
     auto* b = new HeadlessBackend();
     if (!b->init(pixelWidth, pixelHeight)) {
@@ -1043,6 +1051,7 @@ Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {
 }
 
 Backend* Backend::createWindow(const std::string& title, const WindowPlace& place) {
+    useImageLibrary();
     if (place.width <= 0 || place.height <= 0) return nullptr;
     auto* b = new WindowBackend();
     if (!b->init(title, place.x, place.y, place.width, place.height, place.maximized)) {
