@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-struct SDL_Window;
-
 namespace eng {
 
 class Renderer;
@@ -22,8 +20,12 @@ class Backend {
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
-    // Where a window opens, in screen coordinates (SDL_WINDOWPOS_CENTERED allowed).
+    // Where a window opens, in screen coordinates (kCentered allowed for x and y).
     using WindowPlace = eng::WindowPlace;
+    static constexpr int kCentered = 0x2FFF0000;
+    // Where a window of the frame's size opens: `kept` (where it was left) while that still lies on a
+    // screen, else the largest of the frame's aspect that fits the usable screen, centred on it.
+    static WindowPlace openingPlace(float frameWidth, float frameHeight, const WindowPlace* kept);
     // A resizable window (hidden until the first frame is shown); null when no window can be made.
     static Backend* createWindow(const std::string& title, const WindowPlace& place);
     // An XRGB8888 image drawn by SDL's software renderer; needs no display.
@@ -69,7 +71,82 @@ class Backend {
     virtual void resizeWindow(int width, int height) {}
     // Reads the pixel size again (after the window changed size).
     virtual void updateSize() {}
-    virtual SDL_Window* window() const { return nullptr; }
+
+    // ---- the window, for the view (a headless image has none of it) ----
+    // A window event, as the view handles it.
+    struct Event {
+        enum class Kind {
+            Other, // any other: counted, nothing done
+            Quit,
+            Background, // the app goes to the background / comes back (phones)
+            Foreground,
+            Close,
+            Exposed,
+            Moved,
+            Maximized,
+            Minimized,
+            Hidden,
+            Restored,
+            Shown,
+            FocusLost,
+            Resized,
+            MouseDown, // the left button
+            MouseMove,
+            MouseUp, // the left button
+            Wheel,
+            Text,
+            KeyDown,
+            KeyUp,
+        };
+        // The keys the view tells apart.
+        enum class Key {
+            Other,
+            Escape,
+            AcBack,
+            Z,
+            N,
+            Left,
+            Right,
+            Up,
+            Down,
+            Tab,
+            Space,
+            F1,
+            F2,
+            F11,
+            Return,
+            KeypadEnter,
+            Backspace,
+            Ctrl,
+            Shift
+        };
+        Kind kind = Kind::Other;
+        int x = 0, y = 0; // window coordinates: of the mouse event, or where the mouse is (Wheel, FocusLost)
+        int notches = 0;  // Wheel: away from the player positive, whatever the system's direction
+        std::string text; // Text
+        // KeyDown and KeyUp: the key, its physical code (the same for its press and release), whether it
+        // repeats, the modifiers held, and the letter the layout writes ('h' or 'r', else 0).
+        Key key = Key::Other;
+        int code = 0;
+        bool repeat = false, ctrl = false, shift = false, altOrGui = false;
+        char letter = 0;
+    };
+    // The next pending event; false when there is none.
+    virtual bool pollEvent(Event& event) { return false; }
+    // Waits up to `ms` milliseconds (-1: for ever) for an event and takes it; false when none came.
+    virtual bool waitEvent(int ms, Event& event) { return false; }
+    // The window's size in screen coordinates.
+    virtual void windowSize(int& width, int& height) const {
+        width = pixelWidth();
+        height = pixelHeight();
+    }
+    // The window's place as it is now: false (nothing set) without a window.
+    virtual bool windowPlace(WindowPlace& place) const { return false; }
+    // The window's place to open it at next time: false while it is full screen; else whether it is
+    // maximised and, when it is not, where it is (its frame's corner, as window managers place it).
+    virtual bool plainPlace(WindowPlace& place) const { return false; }
+    virtual void toggleFullscreen() {}
+    virtual void setTitle(const std::string& title) {}
 
     // Counters of the last rendered frame, for tests and benchmarks.
     struct Stats {
