@@ -28,7 +28,7 @@ import sys
 RANKS = [
     ["engine_services", "host_settings", "fc_rules"],
     ["engine_core", "host_common", "fc_files", "fc_solver"],
-    ["engine_graphics"],
+    ["engine_graphics", "engine_audio"],
     ["engine_platform"],
     ["engine_scene"],
     ["engine_testing", "host", "fc_session"],

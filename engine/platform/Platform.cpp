@@ -6,8 +6,10 @@
 #include "DesktopURL.h"
 #include "Director.h"
 #include "FramePacing.h"
+#include "ImageLibrary.h"
 #include "Label.h"
 #include "Log.h"
+#include "MixerAudio.h"
 #include "Ref.h"
 #include "SpriteFrameCache.h"
 #include "Texture.h"
@@ -37,6 +39,12 @@ void setShowRedraws(bool show) {
     g_showRedraws = show;
 }
 
+void usePlatformServices() {
+    TextureCache::getInstance()->setImageDecoder(ImageLibrary::decode);
+    Audio* audio = Audio::getInstance();
+    if (!audio->hasSystem()) audio->setSystem(std::make_unique<MixerAudio>());
+}
+
 void shutdownEngine() {
     Director::getInstance()->purge();
     SpriteFrameCache::getInstance()->removeAll();
@@ -52,6 +60,7 @@ int runApplication(Application& app) {
         log("platform: can't start SDL: %s", SDL_GetError());
         return 1;
     }
+    usePlatformServices();
     Audio::getInstance()->open();
     useDesktopURLOpener();
     Director* director = Director::getInstance();

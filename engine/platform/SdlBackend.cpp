@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "ImageLibrary.h"
 #include "Log.h"
+#include "Platform.h"
 #include "Renderer.h"
 #include "Texture.h"
 
@@ -1229,13 +1230,6 @@ class WindowBackend : public SdlBackend {
 
 } // namespace
 
-namespace {
-// Pictures other than QOI are decoded by SDL2_image from the time a backend exists.
-void useImageLibrary() {
-    TextureCache::getInstance()->setImageDecoder(ImageLibrary::decode);
-}
-} // namespace
-
 Backend::WindowPlace Backend::openingPlace(float frameWidth, float frameHeight, const WindowPlace* kept) {
     WindowPlace place;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
@@ -1248,7 +1242,7 @@ Backend::WindowPlace Backend::openingPlace(float frameWidth, float frameHeight, 
 }
 
 Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {
-    useImageLibrary();
+    usePlatformServices();
     if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > 16384 || pixelHeight > 16384) return nullptr;
     auto* b = new HeadlessBackend();
     if (!b->init(pixelWidth, pixelHeight)) {
@@ -1260,7 +1254,7 @@ Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {
 }
 
 Backend* Backend::createWindow(const std::string& title, const WindowPlace& place) {
-    useImageLibrary();
+    usePlatformServices();
     if (place.width <= 0 || place.height <= 0) return nullptr;
     auto* b = new WindowBackend();
     if (!b->init(title, place.x, place.y, place.width, place.height, place.maximized)) {
