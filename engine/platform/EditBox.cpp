@@ -259,14 +259,4 @@ void EditBox::onTouchEnded(Touch* touch) {
     openKeyboard();
 }
 
-void EditBox::beforeChildren(Renderer& renderer, const Affine& nodeToWorld) {
-    // A text longer than the box stays inside it.
-    const Size s = getContentSize();
-    renderer.pushScissor(nodeToWorld.applyToRect(Rect(0, 0, s.width, s.height)));
-}
-
-void EditBox::afterChildren(Renderer& renderer, const Affine&) {
-    renderer.popScissor();
-}
-
 } // namespace eng
