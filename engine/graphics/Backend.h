@@ -37,7 +37,7 @@ class Backend {
     virtual int pixelHeight() const = 0;
 
     // Uploads packed 0xRRGGBBAA pixels, rows top to bottom. Null on failure.
-    void* createTexture(int width, int height, const uint32_t* rgba, bool linearFilter);
+    virtual void* createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) = 0;
     // Writes a new picture's packed 0xAARRGGBB pixels, rows top to bottom `pitch` pixels apart; false
     // gives the picture up.
     using PixelFill = std::function<bool(uint32_t* argb, int pitch)>;
@@ -65,7 +65,7 @@ class Backend {
     // What was drawn last, as packed 0x00RRGGBB pixels, rows top to bottom.
     virtual bool readPixels(std::vector<uint32_t>& xrgb, int& width, int& height) = 0;
     // Saves what was drawn last as a PNG (written atomically).
-    bool saveScreenshot(const std::string& path);
+    virtual bool saveScreenshot(const std::string& path) = 0;
 
     // Resizes a window in screen coordinates (the pixel size follows), or a headless image in pixels.
     virtual void resizeWindow(int width, int height) {}
@@ -146,6 +146,8 @@ class Backend {
     // maximised and, when it is not, where it is (its frame's corner, as window managers place it).
     virtual bool plainPlace(WindowPlace& place) const { return false; }
     virtual void toggleFullscreen() {}
+    // Shows or hides the phone's keyboard; on a desktop, turns text events on or off.
+    virtual void setTextInput(bool shown) {}
     virtual void setTitle(const std::string& title) {}
 
     // Counters of the last rendered frame, for tests and benchmarks.

@@ -13,6 +13,7 @@
 #include "Ref.h"
 #include "SpriteFrameCache.h"
 #include "Texture.h"
+#include "TtfFonts.h"
 #include "View.h"
 
 #include <SDL.h>
@@ -43,6 +44,7 @@ void usePlatformServices() {
     TextureCache::getInstance()->setImageDecoder(ImageLibrary::decode);
     Audio* audio = Audio::getInstance();
     if (!audio->hasSystem()) audio->setSystem(std::make_unique<MixerAudio>());
+    if (!Label::hasFontEngine()) Label::setFontEngine(std::make_unique<TtfFonts>());
 }
 
 void shutdownEngine() {

@@ -14,7 +14,7 @@ int runApplication(Application& app);
 void setShowRedraws(bool show);
 
 // Gives the engine what the platform does for it: pictures other than QOI decoded by SDL2_image, sound
-// through SDL_mixer. Done by runApplication and whenever a backend is made.
+// through SDL_mixer, text through SDL_ttf. Done by runApplication and whenever a backend is made.
 void usePlatformServices();
 
 // Puts back the engine's shared state (scenes, view, caches, fonts, audio) at the end of a run.

@@ -171,6 +171,18 @@ class SdlBackend : public Backend {
   public:
     ~SdlBackend() override { release(); }
 
+    void* createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) override;
+    bool saveScreenshot(const std::string& path) override;
+
+    void setTextInput(bool shown) override {
+        // Nothing to do without a video system.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        if (shown)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
     int pixelWidth() const override { return width_; }
     int pixelHeight() const override { return height_; }
 
@@ -1264,7 +1276,7 @@ Backend* Backend::createWindow(const std::string& title, const WindowPlace& plac
     return b;
 }
 
-void* Backend::createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) {
+void* SdlBackend::createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) {
     if (!rgba) return nullptr;
     // ARGB8888 matches the target, so the software blitters take their fast paths.
     return createTextureFilled(width, height, linearFilter, [&](uint32_t* argb, int pitch) {
@@ -1273,10 +1285,11 @@ void* Backend::createTexture(int width, int height, const uint32_t* rgba, bool l
     });
 }
 
-bool Backend::saveScreenshot(const std::string& path) {
+bool SdlBackend::saveScreenshot(const std::string& path) {
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
-    if (path.empty() || !readPixels(pixels, w, h) || w <= 0 || h <= 0) return false;
+    if (path.empty() || !static_cast<Backend&>(*this).readPixels(pixels, w, h) || w <= 0 || h <= 0)
+        return false;
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
     if (!s) return false;
