@@ -154,6 +154,8 @@ int freecell_play_game(const desktop::Options* options) {
     TableHint::setEnabled(true);
     TableKeyboard::setEnabled(true);
     AppDelegate* app = AppDelegate::nativeStart();
+    // The fonts are the platform's: handed to the engine before they are looked for.
+    eng::usePlatformServices();
     // Without one every caption and number would be drawn as nothing, with no word why.
     if (!AppDelegate::haveUsableFont())
         std::fputs("freecell: no usable font found (fontconfig offers none): the game's text cannot be "

@@ -34,7 +34,10 @@ import sys
 # Targets not named here (tests, benchmarks, their support) are the top: nothing named links them.
 RANKS = [
     ["engine_services", "host_settings", "fc_rules"],
-    ["engine_scene", "host_common", "fc_files", "fc_solver"],
+    ["engine_core", "host_common", "fc_files", "fc_solver"],
+    ["engine_graphics", "engine_audio"],
+    ["engine_platform"],
+    ["engine_scene"],
     ["engine_testing", "host", "fc_session", "fc_controls"],
     ["host_jni", "freecell_host_jni"],
     ["fc_global"],
@@ -132,6 +135,18 @@ for name, lib in libs.items():
 def owners(path):
     return by_stem.get(os.path.splitext(path)[0]) or by_dir.get(os.path.dirname(path), set())
 
+def usable(name):
+    # What a library's sources compile against: what it links, and through those what they pass on
+    # (PUBLIC and INTERFACE links, as CMake hands on their include folders).
+    seen, todo = set(), list(links.get(name, ()))
+    while todo:
+        n = todo.pop()
+        if n in seen:
+            continue
+        seen.add(n)
+        todo.extend(d for d in links.get(n, ()) if styles[(n, d)] != "dotted")
+    return seen
+
 include_line = re.compile(r'\s*#\s*include\s*"([^"]+)"')
 needed = {}  # what each library's headers include, so what its users must see
 for name, lib in sorted(libs.items()):
@@ -154,7 +169,7 @@ for name, lib in sorted(libs.items()):
                 continue
             if path.endswith(".h"):
                 needed.setdefault(name, set()).update(theirs)
-            if not theirs & links.get(name, set()):
+            if not theirs & usable(name):
                 faults.append(f"{os.path.relpath(path, root)} includes {m.group(1)} of "
                               f"{', '.join(sorted(theirs))}, which {name} does not link")
 for name, lib in sorted(libs.items()):

@@ -78,6 +78,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
     director->setAnimationInterval(1.0 / 60);
 
+    // The sheets made for this screen are written only after the start's own files (the daily state
+    // here, the first deal's save with the table), so on a nearly full disk they never take their room.
+    eng::SpriteFrameCache::getInstance()->holdWriting(true);
     Global::GetInstance()->preLoadRes();
     // The felt goes on past the table in a window wider or taller than the design.
     if (eng::SpriteFrame* felt = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("bg.png"))
@@ -90,6 +93,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Utility::thirdSDKInit();
     director->runWithScene(IntroScene::scene());
+    eng::SpriteFrameCache::getInstance()->holdWriting(false);
     WindowTitle::follow();
     return true;
 }

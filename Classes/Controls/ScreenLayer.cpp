@@ -7,6 +7,7 @@
 #include "Director.h"
 #include "Easing.h"
 #include "Log.h"
+#include "Scroller.h"
 #include "Touch.h"
 #include "TouchHandlers.h"
 
@@ -114,10 +115,8 @@ void ScreenLayer::onTouchMoved(eng::Touch* touch) {
     if (vertical) {
         container->setPositionY(container->getPositionY() + step.y);
     } else {
-        float dx = step.x;
         const float x = container->getPositionX();
-        if (x > 0 || x < (1 - pageCount) * pageWidth) dx /= 2; // rubber band past either end
-        container->setPositionX(x + dx);
+        container->setPositionX(x + eng::Scroller((1 - pageCount) * pageWidth, 0).step(x, step.x));
     }
     if (loop) loopRearrange();
 }

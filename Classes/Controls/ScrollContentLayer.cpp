@@ -4,7 +4,7 @@
 #include "Actions.h"
 #include "Director.h"
 #include "Easing.h"
-#include "Renderer.h"
+#include "Scroller.h"
 #include "Touch.h"
 #include "TouchHandlers.h"
 
@@ -18,7 +18,8 @@ ScrollContentLayer* ScrollContentLayer::create(const eng::Rect& viewport) {
 ScrollContentLayer::~ScrollContentLayer() = default;
 
 bool ScrollContentLayer::initWithRect(const eng::Rect& rect) {
-    if (!Layer::init()) return false;
+    if (!ClipNode::init()) return false;
+    eng::fillVisibleArea(*this);
     viewport = rect;
     startPos = eng::Vec2(rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height);
     setPosition(startPos);
@@ -44,31 +45,25 @@ bool ScrollContentLayer::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
+eng::Scroller ScrollContentLayer::scroller() const {
+    const float top = startPos.y + contentHeight - viewport.size.height; // highest y of the range
+    return {startPos.y, top, startPos.y + std::max(0.0f, std::trunc(contentHeight - viewport.size.height))};
+}
+
 void ScrollContentLayer::onTouchMoved(eng::Touch* touch) {
-    float d = touch->getLocation().y - touch->getPreviousLocation().y;
     const float y = getPositionY();
-    if (y < startPos.y || y > startPos.y - viewport.size.height + contentHeight) d /= 2; // rubber band
+    const float d = scroller().step(y, touch->getLocation().y - touch->getPreviousLocation().y);
     setPositionY(y + d);
     velocity = d * kVelocityFactor;
 }
 
 void ScrollContentLayer::onTouchEnded(eng::Touch*) {
-    const float y = getPositionY();
-    const float top = startPos.y + contentHeight - viewport.size.height; // highest y of the range
+    const eng::Scroller::Glide end = scroller().release(getPositionY(), velocity);
     eng::Vec2 aim = getPosition();
-    if (y < startPos.y) {
+    if (end.home)
         aim = startPos;
-    } else if (y > top) {
-        aim.y = startPos.y + std::max(0.0f, std::trunc(contentHeight - viewport.size.height));
-    } else {
-        const float e = y + velocity;
-        if (e < startPos.y)
-            aim = startPos;
-        else if (e > top)
-            aim.y = top;
-        else
-            aim.y = e;
-    }
+    else
+        aim.y = end.to;
     eng::Action* glide = eng::EaseAction::exponentialOut(eng::MoveTo::create(kGlideSeconds, aim));
     glide->setTag(kGlideActionTag);
     runAction(glide);
@@ -90,10 +85,6 @@ void ScrollContentLayer::turn(float steps) {
     setPositionY(std::clamp(getPositionY() - steps * kWheelStep, startPos.y, top));
 }
 
-void ScrollContentLayer::beforeChildren(eng::Renderer& renderer, const eng::Affine&) {
-    renderer.pushScissor(viewport);
-}
-
-void ScrollContentLayer::afterChildren(eng::Renderer& renderer, const eng::Affine&) {
-    renderer.popScissor();
+eng::Rect ScrollContentLayer::clipBox(const eng::Affine&) const {
+    return viewport;
 }

@@ -2,13 +2,15 @@
 // the ends, an inertial glide and a snap back into range; the mouse wheel moves it as a short drag.
 #pragma once
 
+#include "ClipNode.h"
 #include "Layer.h"
 
 namespace eng {
+class Scroller;
 class Touch;
-}
+} // namespace eng
 
-class ScrollContentLayer : public eng::Layer {
+class ScrollContentLayer : public eng::ClipNode {
   public:
     static constexpr float kVelocityFactor = 24.0f; // glide distance per point of the last drag step
     static constexpr float kGlideSeconds = 1.2f;
@@ -32,9 +34,8 @@ class ScrollContentLayer : public eng::Layer {
     // Moves the content kWheelStep per notch, held inside its range; stops a glide.
     void turn(float steps);
 
-    // Scissor on around everything the layer and its children draw.
-    void beforeChildren(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override;
-    void afterChildren(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override;
+    // Everything the layer and its children draw is cut to the viewport.
+    eng::Rect clipBox(const eng::Affine& nodeToWorld) const override;
 
     eng::Rect viewport;
     float velocity = 0;
@@ -47,4 +48,5 @@ class ScrollContentLayer : public eng::Layer {
 
   private:
     bool accepts(const eng::Vec2& p) const; // shown and over the viewport
+    eng::Scroller scroller() const;         // the range the layer's y rests in
 };

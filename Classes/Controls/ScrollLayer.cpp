@@ -7,6 +7,7 @@
 #include "Director.h"
 #include "Easing.h"
 #include "Log.h"
+#include "Scroller.h"
 #include "Touch.h"
 #include "TouchHandlers.h"
 
@@ -92,28 +93,21 @@ bool ScrollLayer::onTouchBegan(eng::Touch* touch) {
 }
 
 void ScrollLayer::onTouchMoved(eng::Touch* touch) {
-    float d = touch->getLocation().y - touch->getPreviousLocation().y;
     const float y = container->getPositionY();
-    if (y < 0 || y > topPosition()) d /= 2; // rubber band beyond the ends
+    const float d =
+        eng::Scroller(0, topPosition()).step(y, touch->getLocation().y - touch->getPreviousLocation().y);
     container->setPositionY(y + d);
     velocity = d * kVelocityFactor;
 }
 
 void ScrollLayer::onTouchEnded(eng::Touch*) {
-    const float y = container->getPositionY();
-    const float top = topPosition();
+    const eng::Scroller::Glide end =
+        eng::Scroller(0, topPosition()).release(container->getPositionY(), velocity);
     eng::Vec2 aim = container->getPosition();
-    if (y < 0) {
+    if (end.home)
         aim = eng::Vec2();
-    } else if (y > top) {
-        aim.y = top < 0 ? 0 : top;
-    } else {
-        const float e = y + velocity;
-        if (e < 0)
-            aim = eng::Vec2();
-        else
-            aim.y = e > top ? top : e;
-    }
+    else
+        aim.y = end.to;
     eng::Action* glide =
         eng::Sequence::create({eng::EaseAction::exponentialOut(eng::MoveTo::create(kGlideSeconds, aim)),
                                eng::CallFunc::create([this] { moveEnd(); })});

@@ -1,8 +1,6 @@
 // The clipping container of the paged view.
 #include "ScrollNode.h"
 
-#include "Renderer.h"
-
 ScrollNode::ScrollNode() = default;
 
 ScrollNode::ScrollNode(const eng::Size& size) : viewSize(size) {}
@@ -29,10 +27,6 @@ eng::Rect ScrollNode::getViewRect() const {
             sy * viewSize.height};
 }
 
-void ScrollNode::beforeChildren(eng::Renderer& renderer, const eng::Affine&) {
-    renderer.pushScissor(getViewRect());
-}
-
-void ScrollNode::afterChildren(eng::Renderer& renderer, const eng::Affine&) {
-    renderer.popScissor();
+eng::Rect ScrollNode::clipBox(const eng::Affine&) const {
+    return getViewRect();
 }

@@ -2,9 +2,9 @@
 // while the node itself moves.
 #pragma once
 
-#include "Node.h"
+#include "ClipNode.h"
 
-class ScrollNode : public eng::Node {
+class ScrollNode : public eng::ClipNode {
   public:
     ScrollNode();
     explicit ScrollNode(const eng::Size& viewSize);
@@ -14,8 +14,7 @@ class ScrollNode : public eng::Node {
     // origin (so the window does not follow the node's own position).
     eng::Rect getViewRect() const;
 
-    void beforeChildren(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override;
-    void afterChildren(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override;
+    eng::Rect clipBox(const eng::Affine& nodeToWorld) const override;
 
     eng::Size viewSize;
 };

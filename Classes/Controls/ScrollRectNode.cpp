@@ -1,8 +1,6 @@
 // The fixed-rectangle clipping node.
 #include "ScrollRectNode.h"
 
-#include "Renderer.h"
-
 ScrollRectNode* ScrollRectNode::create(const eng::Rect& clipRect) {
     ScrollRectNode* node = createInitialised<ScrollRectNode>();
     if (node) node->clipRect = clipRect;
@@ -15,10 +13,6 @@ ScrollRectNode::ScrollRectNode(const eng::Rect& rect) : clipRect(rect) {}
 
 ScrollRectNode::~ScrollRectNode() = default;
 
-void ScrollRectNode::beforeChildren(eng::Renderer& renderer, const eng::Affine&) {
-    renderer.pushScissor(clipRect);
-}
-
-void ScrollRectNode::afterChildren(eng::Renderer& renderer, const eng::Affine&) {
-    renderer.popScissor();
+eng::Rect ScrollRectNode::clipBox(const eng::Affine&) const {
+    return clipRect;
 }

@@ -1,9 +1,9 @@
 // A node whose children are drawn only inside a fixed rectangle of the window.
 #pragma once
 
-#include "Node.h"
+#include "ClipNode.h"
 
-class ScrollRectNode : public eng::Node {
+class ScrollRectNode : public eng::ClipNode {
   public:
     static ScrollRectNode* create(const eng::Rect& clipRect);
     ScrollRectNode();
@@ -11,8 +11,7 @@ class ScrollRectNode : public eng::Node {
     explicit ScrollRectNode(const eng::Rect& clipRect);
     ~ScrollRectNode() override;
 
-    void beforeChildren(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override;
-    void afterChildren(eng::Renderer& renderer, const eng::Affine& nodeToWorld) override;
+    eng::Rect clipBox(const eng::Affine& nodeToWorld) const override;
 
     eng::Rect clipRect;
 };

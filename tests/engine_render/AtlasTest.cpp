@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "Qoi.h"
 #include "SheetMaker.h"
+#include "SheetsFile.h"
 #include "Sprite.h"
 #include "SpriteFrame.h"
 #include "SpriteFrameCache.h"
@@ -18,9 +19,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +93,22 @@ TEST_F(AtlasTest, PicturesDrawnSmallerAreKeptAtTheirDrawnSize) {
     eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("white.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), eng::Size(8, 8));
+}
+
+// The scale the pictures are kept at is the one given, whatever the running view's.
+TEST_F(AtlasTest, PicturesAreKeptAtTheScaleGiven) {
+    ASSERT_EQ(eng::Director::getInstance()->getView()->getScale(), 1.0f);
+    const std::pair<float, float> scales[] = {{2, 32}, {1, 16}, {0.5f, 8}, {0, 32}};
+    for (const auto& [scale, side] : scales) {
+        SCOPED_TRACE(scale);
+        cache()->removeAll();
+        ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist", scale));
+        cache()->finishWriting();
+        eng::SpriteFrame* quad = cache()->getSpriteFrameByName("quad.png");
+        ASSERT_NE(quad, nullptr);
+        EXPECT_EQ(quad->getPixelRect().size, eng::Size(side, side));
+        EXPECT_EQ(quad->getOriginalSize(), eng::Size(16, 16));
+    }
 }
 
 // The resampled pictures are kept in the writable folder and read back on the next start, drawn pixel
@@ -162,6 +182,165 @@ TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
         EXPECT_EQ(now, sound) << "made again in full";
     }
     eng::Log::setSink(nullptr);
+}
+
+// A kept file whose index declares other sheets than the atlas needs at this scale (huge ones over a
+// sparse file, sizes or places that don't match, pixels past its end) is refused before anything of
+// its size is made, and the sheets are made again in full.
+TEST_F(AtlasTest, AHostileIndexIsRefusedAndTheSheetsMadeAgain) {
+    const std::string file = eng::FileUtils::getInstance()->getWritablePath() + "/atlas.png.sheets";
+    const std::vector<const char*> names{"quad.png", "white.png", "half.png", "edge.png", "stripes.png"};
+    std::vector<std::string> lines;
+    eng::Log::setSink([&](const std::string& l) { lines.push_back(l); });
+    auto load = [&] {
+        scene->removeAllChildren();
+        cache()->removeAll();
+        lines.clear();
+        const bool ok = cache()->addSpriteFramesWithFile("atlas.plist");
+        cache()->finishWriting();
+        return ok;
+    };
+    auto made = [&] {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find(" kept at ") != std::string::npos; });
+    };
+    // Per frame, its rectangle and the size of the texture it is drawn from.
+    auto shapes = [&] {
+        std::vector<std::pair<eng::Rect, eng::Size>> out;
+        for (const char* name : names) {
+            eng::SpriteFrame* f = cache()->getSpriteFrameByName(name);
+            out.emplace_back(f ? f->getPixelRect() : eng::Rect(),
+                             f ? eng::Size(static_cast<float>(f->getTexture()->getPixelsWide()),
+                                           static_cast<float>(f->getTexture()->getPixelsHigh()))
+                               : eng::Size());
+        }
+        return out;
+    };
+    ASSERT_TRUE(load());
+    std::string sound;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, sound));
+    const auto soundShapes = shapes();
+    const std::vector<uint32_t> fresh = drawInRow(names);
+    ASSERT_FALSE(fresh.empty());
+
+    uint64_t key = 0;
+    uint32_t indexBytes = 0;
+    std::memcpy(&key, sound.data() + 8, sizeof key);
+    std::memcpy(&indexBytes, sound.data() + 16, sizeof indexBytes);
+    std::vector<eng::SheetsFile::Sheet> index;
+    uint64_t pixelBytes = 0;
+    ASSERT_TRUE(eng::SheetsFile::readIndex(
+        std::string_view(sound).substr(eng::SheetsFile::kHeadBytes, indexBytes), index, pixelBytes));
+    ASSERT_EQ(index.size(), 2u);
+    // The file of an index with the right key, its pixels a hole of the size the index declares
+    // (`extra` bytes more or less).
+    auto writeHostile = [&](const std::vector<eng::SheetsFile::Sheet>& sheets, int64_t extra) {
+        std::string head;
+        if (!eng::SheetsFile::head(key, sheets, head)) return false;
+        uint64_t size = head.size();
+        for (const auto& sh : sheets)
+            size += static_cast<uint64_t>(sh.w) * static_cast<uint64_t>(sh.h) * 4;
+        std::filesystem::remove(file);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
+                  ::ftruncate(fd, static_cast<off_t>(static_cast<int64_t>(size) + extra)) == 0;
+        if (fd >= 0) ::close(fd);
+        return ok;
+    };
+    using Edit = void (*)(std::vector<eng::SheetsFile::Sheet>&);
+    const std::pair<const char*, Edit> cases[] = {
+        {"huge sheets over a sparse file",
+         [](std::vector<eng::SheetsFile::Sheet>& s) {
+             for (auto& sh : s)
+                 sh.w = sh.h = eng::SheetsFile::kMaxSide;
+         }},
+        {"a sheet one pixel wider, its pixels there",
+         [](std::vector<eng::SheetsFile::Sheet>& s) { s[0].w += 1; }},
+        {"a frame moved in its sheet",
+         [](std::vector<eng::SheetsFile::Sheet>& s) { s[0].frames[0].rect.origin.x -= 1; }},
+        {"a frame of another size",
+         [](std::vector<eng::SheetsFile::Sheet>& s) { s[0].frames[0].rect.size.width -= 1; }},
+        {"another scale", [](std::vector<eng::SheetsFile::Sheet>& s) { s[1].factor = 1; }},
+        {"a sheet more", [](std::vector<eng::SheetsFile::Sheet>& s) { s.push_back(s[0]); }},
+        {"a sheet less", [](std::vector<eng::SheetsFile::Sheet>& s) { s.pop_back(); }},
+        {"the sheets swapped", [](std::vector<eng::SheetsFile::Sheet>& s) { std::swap(s[0], s[1]); }},
+        {"a frame past its sheet", [](std::vector<eng::SheetsFile::Sheet>&
+                                          s) { s[0].frames[0].rect.origin.x = static_cast<float>(s[0].w); }},
+    };
+    for (const auto& [what, edit] : cases) {
+        for (int64_t extra : {int64_t{0}, int64_t{-1}, int64_t{1}}) {
+            SCOPED_TRACE(std::string(what) + ", bytes more: " + std::to_string(extra));
+            std::vector<eng::SheetsFile::Sheet> sheets = index;
+            edit(sheets);
+            ASSERT_TRUE(writeHostile(sheets, extra));
+            ASSERT_TRUE(load());
+            EXPECT_EQ(made(), 1) << "made again";
+            EXPECT_EQ(shapes(), soundShapes) << "no texture of the declared size";
+            EXPECT_EQ(drawInRow(names), fresh);
+            std::string now;
+            ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, now));
+            EXPECT_EQ(now, sound) << "made again in full";
+        }
+    }
+    // The sound index over pixels past the file's end, or short of it.
+    for (int64_t extra : {int64_t{-4}, int64_t{4}}) {
+        ASSERT_TRUE(writeHostile(index, extra));
+        ASSERT_TRUE(load());
+        EXPECT_EQ(made(), 1);
+        EXPECT_EQ(drawInRow(names), fresh);
+    }
+    eng::Log::setSink(nullptr);
+}
+
+// The sheets' 8 MB must not take the room the game's own files need: they are written only once the
+// game lets them go, and not at all when less than 64 MB is free, drawn from memory all the same.
+TEST_F(AtlasTest, SheetsAreWrittenOnlyWhenLetGoAndWithRoomToSpare) {
+    const std::string dir = eng::FileUtils::getInstance()->getWritablePath();
+    const std::string file = dir + "/atlas.png.sheets";
+    const std::vector<const char*> names{"quad.png", "white.png", "half.png", "edge.png", "stripes.png"};
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    const std::vector<uint32_t> fresh = drawInRow(names);
+    cache()->finishWriting();
+    std::string sound;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, sound));
+
+    // Held: every sheet is made and drawn, but nothing is written until let go.
+    std::filesystem::remove(file);
+    scene->removeAllChildren();
+    cache()->removeAll();
+    cache()->holdWriting(true);
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(drawInRow(names), fresh);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    cache()->holdWriting(false);
+    cache()->finishWriting();
+    std::string now;
+    ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(file, now));
+    EXPECT_EQ(now, sound);
+
+    constexpr uint64_t kMB = uint64_t{1} << 20;
+    const std::pair<uint64_t, bool> rooms[] = {
+        {0, false}, {64 * kMB - 1, false}, {64 * kMB, true}, {UINT64_MAX, true}};
+    for (const auto& [free, written] : rooms) {
+        SCOPED_TRACE(free);
+        std::atomic<int> asked{0};
+        std::string askedDir;
+        cache()->setFreeSpaceProbe([&, free = free](const std::string& d) {
+            askedDir = d;
+            ++asked;
+            return free;
+        });
+        std::filesystem::remove(file);
+        scene->removeAllChildren();
+        cache()->removeAll();
+        ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+        cache()->finishWriting();
+        EXPECT_EQ(asked.load(), 1);
+        EXPECT_EQ(askedDir, dir);
+        EXPECT_EQ(std::filesystem::exists(file), written);
+        EXPECT_EQ(drawInRow(names), fresh);
+    }
+    cache()->setFreeSpaceProbe(nullptr);
 }
 
 // On a first start the picture is read (and a QOI one decoded) ahead, and what was read then is what

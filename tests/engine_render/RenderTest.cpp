@@ -3,6 +3,7 @@
 #include "RenderSupport.h"
 
 #include "Backend.h"
+#include "ClipNode.h"
 #include "DrawNode.h"
 #include "LayerColor.h"
 #include "LayerGradient.h"
@@ -273,6 +274,43 @@ TEST_F(RenderProbe, ScissorClipsChildrenAndNestedClipsIntersect) {
     EXPECT_TRUE(rt::near(at(100, 70), kBlack, 0)) << "inner clip limited by the outer one";
     EXPECT_TRUE(rt::near(at(155, 115), kWhiteC, 0));
     EXPECT_TRUE(rt::near(at(5, 100), kBlack, 0)) << "an empty clip shows nothing";
+}
+
+// The engine's clip node cuts its own drawing and its children's to its box as it is placed (moved and
+// scaled with it), or to the fixed box a node of its kind chooses.
+TEST_F(RenderProbe, ClipNodesCutToTheirBoxOrAFixedOne) {
+    struct Fixed : eng::ClipNode {
+        static Fixed* make() {
+            auto* n = new Fixed();
+            n->init();
+            n->autorelease();
+            return n;
+        }
+        eng::Rect clipBox(const eng::Affine&) const override { return eng::Rect(120, 0, 20, 120); }
+    };
+    eng::ClipNode* own = eng::ClipNode::create();
+    own->setContentSize(eng::Size(20, 10));
+    own->setPosition(10, 20);
+    own->setScale(2);
+    scene->addChild(own);
+    eng::LayerColor* red = eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 160, 120);
+    red->setPosition(-5, -5);
+    own->addChild(red);
+    Fixed* fixed = Fixed::make();
+    scene->addChild(fixed);
+    fixed->addChild(eng::LayerColor::create(eng::Color4B(0, 255, 0, 255), 160, 120));
+    fixed->setPosition(30, 0); // the box stays put
+    render();
+    const eng::Rect box = own->getBoundingBox();
+    ASSERT_EQ(box.size, eng::Size(40, 20));
+    EXPECT_TRUE(rt::near(at(box.getMinX() + 1, box.getMinY() + 1), kRedC, 0));
+    EXPECT_TRUE(rt::near(at(box.getMaxX() - 1, box.getMaxY() - 1), kRedC, 0));
+    EXPECT_TRUE(rt::near(at(box.getMaxX() + 1, box.getMidY()), kBlack, 0)) << "right of the box";
+    EXPECT_TRUE(rt::near(at(box.getMidX(), box.getMaxY() + 1), kBlack, 0)) << "above the box";
+    EXPECT_TRUE(rt::near(at(box.getMinX() - 1, box.getMidY()), kBlack, 0)) << "left of the box";
+    EXPECT_TRUE(rt::near(at(130, 60), kGreenC, 0));
+    EXPECT_TRUE(rt::near(at(115, 60), kBlack, 0)) << "outside the fixed box";
+    EXPECT_TRUE(rt::near(at(145, 60), kBlack, 0)) << "outside the fixed box";
 }
 
 TEST_F(RenderProbe, DrawNodeDrawsLinesRectanglesAndDots) {

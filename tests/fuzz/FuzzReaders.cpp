@@ -1,5 +1,5 @@
 // Runs the Base64 and QOI decoders and every file reader (saved game, won list, records, daily state,
-// strings, settings) over arbitrary bytes and checks what each promises.
+// strings, settings, the atlas's sheets index) over arbitrary bytes and checks what each promises.
 #include "FuzzReaders.h"
 
 #include "Base64.h"
@@ -11,6 +11,7 @@
 #include "RecordStore.h"
 #include "SavedGame.h"
 #include "Settings.h"
+#include "SheetsFile.h"
 #include "StringTable.h"
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fctest {
 
@@ -188,6 +190,33 @@ void fuzzReaders(const uint8_t* data, size_t size) {
               "pieces bounded");
     }
 
+    {
+        // The index of a kept sheets file: bounded, and read back as written.
+        std::vector<eng::SheetsFile::Sheet> sheets;
+        uint64_t pixelBytes = 0;
+        if (eng::SheetsFile::readIndex(input, sheets, pixelBytes)) {
+            uint64_t sum = 0;
+            for (const auto& sh : sheets) {
+                check(sh.w > 0 && sh.h > 0 && sh.w <= eng::SheetsFile::kMaxSide &&
+                          sh.h <= eng::SheetsFile::kMaxSide,
+                      "sheet sides within the limit");
+                for (const auto& f : sh.frames)
+                    check(f.rect.origin.x >= 0 && f.rect.origin.y >= 0 &&
+                              f.rect.getMaxX() <= static_cast<float>(sh.w) &&
+                              f.rect.getMaxY() <= static_cast<float>(sh.h),
+                          "frames inside their sheet");
+                sum += static_cast<uint64_t>(sh.w) * static_cast<uint64_t>(sh.h) * 4;
+            }
+            check(sum == pixelBytes, "pixel bytes as the sheets declare");
+            check(sheets.size() <= input.size(), "sheets bounded by the bytes");
+            std::string head;
+            check(input.size() > eng::SheetsFile::kMaxIndexBytes ||
+                      (eng::SheetsFile::head(7, sheets, head) &&
+                       head.substr(eng::SheetsFile::kHeadBytes) == input),
+                  "sheets index re-reads as written");
+        }
+    }
+
     auto settings = eng::Settings::parse(input);
     check(eng::Settings::parse(eng::Settings::serialize(settings)) == settings,
           "settings re-read as written");
@@ -236,6 +265,13 @@ std::map<std::string, std::string> realFiles() {
         "Common_OK = OK\nCommon_Win=You win!<br>Well done\nHelp_Content1=<indent>Move cards\n";
     files["settings.kv"] =
         eng::Settings::serialize({{"UD_SFX", "true"}, {"UD_RateTime", "3"}, {"k\\=", "a\nb"}});
+    // The index of a kept sheets file, as the atlas writes it after its head: two sheets of pictures.
+    std::vector<eng::SheetsFile::Sheet> sheets(2);
+    sheets[0] = {2, 0.5f, 76, 104, {{"1c.png", eng::Rect(2, 2, 72, 100)}}};
+    sheets[1] = {1, 0.75f, 40, 20, {{"a.png", eng::Rect(2, 2, 16, 16)}, {"b.png", eng::Rect(22, 2, 16, 16)}}};
+    std::string head;
+    eng::SheetsFile::head(0x1234, sheets, head);
+    files["sprite.qoi.sheets index"] = head.substr(eng::SheetsFile::kHeadBytes);
     return files;
 }
 

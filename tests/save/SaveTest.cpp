@@ -9,10 +9,13 @@
 #include "Label.h"
 #include "Log.h"
 #include "Sprite.h"
+#include "SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 
 using namespace fctest;
 
@@ -239,6 +242,27 @@ TEST(SavedGame, ADamagedFileOnTheFirstStartGivesAFreshEasyDeal) {
     ASSERT_TRUE(saved.load());
     EXPECT_EQ(saved.gameCode, code);
     EXPECT_EQ(saved.columns, table->state.columns);
+}
+
+// On a first start the atlas's sheets are written only once the daily state and the first deal's save
+// are, so the sheets' megabytes never take the room those need.
+TEST(SavedGame, TheFirstStartWritesItsFilesBeforeTheAtlasSheets) {
+    AppRun app("", true);
+    const std::string dir = eng::FileUtils::getInstance()->getWritablePath();
+    std::atomic<int> asked{0};
+    std::atomic<bool> savedFirst{false};
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    frames->setFreeSpaceProbe([&](const std::string& d) {
+        ++asked;
+        savedFirst = std::filesystem::exists(d + "/save.adv") && std::filesystem::exists(d + "/daily.adv");
+        return UINT64_MAX;
+    });
+    app.launch();
+    frames->finishWriting();
+    frames->setFreeSpaceProbe(nullptr);
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_TRUE(savedFirst.load());
+    EXPECT_TRUE(std::filesystem::exists(dir + "/sprite.qoi.sheets"));
 }
 
 TEST(SavedGame, ATruncatedFileLaysOutWhatWasRead) {

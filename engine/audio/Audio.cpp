@@ -1,20 +1,16 @@
-// Sound effects and one music channel on SDL_mixer, with a silent device for machines (and tests)
-// without a sound card. Pitch is recorded but not applied: SDL_mixer has no resampling per channel.
-// SDL_mixer is loaded and the device opened on a thread of their own; every other mixer call is made
-// on the caller's thread once that one is done.
+// Sound effects and one music channel on the platform's sound device, with a silent device for machines
+// (and tests) without a sound card. Pitch is recorded but not applied: the device has no resampling per
+// channel. The device is opened on a thread of the platform's; every other device call is made on the
+// caller's thread once that one is done.
 #include "Audio.h"
 
+#include "AudioDevice.h"
 #include "Director.h"
 #include "FileUtils.h"
 #include "Log.h"
-#include "MixerLibrary.h"
 #include "Scheduler.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -34,86 +30,35 @@ float clamp01(float v) {
 }
 
 int mixVolume(float gain, float volume) {
-    return static_cast<int>(std::lround(clamp01(gain) * clamp01(volume) * MIX_MAX_VOLUME));
-}
-
-// Opens the device through `mix` on `driver` (empty: SDL's choice). False, with the reason logged,
-// when there is no sound to be had; SDL's audio is then shut again.
-bool openDevice(const MixerLibrary& mix, const std::string& driver) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no audio, staying silent: %s", SDL_GetError());
-        return false;
-    }
-    const char* current = SDL_GetCurrentAudioDriver();
-    if (!driver.empty() && (!current || driver != current)) {
-        SDL_AudioQuit();
-        if (SDL_AudioInit(driver.c_str()) != 0) {
-            log("audio: no driver %s, staying silent: %s", driver.c_str(), SDL_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-    }
-    mix.Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: no device, staying silent: %s", Mix_GetError());
-        mix.Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    return true;
-}
-
-// One opening of the device: what to open, and what came of it.
-struct Opening {
-    std::string file, driver;
-    const MixerLibrary* have = nullptr;   // the library loaded from `file` before, if any
-    std::unique_ptr<MixerLibrary> loaded; // loaded now, when there was none
-    bool open = false;
-};
-
-// Loads SDL_mixer unless it already was, and opens the device. Runs on the opener thread: it touches
-// nothing but `o`.
-void openWith(Opening& o) {
-    const MixerLibrary* mix = o.have;
-    if (!mix) {
-        o.loaded = std::make_unique<MixerLibrary>(o.file.c_str());
-        if (!o.loaded->usable()) o.loaded.reset();
-        mix = o.loaded.get();
-    }
-    o.open = mix && openDevice(*mix, o.driver);
+    return static_cast<int>(std::lround(clamp01(gain) * clamp01(volume) * AudioDevice::kMaxVolume));
 }
 } // namespace
 
 struct Audio::Impl {
+    std::unique_ptr<AudioSystem> system; // the platform's; none: always silent
     bool silent = true;
     bool deviceOpen = false;
-    std::string mixerFile = MixerLibrary::kDefaultFile; // the one to open next
-    // SDL_mixer once loaded stays for the rest of the run, as a linked library would: unloading it
-    // would unload its codecs' libraries too, stranding what they allocated when loaded.
-    std::unique_ptr<MixerLibrary> mix;
-    std::string mixFile; // where `mix` came from
+    std::string mixerFile; // the library to open next (empty: its usual name)
+    std::unique_ptr<AudioDevice> device;
 
     // The device opens on a thread started after the first frame (or by the first sound).
-    // SDL's own thread, so SDL frees what it kept for the thread (its error text) when it ends.
     bool openPending = false;
     std::string pendingDriver;
-    SDL_Thread* opener = nullptr;
-    std::atomic<bool> openerDone{false};
-    Opening opening; // the opener's alone until it is waited for
+    bool opening = false; // the system is opening a device meanwhile
 
     float effectsVolume = 1, musicVolume = 1;
     unsigned nextId = 1;
     std::function<void(const Played&)> observer;
 
     // Real device.
-    std::unordered_map<std::string, Mix_Chunk*> chunks;
+    std::unordered_map<std::string, AudioDevice::Sound*> chunks;
     struct Channel {
         unsigned id = 0;
         float gain = 1;
     };
     std::vector<Channel> channels;
-    Mix_Music* music = nullptr;
-    std::string musicBytes; // SDL_mixer streams from these while the music plays
+    AudioDevice::Music* music = nullptr;
+    std::string musicBytes; // the device streams from these while the music plays
     std::string musicName;
 
     // Effects preloaded but not played yet (on either device).
@@ -122,62 +67,41 @@ struct Audio::Impl {
     bool silentMusicPlaying = false;
 
     ~Impl() {
-        if (opener) SDL_WaitThread(opener, nullptr);
-    }
-
-    static int runOpener(void* data) {
-        auto* a = static_cast<Impl*>(data);
-        openWith(a->opening);
-        a->openerDone.store(true, std::memory_order_release);
-        return 0;
-    }
-
-    // Sets up an opening of the library and device named now.
-    void prepare(const std::string& driver) {
-        opening = Opening{};
-        opening.file = mixerFile;
-        opening.driver = driver;
-        opening.have = mix && mixFile == mixerFile ? mix.get() : nullptr;
+        if (opening) system->endOpen();
     }
 
     void startOpening() {
         if (!openPending) return;
         openPending = false;
-        prepare(pendingDriver);
-        openerDone.store(false, std::memory_order_relaxed);
-        opener = SDL_CreateThread(runOpener, "audio open", this);
-        if (opener) return;
-        log("audio: no thread to open the device on (%s), opening it here", SDL_GetError());
-        openWith(opening);
-        adopt();
-    }
-
-    // Takes the opened device once the opener is done; with `wait`, waits for it to be.
-    void settle(bool wait) {
-        if (!opener) return;
-        if (!wait && !openerDone.load(std::memory_order_acquire)) return;
-        SDL_WaitThread(opener, nullptr);
-        opener = nullptr;
-        adopt();
-    }
-
-    // Takes what the last opening gave.
-    void adopt() {
-        Opening o = std::move(opening);
-        opening = Opening{};
-        if (o.loaded) {
-            mix = std::move(o.loaded);
-            mixFile = o.file;
+        if (!system) return;
+        if (system->beginOpen(mixerFile, pendingDriver)) {
+            opening = true;
+            return;
         }
-        if (!o.open) return;
+        log("audio: no thread to open the device on (%s), opening it here", system->error().c_str());
+        adopt(system->openNow(mixerFile, pendingDriver));
+    }
+
+    // Takes the opened device once the opening is done; with `wait`, waits for it to be.
+    void settle(bool wait) {
+        if (!opening) return;
+        if (!wait && !system->openDone()) return;
+        opening = false;
+        adopt(system->endOpen());
+    }
+
+    // Takes what an opening gave.
+    void adopt(std::unique_ptr<AudioDevice> opened) {
+        if (!opened) return;
+        device = std::move(opened);
         deviceOpen = true;
         silent = false;
-        mix->AllocateChannels(kChannels);
+        device->allocateChannels(kChannels);
         channels.assign(kChannels, Channel{});
-        mix->VolumeMusic(mixVolume(1, musicVolume));
+        device->setMusicVolume(mixVolume(1, musicVolume));
     }
 
-    Mix_Chunk* loadChunk(const std::string& name) {
+    AudioDevice::Sound* loadChunk(const std::string& name) {
         auto it = chunks.find(name);
         if (it != chunks.end()) return it->second;
         std::string bytes;
@@ -185,21 +109,20 @@ struct Audio::Impl {
             log("audio: can't find %s", name.c_str());
             return nullptr;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = rw ? mix->LoadWAV_RW(rw, 1) : nullptr;
+        AudioDevice::Sound* chunk = device->loadSound(bytes);
         if (!chunk) {
-            log("audio: can't decode %s: %s", name.c_str(), Mix_GetError());
+            log("audio: can't decode %s: %s", name.c_str(), device->error().c_str());
             return nullptr;
         }
         chunks[name] = chunk;
         return chunk;
     }
 
-    void freeChunk(Mix_Chunk* chunk) {
+    void freeChunk(AudioDevice::Sound* chunk) {
         // Never free a chunk that a channel still plays.
         for (int i = 0; i < static_cast<int>(channels.size()); ++i)
-            if (mix->Playing(i) && mix->GetChunk(i) == chunk) mix->HaltChannel(i);
-        mix->FreeChunk(chunk);
+            if (device->isPlaying(i) && device->soundOn(i) == chunk) device->halt(i);
+        device->freeSound(chunk);
     }
 
     bool loadMusic(const std::string& name) {
@@ -210,10 +133,9 @@ struct Audio::Impl {
             musicBytes.clear();
             return false;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size()));
-        music = rw ? mix->LoadMUS_RW(rw, 1) : nullptr;
+        music = device->loadMusic(musicBytes);
         if (!music) {
-            log("audio: can't decode %s: %s", name.c_str(), Mix_GetError());
+            log("audio: can't decode %s: %s", name.c_str(), device->error().c_str());
             musicBytes.clear();
             return false;
         }
@@ -223,8 +145,8 @@ struct Audio::Impl {
 
     void unloadMusic() {
         if (music) {
-            mix->HaltMusic();
-            mix->FreeMusic(music);
+            device->haltMusic();
+            device->freeMusic(music);
         }
         music = nullptr;
         musicBytes.clear();
@@ -243,10 +165,10 @@ Audio::~Audio() = default;
 
 bool Audio::open() {
     if (impl_->deviceOpen) return true;
-    // The hint a headless run sets, else the environment.
-    const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    // What a headless run asks for, or the environment.
+    const std::string driver = impl_->system ? impl_->system->requestedDriver() : std::string();
     // The dummy and disk drivers are for machines without sound; the disk one would even write files.
-    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)) {
+    if (driver == "dummy" || driver == "disk") {
         impl_->silent = true;
         return true;
     }
@@ -256,7 +178,7 @@ bool Audio::open() {
 
 void Audio::openInBackground(const std::string& driver) {
     Impl& a = *impl_;
-    if (a.deviceOpen || a.openPending || a.opener) return;
+    if (a.deviceOpen || a.openPending || a.opening) return;
     // Loading SDL_mixer and opening a sound server take from tens of milliseconds to a tenth of a
     // second (more without one): the first frame goes on screen first, and frames go on meanwhile.
     a.openPending = true;
@@ -268,14 +190,12 @@ void Audio::openInBackground(const std::string& driver) {
 bool Audio::openWithDriver(const std::string& driver) {
     close();
     Impl& a = *impl_;
-    a.prepare(driver);
-    openWith(a.opening);
-    a.adopt();
+    if (a.system) a.adopt(a.system->openNow(a.mixerFile, driver));
     return a.deviceOpen;
 }
 
 void Audio::setMixerLibrary(const std::string& file) {
-    impl_->mixerFile = file.empty() ? MixerLibrary::kDefaultFile : file;
+    impl_->mixerFile = file;
 }
 
 void Audio::close() {
@@ -286,15 +206,14 @@ void Audio::close() {
     }
     a.settle(true);
     if (a.deviceOpen) {
-        a.mix->HaltChannel(-1);
+        a.device->halt(-1);
         a.unloadMusic();
         for (auto& [name, chunk] : a.chunks)
-            a.mix->FreeChunk(chunk);
+            a.device->freeSound(chunk);
         a.chunks.clear();
         a.channels.clear();
-        a.mix->CloseAudio();
-        a.mix->Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        a.device->close();
+        a.device.reset();
         a.deviceOpen = false;
     }
     a.silent = true;
@@ -349,29 +268,29 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
         }
         id = a.nextId++;
     } else {
-        Mix_Chunk* chunk = a.loadChunk(name);
+        AudioDevice::Sound* chunk = a.loadChunk(name);
         if (!chunk) return 0;
         a.preloaded.erase(name);
         int ch = -1;
         for (int i = 0; i < static_cast<int>(a.channels.size()); ++i) {
-            if (!a.mix->Playing(i)) {
+            if (!a.device->isPlaying(i)) {
                 ch = i;
                 break;
             }
         }
         if (ch < 0) {
             // Every channel busy: the oldest sound makes room.
-            ch = a.mix->GroupOldest(-1);
-            if (ch >= 0) a.mix->HaltChannel(ch);
+            ch = a.device->oldestChannel();
+            if (ch >= 0) a.device->halt(ch);
         }
         if (ch < 0 || ch >= static_cast<int>(a.channels.size())) return 0;
-        a.mix->Volume(ch, mixVolume(gain, a.effectsVolume));
+        a.device->setVolume(ch, mixVolume(gain, a.effectsVolume));
         const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
-        const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 - p)));
-        const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 + p)));
-        a.mix->SetPanning(ch, left, right);
-        if (a.mix->PlayChannelTimed(ch, chunk, loop ? -1 : 0, -1) < 0) {
-            log("audio: can't play %s: %s", name.c_str(), Mix_GetError());
+        const auto left = static_cast<uint8_t>(std::lround(255 * std::min(1.0f, 1 - p)));
+        const auto right = static_cast<uint8_t>(std::lround(255 * std::min(1.0f, 1 + p)));
+        a.device->setPanning(ch, left, right);
+        if (!a.device->play(ch, chunk, loop)) {
+            log("audio: can't play %s: %s", name.c_str(), a.device->error().c_str());
             return 0;
         }
         id = a.nextId++;
@@ -388,7 +307,7 @@ void Audio::stopEffect(unsigned id) {
     if (a.silent || id == 0) return;
     for (int i = 0; i < static_cast<int>(a.channels.size()); ++i) {
         if (a.channels[static_cast<size_t>(i)].id == id) {
-            a.mix->HaltChannel(i);
+            a.device->halt(i);
             a.channels[static_cast<size_t>(i)].id = 0;
         }
     }
@@ -398,7 +317,7 @@ void Audio::stopAllEffects() {
     Impl& a = *impl_;
     a.settle(false);
     if (a.silent) return;
-    a.mix->HaltChannel(-1);
+    a.device->halt(-1);
     for (auto& c : a.channels)
         c.id = 0;
 }
@@ -406,13 +325,13 @@ void Audio::stopAllEffects() {
 void Audio::pauseAllEffects() {
     Impl& a = *impl_;
     a.settle(false);
-    if (!a.silent) a.mix->Pause(-1);
+    if (!a.silent) a.device->pause(-1);
 }
 
 void Audio::resumeAllEffects() {
     Impl& a = *impl_;
     a.settle(false);
-    if (!a.silent) a.mix->Resume(-1);
+    if (!a.silent) a.device->resume(-1);
 }
 
 void Audio::setEffectsVolume(float v) {
@@ -422,7 +341,7 @@ void Audio::setEffectsVolume(float v) {
     if (a.silent) return;
     // Sounds already playing follow the new volume too.
     for (int i = 0; i < static_cast<int>(a.channels.size()); ++i)
-        a.mix->Volume(i, mixVolume(a.channels[static_cast<size_t>(i)].gain, a.effectsVolume));
+        a.device->setVolume(i, mixVolume(a.channels[static_cast<size_t>(i)].gain, a.effectsVolume));
 }
 
 float Audio::getEffectsVolume() const {
@@ -446,9 +365,9 @@ void Audio::playMusic(const std::string& name, bool loop) {
         return;
     }
     if (!a.loadMusic(name)) return;
-    a.mix->VolumeMusic(mixVolume(1, a.musicVolume));
-    if (a.mix->PlayMusic(a.music, loop ? -1 : 1) != 0)
-        log("audio: can't play %s: %s", name.c_str(), Mix_GetError());
+    a.device->setMusicVolume(mixVolume(1, a.musicVolume));
+    if (!a.device->playMusic(a.music, loop))
+        log("audio: can't play %s: %s", name.c_str(), a.device->error().c_str());
 }
 
 void Audio::stopMusic(bool releaseData) {
@@ -456,25 +375,34 @@ void Audio::stopMusic(bool releaseData) {
     a.silentMusicPlaying = false;
     a.settle(false);
     if (a.silent) return;
-    a.mix->HaltMusic();
+    a.device->haltMusic();
     if (releaseData) a.unloadMusic();
 }
 
 bool Audio::isMusicPlaying() const {
     const Impl& a = *impl_;
     impl_->settle(false);
-    return a.silent ? a.silentMusicPlaying : a.mix->PlayingMusic() != 0;
+    return a.silent ? a.silentMusicPlaying : a.device->isMusicPlaying();
 }
 
 void Audio::setMusicVolume(float v) {
     Impl& a = *impl_;
     a.musicVolume = clamp01(v);
     a.settle(false);
-    if (!a.silent) a.mix->VolumeMusic(mixVolume(1, a.musicVolume));
+    if (!a.silent) a.device->setMusicVolume(mixVolume(1, a.musicVolume));
 }
 
 float Audio::getMusicVolume() const {
     return impl_->musicVolume;
+}
+
+void Audio::setSystem(std::unique_ptr<AudioSystem> system) {
+    impl_->settle(true);
+    impl_->system = std::move(system);
+}
+
+bool Audio::hasSystem() const {
+    return impl_->system != nullptr;
 }
 
 void Audio::setPlayObserver(std::function<void(const Played&)> observer) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Damage.h"
-#include "Ref.h"
+#include "Display.h"
 #include "Types.h"
 
 #include <memory>
@@ -17,7 +17,7 @@ class Texture;
 
 enum class ResolutionPolicy { FixedWidth };
 
-class View : public Ref {
+class View : public Display {
   public:
     // A resizable window titled `title` with the frame's aspect ratio: where the player left it last
     // time, else the largest that fits the usable screen (at most 90 % of its height). With a zoom
@@ -36,11 +36,12 @@ class View : public Ref {
     // decided here; a window resized later shows the same visible area, scaled to fit and centred.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const;
-    Size getVisibleSize() const; // design units
+    View* asView() override { return this; }
+    Size getVisibleSize() const override; // design units
     Vec2 getVisibleOrigin() const { return {0, 0}; }
-    float getScale() const; // framebuffer pixels per design unit
+    float getScale() const override; // framebuffer pixels per design unit
     // The whole window in design units (wider or taller than the visible area when it letterboxes).
-    Rect getWindowRect() const;
+    Rect getWindowRect() const override;
     // What fills the window outside the visible area: the texture's `source` pixels as tiles of
     // `tile` design units, the first one's top-left at the visible area's top-left, mirrored from one
     // tile to the next so the seams meet. The tiles cover the window, so nothing is cleared first.
@@ -65,7 +66,7 @@ class View : public Ref {
     bool isTouchDown() const;
     // Rasterises what changed in the draw list since the last call and presents it. Returns false,
     // drawing nothing, when nothing visible changed.
-    bool render(const Renderer& renderer);
+    bool render(const Renderer& renderer) override;
     // The next render draws everything (as after an expose or a resize).
     void invalidate();
     // Frames that drew something, and their rectangles.
@@ -76,14 +77,13 @@ class View : public Ref {
     // The window's title (kept, but shown nowhere, when headless).
     void setTitle(const std::string& title);
     const std::string& getTitle() const;
-    Backend* getBackend() const { return backend_.get(); }
+    Backend* getBackend() const override { return backend_.get(); }
     bool isHeadless() const;
 
   private:
     View() = default;
     void fit();
-    void addBackdrop(Renderer& renderer) const;
-    friend class Director;
+    void addBackdrop(Renderer& renderer) const override;
     struct State;
     std::unique_ptr<State> state_;
     std::unique_ptr<Backend> backend_;

@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "ImageLibrary.h"
 #include "Log.h"
+#include "Platform.h"
 #include "Renderer.h"
 #include "Texture.h"
 
@@ -169,6 +170,18 @@ std::vector<uint32_t> boxDown(const uint32_t* src, int pitch, int w, int h, int 
 class SdlBackend : public Backend {
   public:
     ~SdlBackend() override { release(); }
+
+    void* createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) override;
+    bool saveScreenshot(const std::string& path) override;
+
+    void setTextInput(bool shown) override {
+        // Nothing to do without a video system.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        if (shown)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
 
     int pixelWidth() const override { return width_; }
     int pixelHeight() const override { return height_; }
@@ -880,6 +893,165 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
 
 // ---- headless ----
 
+static_assert(Backend::kCentered == static_cast<int>(SDL_WINDOWPOS_CENTERED));
+
+using Event = Backend::Event;
+
+Event::Key keyOf(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_ESCAPE:
+        return Event::Key::Escape;
+    case SDL_SCANCODE_AC_BACK:
+        return Event::Key::AcBack;
+    case SDL_SCANCODE_Z:
+        return Event::Key::Z;
+    case SDL_SCANCODE_N:
+        return Event::Key::N;
+    case SDL_SCANCODE_LEFT:
+        return Event::Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Event::Key::Right;
+    case SDL_SCANCODE_UP:
+        return Event::Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Event::Key::Down;
+    case SDL_SCANCODE_TAB:
+        return Event::Key::Tab;
+    case SDL_SCANCODE_SPACE:
+        return Event::Key::Space;
+    case SDL_SCANCODE_F1:
+        return Event::Key::F1;
+    case SDL_SCANCODE_F2:
+        return Event::Key::F2;
+    case SDL_SCANCODE_F11:
+        return Event::Key::F11;
+    case SDL_SCANCODE_RETURN:
+        return Event::Key::Return;
+    case SDL_SCANCODE_KP_ENTER:
+        return Event::Key::KeypadEnter;
+    case SDL_SCANCODE_BACKSPACE:
+        return Event::Key::Backspace;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+        return Event::Key::Ctrl;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+        return Event::Key::Shift;
+    default:
+        return Event::Key::Other;
+    }
+}
+
+Event::Kind windowEventKind(Uint8 event) {
+    switch (event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        return Event::Kind::Close;
+    case SDL_WINDOWEVENT_EXPOSED:
+        return Event::Kind::Exposed;
+    case SDL_WINDOWEVENT_MOVED:
+        return Event::Kind::Moved;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        return Event::Kind::Maximized;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        return Event::Kind::Minimized;
+    case SDL_WINDOWEVENT_HIDDEN:
+        return Event::Kind::Hidden;
+    case SDL_WINDOWEVENT_RESTORED:
+        return Event::Kind::Restored;
+    case SDL_WINDOWEVENT_SHOWN:
+        return Event::Kind::Shown;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return Event::Kind::FocusLost;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        return Event::Kind::Resized;
+    default:
+        return Event::Kind::Other;
+    }
+}
+
+// SDL's event as the view handles it.
+Event translate(const SDL_Event& e) {
+    Event out;
+    switch (e.type) {
+    case SDL_QUIT:
+        out.kind = Event::Kind::Quit;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        out.kind = Event::Kind::Background;
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        out.kind = Event::Kind::Foreground;
+        break;
+    case SDL_WINDOWEVENT:
+        out.kind = windowEventKind(e.window.event);
+        if (out.kind == Event::Kind::FocusLost) SDL_GetMouseState(&out.x, &out.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            out.kind = e.type == SDL_MOUSEBUTTONDOWN ? Event::Kind::MouseDown : Event::Kind::MouseUp;
+            out.x = e.button.x;
+            out.y = e.button.y;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        out.kind = Event::Kind::MouseMove;
+        out.x = e.motion.x;
+        out.y = e.motion.y;
+        break;
+    case SDL_MOUSEWHEEL:
+        out.kind = Event::Kind::Wheel;
+        SDL_GetMouseState(&out.x, &out.y);
+        out.notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        break;
+    case SDL_TEXTINPUT:
+        out.kind = Event::Kind::Text;
+        out.text = e.text.text;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out.kind = e.type == SDL_KEYDOWN ? Event::Kind::KeyDown : Event::Kind::KeyUp;
+        out.key = keyOf(e.key.keysym.scancode);
+        out.code = static_cast<int>(e.key.keysym.scancode);
+        out.repeat = e.key.repeat != 0;
+        out.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        out.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        out.altOrGui = (e.key.keysym.mod & (KMOD_ALT | KMOD_GUI)) != 0;
+        out.letter = e.key.keysym.sym == SDLK_h ? 'h' : e.key.keysym.sym == SDLK_r ? 'r' : 0;
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+// Where the window was left last time, if that still lies on a screen.
+bool rememberedPlace(const Backend::WindowPlace* kept, Backend::WindowPlace& place) {
+    if (!kept) return false;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 &&
+            kept->reachableOn(usable.x, usable.y, usable.w, usable.h)) {
+            place = *kept;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The largest window of the frame's aspect that fits the usable screen, centred on it.
+Backend::WindowPlace fittedPlace(float frameWidth, float frameHeight) {
+    Backend::WindowPlace place = WindowPlace::fitted(frameWidth, frameHeight, 0, 0);
+    SDL_Rect usable;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return place;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        place = WindowPlace::fitted(frameWidth, frameHeight, usable.w, usable.h);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    place.x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    return place;
+}
+
 class HeadlessBackend : public SdlBackend {
   public:
     bool init(int w, int h) {
@@ -976,7 +1148,46 @@ class WindowBackend : public SdlBackend {
         if (videoInited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     bool isHeadless() const override { return false; }
-    SDL_Window* window() const override { return window_; }
+    bool pollEvent(Event& event) override {
+        SDL_Event e;
+        if (SDL_PollEvent(&e) == 0) return false;
+        event = translate(e);
+        return true;
+    }
+    bool waitEvent(int ms, Event& event) override {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, ms) == 0) return false;
+        event = translate(e);
+        return true;
+    }
+    void windowSize(int& w, int& h) const override { SDL_GetWindowSize(window_, &w, &h); }
+    bool windowPlace(WindowPlace& place) const override {
+        SDL_GetWindowPosition(window_, &place.x, &place.y);
+        SDL_GetWindowSize(window_, &place.width, &place.height);
+        return true;
+    }
+    bool plainPlace(WindowPlace& place) const override {
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) return false;
+        place.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+        if (place.maximized) return true;
+        windowPlace(place);
+        // An X window manager puts a new window's frame, not its inside, where it is asked to: keep
+        // the frame's corner, or the window opens a title bar lower each time.
+        int top = 0, left = 0;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0 &&
+            SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+            place.x -= left;
+            place.y -= top;
+        }
+        return true;
+    }
+    void toggleFullscreen() override {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    void setTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
     bool keepsImage() const override { return software_; }
     SDL_Surface* directTarget() const override { return software_ ? SDL_GetWindowSurface(window_) : nullptr; }
     void resizeWindow(int w, int h) override {
@@ -1031,7 +1242,19 @@ class WindowBackend : public SdlBackend {
 
 } // namespace
 
+Backend::WindowPlace Backend::openingPlace(float frameWidth, float frameHeight, const WindowPlace* kept) {
+    WindowPlace place;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (!rememberedPlace(kept, place)) place = fittedPlace(frameWidth, frameHeight);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    } else {
+        place = fittedPlace(frameWidth, frameHeight);
+    }
+    return place;
+}
+
 Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {
+    usePlatformServices();
     if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > 16384 || pixelHeight > 16384) return nullptr;
     auto* b = new HeadlessBackend();
     if (!b->init(pixelWidth, pixelHeight)) {
@@ -1043,6 +1266,7 @@ Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {
 }
 
 Backend* Backend::createWindow(const std::string& title, const WindowPlace& place) {
+    usePlatformServices();
     if (place.width <= 0 || place.height <= 0) return nullptr;
     auto* b = new WindowBackend();
     if (!b->init(title, place.x, place.y, place.width, place.height, place.maximized)) {
@@ -1052,7 +1276,7 @@ Backend* Backend::createWindow(const std::string& title, const WindowPlace& plac
     return b;
 }
 
-void* Backend::createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) {
+void* SdlBackend::createTexture(int width, int height, const uint32_t* rgba, bool linearFilter) {
     if (!rgba) return nullptr;
     // ARGB8888 matches the target, so the software blitters take their fast paths.
     return createTextureFilled(width, height, linearFilter, [&](uint32_t* argb, int pitch) {
@@ -1061,10 +1285,11 @@ void* Backend::createTexture(int width, int height, const uint32_t* rgba, bool l
     });
 }
 
-bool Backend::saveScreenshot(const std::string& path) {
+bool SdlBackend::saveScreenshot(const std::string& path) {
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
-    if (path.empty() || !readPixels(pixels, w, h) || w <= 0 || h <= 0) return false;
+    if (path.empty() || !static_cast<Backend&>(*this).readPixels(pixels, w, h) || w <= 0 || h <= 0)
+        return false;
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
     if (!s) return false;

@@ -2,21 +2,31 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace eng {
 
+class FileUtils;
 class SpriteFrame;
 
 class SpriteFrameCache {
   public:
+    // The game's cache, on the game's files.
     static SpriteFrameCache* getInstance();
+    // A cache that reads the lists and pictures and keeps its sheets through `files`.
+    explicit SpriteFrameCache(FileUtils& files);
+    ~SpriteFrameCache();
     SpriteFrameCache(const SpriteFrameCache&) = delete;
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
     // Key for encrypted atlases, given in four 32-bit parts (index 0..3). Plain atlases ignore it.
     void setAtlasKeyPart(int index, uint32_t part);
-    // Loads every frame of the property list (and its texture). Returns false when it can't be read.
+    // Loads every frame of the property list (and its texture), its pictures kept at the size they are
+    // drawn at `drawScale` pixels per design unit (0: as the atlas holds them). Returns false when it
+    // can't be read.
+    bool addSpriteFramesWithFile(const std::string& plistName, float drawScale);
+    // The same at the scale of the running view: the game's entry.
     bool addSpriteFramesWithFile(const std::string& plistName);
     // When the writable folder keeps no sheets of the list's picture (a first start), starts decoding
     // the picture (QOI only) on a thread of its own, so it overlaps what comes before the frames are
@@ -25,14 +35,21 @@ class SpriteFrameCache {
     // Sheets made at the window's scale are written to the writable folder on a thread of their own;
     // this waits until they are there. Loading again and removeAll wait too.
     void finishWriting();
+    // While held, the sheets made are not written (they are drawn from memory meanwhile): the game holds
+    // them until its own files of the start are written, so the sheets never take the room those need.
+    // finishWriting lets go of those made so far.
+    void holdWriting(bool held);
+    // The bytes free in a folder (UINT64_MAX when unknown). The sheets are written only when at least
+    // four times their size, and at least 64 MB, is free. By default statvfs.
+    using FreeSpace = std::function<uint64_t(const std::string& dir)>;
+    void setFreeSpaceProbe(FreeSpace probe);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const; // null when unknown
     bool hasFrame(const std::string& name) const { return getSpriteFrameByName(name) != nullptr; }
     size_t frameCount() const;
     void removeAll();
 
   private:
-    SpriteFrameCache();
-    ~SpriteFrameCache();
+    FileUtils& files_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,5 +1,6 @@
-// Sound effects and one music channel on SDL_mixer; without an audio device a silent device accepts every
-// call. An observer hears of every started effect with its gain and the volume of the time.
+// Sound effects and one music channel on the platform's sound device (SDL_mixer); without one a silent
+// device accepts every call. An observer hears of every started effect with its gain and the volume of
+// the time.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,8 @@
 #include <string>
 
 namespace eng {
+
+class AudioSystem;
 
 class Audio {
   public:
@@ -59,6 +62,12 @@ class Audio {
     bool isMusicPlaying() const;
     void setMusicVolume(float v);
     float getMusicVolume() const;
+
+    // What opens the sound device, given by the platform before the device is first opened; without one
+    // every call acts as on the silent device.
+    // Audio keeps it for the rest of the run (a sound library once loaded stays loaded).
+    void setSystem(std::unique_ptr<AudioSystem> system);
+    bool hasSystem() const;
 
     // Called after every effect that started (also when silent); empty: nobody listens.
     void setPlayObserver(std::function<void(const Played&)> observer);

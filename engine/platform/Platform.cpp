@@ -6,11 +6,14 @@
 #include "DesktopURL.h"
 #include "Director.h"
 #include "FramePacing.h"
+#include "ImageLibrary.h"
 #include "Label.h"
 #include "Log.h"
+#include "MixerAudio.h"
 #include "Ref.h"
 #include "SpriteFrameCache.h"
 #include "Texture.h"
+#include "TtfFonts.h"
 #include "View.h"
 
 #include <SDL.h>
@@ -37,6 +40,13 @@ void setShowRedraws(bool show) {
     g_showRedraws = show;
 }
 
+void usePlatformServices() {
+    TextureCache::getInstance()->setImageDecoder(ImageLibrary::decode);
+    Audio* audio = Audio::getInstance();
+    if (!audio->hasSystem()) audio->setSystem(std::make_unique<MixerAudio>());
+    if (!Label::hasFontEngine()) Label::setFontEngine(std::make_unique<TtfFonts>());
+}
+
 void shutdownEngine() {
     Director::getInstance()->purge();
     SpriteFrameCache::getInstance()->removeAll();
@@ -52,6 +62,7 @@ int runApplication(Application& app) {
         log("platform: can't start SDL: %s", SDL_GetError());
         return 1;
     }
+    usePlatformServices();
     Audio::getInstance()->open();
     useDesktopURLOpener();
     Director* director = Director::getInstance();

@@ -13,15 +13,17 @@
 #include "Texture.h"
 #include "WindowPlace.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 namespace eng {
+
+namespace {
+// Physical key codes a window tells apart (SDL's scan codes), for pairing a key's press and release.
+constexpr size_t kKeyCodes = 512;
+} // namespace
 
 struct View::State {
     std::string title;
@@ -42,15 +44,15 @@ struct View::State {
     bool closeRequested = false;
     bool mouseDown = false;
     // The event that ended the last wait, handled first by the next poll.
-    std::optional<SDL_Event> woke;
+    std::optional<Backend::Event> woke;
     bool background = false;
     // The window's last place while neither maximised nor full screen, to open there next time.
-    SDL_Rect place{0, 0, 0, 0};
+    WindowPlace place;
     bool maximized = false;
     bool ctrlDown = false; // from the Ctrl keys' own events, not a per-frame state read
     bool shiftDown = false;
     // What each held key was pressed as, so its release is the same key (Ctrl may be up by then).
-    std::array<KeyCode, SDL_NUM_SCANCODES> pressedAs{};
+    std::array<KeyCode, kKeyCodes> pressedAs{};
 };
 
 namespace {
@@ -62,34 +64,6 @@ int toPixels(float v) {
     return static_cast<int>(std::lround(v));
 }
 
-// Where the window was left last time, if that still lies on a screen.
-bool rememberedPlace(Backend::WindowPlace& place) {
-    const std::optional<WindowPlace> kept =
-        WindowPlace::parse(Settings::getInstance()->getStringForKey(kPlaceKey, ""));
-    if (!kept) return false;
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 &&
-            kept->reachableOn(usable.x, usable.y, usable.w, usable.h)) {
-            place = *kept;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The largest window of the frame's aspect that fits the usable screen, centred on it.
-Backend::WindowPlace fittedPlace(const Size& frame) {
-    Backend::WindowPlace place = WindowPlace::fitted(frame.width, frame.height, 0, 0);
-    SDL_Rect usable;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return place;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        place = WindowPlace::fitted(frame.width, frame.height, usable.w, usable.h);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    place.x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    return place;
-}
 } // namespace
 
 View* View::createWithRect(const std::string& title, const Rect& frame, float zoom) {
@@ -102,14 +76,13 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
     if (!usable(size)) return nullptr;
     Backend::WindowPlace place;
     if (zoom != 1) {
-        place = Backend::WindowPlace{
-            static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-            std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)), false};
-    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        if (!rememberedPlace(place)) place = fittedPlace(size);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        place = Backend::WindowPlace{Backend::kCentered, Backend::kCentered,
+                                     std::max(1, toPixels(size.width * zoom)),
+                                     std::max(1, toPixels(size.height * zoom)), false};
     } else {
-        place = fittedPlace(size);
+        const std::optional<WindowPlace> kept =
+            WindowPlace::parse(Settings::getInstance()->getStringForKey(kPlaceKey, ""));
+        place = Backend::openingPlace(size.width, size.height, kept ? &*kept : nullptr);
     }
     Backend* backend = Backend::createWindow(title, place);
     if (!backend) {
@@ -125,11 +98,7 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
     v->state_->frame = size;
     v->state_->zoom = zoom;
     v->state_->design = size;
-    if (SDL_Window* w = backend->window()) {
-        SDL_GetWindowPosition(w, &v->state_->place.x, &v->state_->place.y);
-        SDL_GetWindowSize(w, &v->state_->place.w, &v->state_->place.h);
-        v->state_->maximized = place.maximized;
-    }
+    if (backend->windowPlace(v->state_->place)) v->state_->maximized = place.maximized;
     v->setDesignResolutionSize(size.width, size.height, ResolutionPolicy::FixedWidth);
     v->autorelease();
     return v;
@@ -294,8 +263,8 @@ bool View::waitForEvent(double seconds) {
     int ms = -1;
     if (std::isfinite(seconds))
         ms = std::max(1, static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000)));
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, ms) == 0) return false;
+    Backend::Event e;
+    if (!backend_->waitEvent(ms, e)) return false;
     state_->woke = e;
     return true;
 }
@@ -349,7 +318,7 @@ bool View::render(const Renderer& renderer) {
 void View::setTitle(const std::string& title) {
     if (title == state_->title) return;
     state_->title = title;
-    if (!isHeadless() && backend_->window()) SDL_SetWindowTitle(backend_->window(), title.c_str());
+    if (!isHeadless()) backend_->setTitle(title);
 }
 
 const std::string& View::getTitle() const {
@@ -368,43 +337,45 @@ bool View::saveScreenshot(const std::string& path) const {
 
 namespace {
 
-KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown, bool shiftDown) {
-    const bool ctrl = ctrlDown || (key.keysym.mod & KMOD_CTRL);
-    const bool shift = shiftDown || (key.keysym.mod & KMOD_SHIFT);
+using Key = Backend::Event::Key;
+
+KeyCode keyFor(const Backend::Event& key, bool ctrlDown, bool shiftDown) {
+    const bool ctrl = ctrlDown || key.ctrl;
+    const bool shift = shiftDown || key.shift;
     // Letters by what the layout writes; a text box with the keyboard takes them as text.
-    const bool plain = !ctrl && !(key.keysym.mod & (KMOD_ALT | KMOD_GUI));
+    const bool plain = !ctrl && !key.altOrGui;
     if (plain && !EditBox::getFocused()) {
-        if (key.keysym.sym == SDLK_h) return KeyCode::H;
-        if (key.keysym.sym == SDLK_r) return KeyCode::R;
+        if (key.letter == 'h') return KeyCode::H;
+        if (key.letter == 'r') return KeyCode::R;
     }
-    switch (key.keysym.scancode) {
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK:
+    switch (key.key) {
+    case Key::Escape:
+    case Key::AcBack:
         return KeyCode::Back;
-    case SDL_SCANCODE_Z:
+    case Key::Z:
         return ctrl ? KeyCode::Undo : KeyCode::None;
-    case SDL_SCANCODE_N:
+    case Key::N:
         return ctrl ? KeyCode::New : KeyCode::None;
-    case SDL_SCANCODE_LEFT:
+    case Key::Left:
         return KeyCode::Left;
-    case SDL_SCANCODE_RIGHT:
+    case Key::Right:
         return KeyCode::Right;
-    case SDL_SCANCODE_UP:
+    case Key::Up:
         return KeyCode::Up;
-    case SDL_SCANCODE_DOWN:
+    case Key::Down:
         return KeyCode::Down;
-    case SDL_SCANCODE_TAB:
+    case Key::Tab:
         return shift ? KeyCode::BackTab : KeyCode::Tab;
-    case SDL_SCANCODE_SPACE:
+    case Key::Space:
         return KeyCode::Space;
-    case SDL_SCANCODE_F1:
+    case Key::F1:
         return KeyCode::F1;
-    case SDL_SCANCODE_F2:
+    case Key::F2:
         return KeyCode::F2;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
+    case Key::Return:
+    case Key::KeypadEnter:
         return KeyCode::Enter;
-    case SDL_SCANCODE_BACKSPACE:
+    case Key::Backspace:
         return KeyCode::Backspace;
     default:
         return KeyCode::None;
@@ -428,10 +399,10 @@ void enterForeground(bool& background) {
 bool View::pollEvents() {
     if (isHeadless()) return !state_->closeRequested;
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-    SDL_Window* window = backend_->window();
+    using Kind = Backend::Event::Kind;
     auto toDesign = [&](int wx, int wy) {
         int ww = 1, wh = 1;
-        SDL_GetWindowSize(window, &ww, &wh);
+        backend_->windowSize(ww, wh);
         const float px = static_cast<float>(wx) * static_cast<float>(backend_->pixelWidth()) /
                          static_cast<float>(std::max(1, ww));
         const float py = static_cast<float>(wy) * static_cast<float>(backend_->pixelHeight()) /
@@ -442,165 +413,139 @@ bool View::pollEvents() {
     };
     // Only a plain window's place is remembered: a maximised one goes back to its plain place.
     auto notePlace = [&] {
-        const Uint32 flags = SDL_GetWindowFlags(window);
-        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
-        state_->maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+        WindowPlace place;
+        if (!backend_->plainPlace(place)) return;
+        state_->maximized = place.maximized;
         if (state_->maximized) return;
-        SDL_GetWindowPosition(window, &state_->place.x, &state_->place.y);
-        SDL_GetWindowSize(window, &state_->place.w, &state_->place.h);
-        // An X window manager puts a new window's frame, not its inside, where it is asked to: keep
-        // the frame's corner, or the window opens a title bar lower each time.
-        int top = 0, left = 0;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && std::strcmp(driver, "x11") == 0 &&
-            SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
-            state_->place.x -= left;
-            state_->place.y -= top;
-        }
+        state_->place.x = place.x;
+        state_->place.y = place.y;
+        state_->place.width = place.width;
+        state_->place.height = place.height;
     };
     auto close = [&] {
         enterBackground(state_->background);
         state_->closeRequested = true;
-        const SDL_Rect& r = state_->place;
-        if (r.w > 0 && r.h > 0) {
+        const WindowPlace& r = state_->place;
+        if (r.width > 0 && r.height > 0) {
             Settings::getInstance()->setStringForKey(
-                kPlaceKey, WindowPlace{r.x, r.y, r.w, r.h, state_->maximized}.format());
+                kPlaceKey, WindowPlace{r.x, r.y, r.width, r.height, state_->maximized}.format());
             Settings::getInstance()->flush();
         }
     };
-    auto next = [&](SDL_Event& e) {
-        if (!state_->woke) return SDL_PollEvent(&e) != 0;
+    auto next = [&](Backend::Event& e) {
+        if (!state_->woke) return backend_->pollEvent(e);
         e = *state_->woke;
         state_->woke.reset();
         return true;
     };
-    SDL_Event e;
+    auto pressed = [&](const Backend::Event& e) -> KeyCode& {
+        return state_->pressedAs[static_cast<size_t>(e.code) % kKeyCodes];
+    };
+    Backend::Event e;
     while (next(e)) {
         ++state_->events;
-        switch (e.type) {
-        case SDL_QUIT:
+        switch (e.kind) {
+        case Kind::Quit:
+        case Kind::Close:
             close();
             break;
-        case SDL_APP_WILLENTERBACKGROUND:
+        case Kind::Background:
             enterBackground(state_->background);
             break;
-        case SDL_APP_DIDENTERFOREGROUND:
+        case Kind::Foreground:
             enterForeground(state_->background);
             break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
-                close();
-                break;
-            case SDL_WINDOWEVENT_EXPOSED:
-                // The window's surface still holds the picture; a GPU window draws it again.
-                if (backend_->keepsImage())
-                    backend_->represent();
-                else
-                    invalidate();
-                break;
-            case SDL_WINDOWEVENT_MOVED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-                notePlace();
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
-                if (state_->mouseDown) {
-                    state_->mouseDown = false;
-                    events->dispatchTouchCancelled(0, Vec2());
-                }
-                enterBackground(state_->background);
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) notePlace();
+        case Kind::Exposed:
+            // The window's surface still holds the picture; a GPU window draws it again.
+            if (backend_->keepsImage())
+                backend_->represent();
+            else
                 invalidate();
-                if (!state_->closeRequested) enterForeground(state_->background);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                state_->ctrlDown = false;
-                state_->shiftDown = false;
-                if (state_->mouseDown) {
-                    state_->mouseDown = false;
-                    int x = 0, y = 0;
-                    SDL_GetMouseState(&x, &y);
-                    events->dispatchTouchCancelled(0, toDesign(x, y));
-                }
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                // The same visible area, fitted to the new size: the table was laid out for it.
-                backend_->updateSize();
-                fit();
-                notePlace();
-                break;
-            default:
-                break;
-            }
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !state_->mouseDown && !state_->background) {
-                state_->mouseDown = true;
-                events->dispatchTouchBegan(0, toDesign(e.button.x, e.button.y));
-            }
+        case Kind::Moved:
+        case Kind::Maximized:
+            notePlace();
             break;
-        case SDL_MOUSEMOTION:
-            if (state_->mouseDown) events->dispatchTouchMoved(0, toDesign(e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && state_->mouseDown) {
+        case Kind::Minimized:
+        case Kind::Hidden:
+            if (state_->mouseDown) {
                 state_->mouseDown = false;
-                events->dispatchTouchEnded(0, toDesign(e.button.x, e.button.y));
+                events->dispatchTouchCancelled(0, Vec2());
+            }
+            enterBackground(state_->background);
+            break;
+        case Kind::Restored:
+        case Kind::Shown:
+            if (e.kind == Kind::Restored) notePlace();
+            invalidate();
+            if (!state_->closeRequested) enterForeground(state_->background);
+            break;
+        case Kind::FocusLost:
+            state_->ctrlDown = false;
+            state_->shiftDown = false;
+            if (state_->mouseDown) {
+                state_->mouseDown = false;
+                events->dispatchTouchCancelled(0, toDesign(e.x, e.y));
             }
             break;
-        case SDL_MOUSEWHEEL:
-            if (!state_->background && e.wheel.y != 0) {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-                events->dispatchWheel(toDesign(x, y), static_cast<float>(notches));
+        case Kind::Resized:
+            // The same visible area, fitted to the new size: the table was laid out for it.
+            backend_->updateSize();
+            fit();
+            notePlace();
+            break;
+        case Kind::MouseDown:
+            if (!state_->mouseDown && !state_->background) {
+                state_->mouseDown = true;
+                events->dispatchTouchBegan(0, toDesign(e.x, e.y));
             }
             break;
-        case SDL_TEXTINPUT:
-            EditBox::insertTextIntoFocused(e.text.text);
+        case Kind::MouseMove:
+            if (state_->mouseDown) events->dispatchTouchMoved(0, toDesign(e.x, e.y));
             break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.scancode == SDL_SCANCODE_LCTRL || e.key.keysym.scancode == SDL_SCANCODE_RCTRL)
-                state_->ctrlDown = true;
-            if (e.key.keysym.scancode == SDL_SCANCODE_LSHIFT || e.key.keysym.scancode == SDL_SCANCODE_RSHIFT)
-                state_->shiftDown = true;
+        case Kind::MouseUp:
+            if (state_->mouseDown) {
+                state_->mouseDown = false;
+                events->dispatchTouchEnded(0, toDesign(e.x, e.y));
+            }
+            break;
+        case Kind::Wheel:
+            if (!state_->background && e.notches != 0)
+                events->dispatchWheel(toDesign(e.x, e.y), static_cast<float>(e.notches));
+            break;
+        case Kind::Text:
+            EditBox::insertTextIntoFocused(e.text);
+            break;
+        case Kind::KeyDown:
+            if (e.key == Key::Ctrl) state_->ctrlDown = true;
+            if (e.key == Key::Shift) state_->shiftDown = true;
             // A text box with the keyboard takes Backspace (repeating) and Return first.
             if (EditBox::getFocused()) {
-                if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) EditBox::deleteBackward();
-                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
-                                      e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
+                if (e.key == Key::Backspace) EditBox::deleteBackward();
+                if (!e.repeat && (e.key == Key::Return || e.key == Key::KeypadEnter))
                     EditBox::returnPressed();
             }
-            if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-                const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            if (!e.repeat && e.key == Key::F11) {
+                backend_->toggleFullscreen();
                 break;
             }
-            if (!e.key.repeat) {
-                const KeyCode k = keyFor(e.key, state_->ctrlDown, state_->shiftDown);
-                state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES] = k;
+            if (!e.repeat) {
+                const KeyCode k = keyFor(e, state_->ctrlDown, state_->shiftDown);
+                pressed(e) = k;
                 if (k != KeyCode::None) events->dispatchKeyPressed(k);
             } else {
                 // A held arrow or Tab goes on moving, as in any list; other keys act once per press.
-                const KeyCode k =
-                    state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES];
+                const KeyCode k = pressed(e);
                 if (k == KeyCode::Left || k == KeyCode::Right || k == KeyCode::Up || k == KeyCode::Down ||
                     k == KeyCode::Tab || k == KeyCode::BackTab)
                     events->dispatchKeyPressed(k);
             }
             break;
-        case SDL_KEYUP: {
-            if (e.key.keysym.scancode == SDL_SCANCODE_LCTRL || e.key.keysym.scancode == SDL_SCANCODE_RCTRL)
-                state_->ctrlDown = false;
-            if (e.key.keysym.scancode == SDL_SCANCODE_LSHIFT || e.key.keysym.scancode == SDL_SCANCODE_RSHIFT)
-                state_->shiftDown = false;
-            KeyCode& held = state_->pressedAs[static_cast<size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES];
-            const KeyCode k =
-                held != KeyCode::None ? held : keyFor(e.key, state_->ctrlDown, state_->shiftDown);
+        case Kind::KeyUp: {
+            if (e.key == Key::Ctrl) state_->ctrlDown = false;
+            if (e.key == Key::Shift) state_->shiftDown = false;
+            KeyCode& held = pressed(e);
+            const KeyCode k = held != KeyCode::None ? held : keyFor(e, state_->ctrlDown, state_->shiftDown);
             held = KeyCode::None;
             if (k != KeyCode::None) events->dispatchKeyReleased(k);
             break;

@@ -3,13 +3,10 @@
 
 #include "Backend.h"
 #include "Director.h"
+#include "Display.h"
 #include "FileUtils.h"
-#include "ImageLibrary.h"
 #include "Log.h"
 #include "Qoi.h"
-#include "View.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -33,7 +30,7 @@ std::unordered_set<Texture*>& liveTextures() {
 }
 
 Backend* currentBackend() {
-    View* view = Director::getInstance()->getView();
+    const Display* view = Director::getInstance()->getDisplay();
     return view ? view->getBackend() : nullptr;
 }
 } // namespace
@@ -178,48 +175,15 @@ TextureCache::TextureCache() : impl_(std::make_unique<Impl>()) {}
 TextureCache::~TextureCache() = default;
 
 namespace {
-// Decodes PNG/JPEG/QOI bytes to packed RGBA8888. False when undecodable or nothing can decode them.
+// Decodes QOI bytes here, others (PNG, JPEG) through the decoder the platform gave, to packed RGBA8888.
+// False when undecodable or nothing can decode them.
 bool decodeImage(const std::string& bytes, std::vector<uint32_t>& out, int& w, int& h) {
     if (bytes.empty()) return false;
     // QOI (the atlas) is decoded here: quicker than through SDL2_image, which would first map its
     // eight libraries.
     if (Qoi::looksLike(bytes)) return Qoi::decode(bytes, kMaxTextureSide, out, w, h);
-    // Held only for this picture: once decoded, the library and its codecs are unmapped again.
-    const std::shared_ptr<ImageLibrary> images = ImageLibrary::acquire();
-    if (!images) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return false;
-    SDL_Surface* loaded = images->load(rw);
-    if (!loaded) return false;
-    w = loaded->w;
-    h = loaded->h;
-    bool ok = w > 0 && h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide;
-    if (ok) {
-        // Converted straight into the result: a picture of megabytes is not copied twice.
-        out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        SDL_LockSurface(loaded);
-        ok = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
-                               SDL_PIXELFORMAT_RGBA8888, out.data(), w * 4) == 0;
-        SDL_UnlockSurface(loaded);
-        if (!ok) {
-            // Palettes and other formats SDL_ConvertPixels does not take go through a surface.
-            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
-            ok = rgba != nullptr;
-            if (ok) {
-                SDL_LockSurface(rgba);
-                for (int y = 0; y < h; ++y) {
-                    const auto* row =
-                        reinterpret_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-                    std::copy_n(reinterpret_cast<const uint32_t*>(row), w,
-                                out.data() + static_cast<size_t>(y) * w);
-                }
-                SDL_UnlockSurface(rgba);
-                SDL_FreeSurface(rgba);
-            }
-        }
-    }
-    SDL_FreeSurface(loaded);
-    return ok;
+    const TextureCache::Decoder& other = TextureCache::getInstance()->imageDecoder();
+    return other && other(bytes, kMaxTextureSide, out, w, h);
 }
 } // namespace
 

@@ -3,23 +3,26 @@
 #include "SpriteFrameCache.h"
 
 #include "Director.h"
+#include "Display.h"
 #include "FileReader.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "PlistReader.h"
 #include "Qoi.h"
 #include "SheetMaker.h"
+#include "SheetsFile.h"
 #include "SpriteFrame.h"
 #include "Texture.h"
-#include "Utf8.h"
-#include "View.h"
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,269 +34,11 @@
 #include <utility>
 #include <vector>
 
+#include <sys/statvfs.h>
+
 namespace eng {
 
 namespace {
-
-// ---- a small reader for the plist subset atlases use ----
-
-struct PEntry;
-
-struct PValue {
-    enum class Type { None, Dict, Array, String, Real, Integer, Bool } type = Type::None;
-    std::string text; // string, real and integer keep their text
-    bool flag = false;
-    bool complete = true; // false when the file ended or broke inside this value
-    // Key and value in a struct of its own: clang cannot instantiate std::pair of this still
-    // incomplete type in C++20.
-    std::vector<PEntry> dict;
-    std::vector<PValue> array;
-
-    const PValue* find(const std::string& key) const;
-};
-
-struct PEntry {
-    std::string key;
-    PValue value;
-};
-
-const PValue* PValue::find(const std::string& key) const {
-    for (const auto& [k, v] : dict)
-        if (k == key) return &v;
-    return nullptr;
-}
-
-struct Token {
-    enum class Kind { End, Open, Close, Empty, Text } kind = Kind::End;
-    std::string name; // tag name, or the decoded text
-};
-
-class PlistReader {
-  public:
-    explicit PlistReader(const std::string& src) : s_(src) {}
-
-    // The top-level value inside <plist>, or whatever could be read of it.
-    PValue read() {
-        PValue root;
-        for (;;) {
-            Token t = next();
-            if (t.kind == Token::Kind::End) return root;
-            if (t.kind == Token::Kind::Open && t.name == "plist") continue;
-            if (t.kind == Token::Kind::Open || t.kind == Token::Kind::Empty) {
-                readValue(t, root, 0);
-                return root;
-            }
-        }
-    }
-
-    bool damaged() const { return damaged_; }
-
-  private:
-    static constexpr int kMaxDepth = 32;
-
-    Token next() {
-        Token t;
-        for (;;) {
-            if (pos_ >= s_.size()) return t;
-            if (s_[pos_] != '<') {
-                size_t lt = s_.find('<', pos_);
-                if (lt == std::string::npos) lt = s_.size();
-                std::string raw = s_.substr(pos_, lt - pos_);
-                pos_ = lt;
-                if (isBlank(raw)) continue;
-                t.kind = Token::Kind::Text;
-                t.name = decode(raw);
-                return t;
-            }
-            if (s_.compare(pos_, 4, "<!--") == 0) {
-                size_t e = s_.find("-->", pos_ + 4);
-                pos_ = e == std::string::npos ? s_.size() : e + 3;
-                continue;
-            }
-            size_t gt = s_.find('>', pos_);
-            if (gt == std::string::npos) {
-                damaged_ = true;
-                pos_ = s_.size();
-                return t;
-            }
-            std::string body = s_.substr(pos_ + 1, gt - pos_ - 1);
-            pos_ = gt + 1;
-            if (body.empty() || body[0] == '?' || body[0] == '!') continue;
-            if (body[0] == '/') {
-                t.kind = Token::Kind::Close;
-                t.name = tagName(body.substr(1));
-                return t;
-            }
-            const bool empty = body.back() == '/';
-            if (empty) body.pop_back();
-            t.kind = empty ? Token::Kind::Empty : Token::Kind::Open;
-            t.name = tagName(body);
-            return t;
-        }
-    }
-
-    static bool isBlank(const std::string& s) {
-        for (char c : s)
-            if (!std::isspace(static_cast<unsigned char>(c))) return false;
-        return true;
-    }
-
-    static std::string tagName(const std::string& body) {
-        size_t i = 0;
-        while (i < body.size() && std::isspace(static_cast<unsigned char>(body[i])))
-            ++i;
-        size_t j = i;
-        while (j < body.size() && !std::isspace(static_cast<unsigned char>(body[j])))
-            ++j;
-        return body.substr(i, j - i);
-    }
-
-    static std::string decode(const std::string& raw) {
-        std::string out;
-        out.reserve(raw.size());
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] != '&') {
-                out += raw[i];
-                continue;
-            }
-            size_t semi = raw.find(';', i);
-            if (semi == std::string::npos || semi - i > 10) {
-                out += raw[i];
-                continue;
-            }
-            const std::string ent = raw.substr(i + 1, semi - i - 1);
-            if (ent == "amp")
-                out += '&';
-            else if (ent == "lt")
-                out += '<';
-            else if (ent == "gt")
-                out += '>';
-            else if (ent == "quot")
-                out += '"';
-            else if (ent == "apos")
-                out += '\'';
-            else if (!ent.empty() && ent[0] == '#') {
-                long cp = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X')
-                              ? std::strtol(ent.c_str() + 2, nullptr, 16)
-                              : std::strtol(ent.c_str() + 1, nullptr, 10);
-                if (cp > 0 && cp <= 0x10ffff) appendUtf8(out, static_cast<uint32_t>(cp));
-            } else {
-                out += raw.substr(i, semi - i + 1);
-            }
-            i = semi;
-        }
-        return out;
-    }
-
-    // Text up to the closing tag of `name`. False when the element is broken.
-    bool readText(const std::string& name, std::string& out) {
-        Token t = next();
-        if (t.kind == Token::Kind::Text) {
-            out = t.name;
-            t = next();
-        }
-        if (t.kind == Token::Kind::Close && t.name == name) return true;
-        damaged_ = true;
-        return false;
-    }
-
-    // Reads the element opened by `open` into v. False when reading has to stop.
-    bool readValue(const Token& open, PValue& v, int depth) {
-        const bool ok = readInto(open, v, depth);
-        if (!ok) v.complete = false;
-        return ok;
-    }
-
-    bool readInto(const Token& open, PValue& v, int depth) {
-        if (depth > kMaxDepth) {
-            damaged_ = true;
-            return false;
-        }
-        const std::string& n = open.name;
-        const bool empty = open.kind == Token::Kind::Empty;
-        if (n == "true" || n == "false") {
-            v.type = PValue::Type::Bool;
-            v.flag = n == "true";
-            if (empty) return true;
-            std::string ignored;
-            return readText(n, ignored);
-        }
-        if (n == "string" || n == "real" || n == "integer" || n == "date" || n == "data") {
-            v.type = n == "real"      ? PValue::Type::Real
-                     : n == "integer" ? PValue::Type::Integer
-                                      : PValue::Type::String;
-            if (empty) return true;
-            return readText(n, v.text);
-        }
-        if (n == "dict") {
-            v.type = PValue::Type::Dict;
-            if (empty) return true;
-            for (;;) {
-                Token t = next();
-                if (t.kind == Token::Kind::Close && t.name == "dict") return true;
-                if (t.kind != Token::Kind::Open || t.name != "key") {
-                    damaged_ = true;
-                    return false;
-                }
-                std::string key;
-                if (!readText("key", key)) return false;
-                Token vt = next();
-                if (vt.kind != Token::Kind::Open && vt.kind != Token::Kind::Empty) {
-                    damaged_ = true;
-                    return false;
-                }
-                v.dict.push_back({key, PValue()});
-                if (!readValue(vt, v.dict.back().value, depth + 1)) return false;
-            }
-        }
-        if (n == "array") {
-            v.type = PValue::Type::Array;
-            if (empty) return true;
-            for (;;) {
-                Token t = next();
-                if (t.kind == Token::Kind::Close && t.name == "array") return true;
-                if (t.kind != Token::Kind::Open && t.kind != Token::Kind::Empty) {
-                    damaged_ = true;
-                    return false;
-                }
-                v.array.emplace_back();
-                if (!readValue(t, v.array.back(), depth + 1)) return false;
-            }
-        }
-        damaged_ = true;
-        return false;
-    }
-
-    const std::string& s_;
-    size_t pos_ = 0;
-    bool damaged_ = false;
-};
-
-// All numbers of a text such as "{{x,y},{w,h}}", in order.
-std::vector<float> numbersIn(const std::string& text) {
-    std::vector<float> out;
-    const char* p = text.c_str();
-    while (*p) {
-        if (std::isdigit(static_cast<unsigned char>(*p)) || ((*p == '-' || *p == '+' || *p == '.') && p[1])) {
-            char* end = nullptr;
-            float f = std::strtof(p, &end);
-            if (end != p) {
-                out.push_back(f);
-                p = end;
-                continue;
-            }
-        }
-        ++p;
-    }
-    return out;
-}
-
-float numberOf(const PValue* v, float fallback) {
-    if (!v || (v->type != PValue::Type::Real && v->type != PValue::Type::Integer)) return fallback;
-    char* end = nullptr;
-    float f = std::strtof(v->text.c_str(), &end);
-    return end == v->text.c_str() || !std::isfinite(f) ? fallback : f;
-}
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -315,15 +60,8 @@ constexpr double kOwnSheetPixels = 256.0 * 256.0;
 
 // ---- sheets kept between runs ----
 // Resampling the atlas takes longer than anything else at start: the sheets made for a scale are kept
-// in the writable folder and used again while the property list, the atlas and the scale are the same.
-// Layout (native byte order, checked by the key): "FCSHEETS", u64 key, u32 bytes of the index that
-// follows; the index: u32 sheets, per sheet f32 density, f32 factor, i32 w, i32 h, u32 frames, per
-// frame u32 name length, name, f32 x y w h; then each sheet's w * h pixels, packed 0xAARRGGBB as the
-// backend keeps them, so they are read straight into the textures.
-
-constexpr char kSheetMagic[8] = {'F', 'C', 'S', 'H', 'E', 'E', 'T', 'S'};
-constexpr size_t kSheetHead = sizeof kSheetMagic + sizeof(uint64_t) + sizeof(uint32_t);
-constexpr uint32_t kMaxSheetIndex = 1u << 22;
+// in the writable folder (SheetsFile) and used again while the property list, the atlas and the scale
+// are the same.
 
 // A 64-bit hash of the content, 32 bytes a step in four lanes (the scheme of xxHash64): fast enough
 // to run over the whole atlas at every start, and any change of a byte changes it.
@@ -408,68 +146,17 @@ uint64_t sheetKey(const std::string& plist, const std::string& atlasBytes, float
         .value();
 }
 
-std::string sheetFilePath(const std::string& textureName) {
-    const std::string& dir = FileUtils::getInstance()->getWritablePath();
+std::string sheetFilePath(const std::string& dir, const std::string& textureName) {
     if (dir.empty()) return {};
     std::string name = textureName;
     std::replace(name.begin(), name.end(), '/', '_');
     return dir + (dir.back() == '/' ? "" : "/") + name + ".sheets";
 }
 
-template <typename T> void put(std::string& out, T v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-struct CachedFrame {
-    std::string name;
-    Rect rect;
-};
-
 struct CachedSheet {
-    float density = 1, factor = 1;
-    int w = 0, h = 0;
-    std::vector<CachedFrame> frames;
+    SheetsFile::Sheet index;
     Texture* texture = nullptr; // autoreleased
 };
-
-// Reads the index of what writeSheets wrote; false for a damaged one.
-bool readSheetIndex(const std::string& bytes, std::vector<CachedSheet>& sheets, uint64_t& pixelBytes) {
-    size_t at = 0;
-    auto get = [&](auto& v) {
-        if (bytes.size() - at < sizeof v) return false;
-        std::memcpy(&v, bytes.data() + at, sizeof v);
-        at += sizeof v;
-        return true;
-    };
-    uint32_t count = 0;
-    if (!get(count) || count > 1024) return false;
-    pixelBytes = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        CachedSheet sh;
-        uint32_t n = 0;
-        if (!get(sh.density) || !get(sh.factor) || !get(sh.w) || !get(sh.h) || !get(n)) return false;
-        if (!(sh.density > 0) || !(sh.factor > 0) || sh.factor > 1 || sh.w <= 0 || sh.h <= 0 ||
-            sh.w > kMaxSheetSide || sh.h > kMaxSheetSide || n > 100000)
-            return false;
-        for (uint32_t f = 0; f < n; ++f) {
-            uint32_t len = 0;
-            float x = 0, y = 0, w = 0, h = 0;
-            if (!get(len) || len > 4096 || bytes.size() - at < len) return false;
-            CachedFrame cf;
-            cf.name.assign(bytes.data() + at, len);
-            at += len;
-            if (!get(x) || !get(y) || !get(w) || !get(h)) return false;
-            if (!(x >= 0) || !(y >= 0) || !(w > 0) || !(h > 0) || x + w > static_cast<float>(sh.w) ||
-                y + h > static_cast<float>(sh.h))
-                return false;
-            cf.rect = Rect(x, y, w, h);
-            sh.frames.push_back(std::move(cf));
-        }
-        pixelBytes += static_cast<uint64_t>(sh.w) * static_cast<uint64_t>(sh.h) * 4;
-        sheets.push_back(std::move(sh));
-    }
-    return at == bytes.size();
-}
 
 // Reads the w x h pixels of sheet i at `at` in the file into rows `pitch` pixels apart.
 bool readSheetPixels(const FileReader& file, uint64_t at, int w, int h, uint32_t* argb, int pitch, size_t i,
@@ -484,70 +171,67 @@ bool readSheetPixels(const FileReader& file, uint64_t at, int w, int h, uint32_t
     return ok;
 }
 
-// Checks what writeSheets wrote and makes each sheet's texture, its pixels read straight into it when
-// it is first drawn; false (nothing used) for a missing, stale, cut or damaged file. The file stays open
-// until the last sheet is read, so one replaced or deleted meanwhile is still read as it was checked.
-bool readSheets(const std::string& path, uint64_t key, std::vector<CachedSheet>& sheets) {
-    if (path.empty()) return false;
-    auto file = std::make_shared<FileReader>(path);
-    char head[kSheetHead];
-    uint64_t k = 0;
-    uint32_t indexBytes = 0;
-    if (!file->isOpen() || file->size() < kSheetHead || !file->read(head, sizeof head) ||
-        std::memcmp(head, kSheetMagic, sizeof kSheetMagic) != 0)
-        return false;
-    std::memcpy(&k, head + sizeof kSheetMagic, sizeof k);
-    std::memcpy(&indexBytes, head + sizeof kSheetMagic + sizeof k, sizeof indexBytes);
-    if (k != key || indexBytes > kMaxSheetIndex || file->size() - kSheetHead < indexBytes) return false;
-    std::string index(indexBytes, '\0');
-    uint64_t pixelBytes = 0;
-    // A file cut or grown anywhere is refused before any texture is made.
-    if (!file->read(index.data(), index.size()) || !readSheetIndex(index, sheets, pixelBytes) ||
-        file->size() - kSheetHead - indexBytes != pixelBytes)
-        return false;
-    uint64_t at = kSheetHead + indexBytes;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        CachedSheet& sh = sheets[i];
-        const int w = sh.w, h = sh.h;
-        const size_t row = static_cast<size_t>(w) * 4;
+// Checks that the file holds exactly the sheets `expected` (the atlas's at this scale) and makes each
+// sheet's texture, its pixels read straight into it when it is first drawn; false (nothing used) for
+// a missing, stale, cut or damaged file or one that declares other sheets. The file stays open until
+// the last sheet is read, so one replaced or deleted meanwhile is still read as it was checked.
+bool readSheets(const std::string& path, uint64_t key, const std::vector<SheetsFile::Sheet>& expected,
+                std::vector<CachedSheet>& sheets) {
+    std::shared_ptr<FileReader> file = SheetsFile::open(path, key, expected);
+    if (!file) return false;
+    const std::vector<uint64_t> offsets = SheetsFile::pixelOffsets(expected);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        CachedSheet& sh = sheets.emplace_back();
+        sh.index = expected[i];
+        const int w = sh.index.w, h = sh.index.h;
+        const uint64_t at = offsets[i];
         sh.texture =
             Texture::createDeferred(w, h, true, [file, at, w, h, i, path](uint32_t* argb, int pitch) {
                 return readSheetPixels(*file, at, w, h, argb, pitch, i, path);
             });
         // Textures made before are autoreleased: they go with the pool.
         if (!sh.texture) return false;
-        at += static_cast<uint64_t>(row) * static_cast<uint64_t>(h);
     }
     return true;
 }
 
-// The sheets file's head and index, which the sheets' pixels follow; false when the index would be
-// too large.
-bool sheetFileHead(uint64_t key, const std::vector<CachedSheet>& sheets, std::string& out) {
-    std::string index;
-    put(index, static_cast<uint32_t>(sheets.size()));
-    for (const CachedSheet& sh : sheets) {
-        put(index, sh.density);
-        put(index, sh.factor);
-        put(index, sh.w);
-        put(index, sh.h);
-        put(index, static_cast<uint32_t>(sh.frames.size()));
-        for (const CachedFrame& f : sh.frames) {
-            put(index, static_cast<uint32_t>(f.name.size()));
-            index += f.name;
-            put(index, f.rect.origin.x);
-            put(index, f.rect.origin.y);
-            put(index, f.rect.size.width);
-            put(index, f.rect.size.height);
-        }
-    }
-    if (index.size() > kMaxSheetIndex) return false;
-    out.assign(kSheetMagic, sizeof kSheetMagic);
-    put(out, key);
-    put(out, static_cast<uint32_t>(index.size()));
-    out += index;
-    return true;
+// The free space the sheets' write must leave: they are kept only when at least four times their size,
+// and never less than 64 MB, is free, so the game's own small files always find room after them.
+constexpr uint64_t kMinFreeBytes = uint64_t{64} << 20;
+constexpr uint64_t kFreeTimesSize = 4;
+
+bool roomToKeep(uint64_t free, uint64_t size) {
+    return free >= std::max(kMinFreeBytes, kFreeTimesSize * size);
 }
+
+uint64_t freeSpaceOf(const std::string& dir) {
+    struct statvfs st {};
+    if (::statvfs(dir.c_str(), &st) != 0) return UINT64_MAX; // unknown: the write itself will tell
+    return static_cast<uint64_t>(st.f_bavail) * static_cast<uint64_t>(st.f_frsize);
+}
+
+// Whether the sheets made may be written yet: the game holds them until its own files of a start are
+// written. Shared by the cache and its writing thread only.
+struct SheetWriteGate {
+    std::mutex m;
+    std::condition_variable opened;
+    bool held = false;
+    void hold(bool h) {
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            held = h;
+        }
+        if (!h) opened.notify_all();
+    }
+    bool isHeld() {
+        const std::lock_guard<std::mutex> lock(m);
+        return held;
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(m);
+        opened.wait(lock, [&] { return !held; });
+    }
+};
 
 // Sheets packed on this start, whose pixels are resampled and then written to their file (when they
 // are kept, `path` set) on a thread of their own while the game starts. A sheet drawn before the file is
@@ -564,6 +248,10 @@ struct SheetWrite {
         std::string head;                      // of the file, before the pixels
         // Per sheet, where its pixels go once made: allocated here, so the helpers allocate nothing.
         std::vector<std::shared_ptr<std::vector<uint32_t>>> made;
+        std::shared_ptr<SheetWriteGate> gate;
+        SpriteFrameCache::FreeSpace freeSpace;
+        std::string dir;            // where `path` is
+        FileUtils* files = nullptr; // writes the file
     };
     std::mutex m;
     std::condition_variable resampled;
@@ -612,7 +300,14 @@ struct SheetWrite {
             pieces.emplace_back(reinterpret_cast<const char*>(p->data()), p->size() * 4);
             size += p->size() * 4;
         }
-        if (!FileUtils::getInstance()->writeFileAtomically(path, pieces)) return;
+        if (work.gate) work.gate->wait();
+        const uint64_t free = work.freeSpace ? work.freeSpace(work.dir) : UINT64_MAX;
+        if (!roomToKeep(free, size)) {
+            log("atlas: %llu MB free; the sheets (%llu KB) are not kept",
+                static_cast<unsigned long long>(free >> 20), static_cast<unsigned long long>(size >> 10));
+            return;
+        }
+        if (!work.files->writeFileAtomically(path, pieces)) return;
         auto written = std::make_shared<FileReader>(path);
         if (!written->isOpen() || written->size() != size) return;
         const std::lock_guard<std::mutex> lock(m);
@@ -634,7 +329,33 @@ struct SheetWrite {
     }
 };
 
-// The name of the picture a property list's frames are cut from.
+// The size a PNG or QOI picture declares in its head; false for any other.
+bool pictureSize(const std::string& bytes, int& w, int& h) {
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    uint32_t bw = 0, bh = 0;
+    if (Qoi::looksLike(bytes) && bytes.size() >= 12) {
+        bw = be32(4);
+        bh = be32(8);
+    } else if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
+               bytes.compare(12, 4, "IHDR") == 0) {
+        bw = be32(16);
+        bh = be32(20);
+    } else {
+        return false;
+    }
+    if (bw == 0 || bh == 0 || bw > static_cast<uint32_t>(kMaxSheetSide) ||
+        bh > static_cast<uint32_t>(kMaxSheetSide))
+        return false;
+    w = static_cast<int>(bw);
+    h = static_cast<int>(bh);
+    return true;
+}
+
 std::string pictureOf(const PValue& root, const std::string& plistName) {
     const PValue* meta = root.find("metadata");
     if (meta && meta->type == PValue::Type::Dict) {
@@ -646,10 +367,8 @@ std::string pictureOf(const PValue& root, const std::string& plistName) {
     return name.substr(0, name.find('.')) + ".png";
 }
 
-// Pixels per design unit of the window the pictures are drawn in (0 without one).
-float drawScale() {
-    View* view = Director::getInstance()->getView();
-    const float s = view ? view->getScale() : 0;
+// Pixels per design unit the pictures are drawn at, 0 when unknown.
+float usableScale(float s) {
     return std::isfinite(s) && s > 0 ? s : 0;
 }
 
@@ -658,6 +377,76 @@ float shrinkFactor(float density, float scale) {
     if (scale <= 0 || density <= 0) return 1;
     const float f = scale / density;
     return f < 0.999f ? f : 1;
+}
+
+// The sheets an atlas of aw x ah pixels needs at `scale`: pictures of one density share a sheet, but a
+// large one gets a sheet of its own (it is often drawn on one screen only, and a sheet is read only
+// when first drawn).
+struct SheetPlan {
+    std::vector<const AtlasEntry*> outside;    // frames not inside the atlas, left out
+    std::vector<float> noRoom;                 // densities whose pictures don't fit a sheet
+    std::vector<SheetMaker::Request> requests; // per sheet that fits
+    std::vector<SheetMaker::Sheet> packed;     // per sheet that fits: size and places, no pixels
+    std::vector<SheetsFile::Sheet> index;      // per sheet that fits, as its file declares it
+};
+
+SheetPlan planSheets(const std::vector<AtlasEntry>& entries, int aw, int ah, float scale) {
+    SheetPlan plan;
+    std::map<float, std::vector<const AtlasEntry*>> byDensity;
+    for (const AtlasEntry& e : entries) {
+        const Rect& r = e.rect;
+        const bool inside = r.size.width > 0 && r.size.height > 0 && r.origin.x >= 0 && r.origin.y >= 0 &&
+                            r.getMaxX() <= static_cast<float>(aw) && r.getMaxY() <= static_cast<float>(ah);
+        if (inside)
+            byDensity[e.density].push_back(&e);
+        else
+            plan.outside.push_back(&e);
+    }
+    struct Group {
+        float density, factor;
+        std::vector<const AtlasEntry*> entries;
+    };
+    std::vector<Group> groups;
+    for (const auto& [density, group] : byDensity) {
+        const float factor = shrinkFactor(density, scale);
+        Group shared{density, factor, {}};
+        for (const AtlasEntry* e : group) {
+            const double w = std::max(1.0, std::round(static_cast<double>(e->rect.size.width) * factor));
+            const double h = std::max(1.0, std::round(static_cast<double>(e->rect.size.height) * factor));
+            if (w * h >= kOwnSheetPixels)
+                groups.push_back(Group{density, factor, {e}});
+            else
+                shared.entries.push_back(e);
+        }
+        if (!shared.entries.empty()) groups.push_back(std::move(shared));
+    }
+    std::vector<SheetMaker::Request> requests;
+    for (const Group& g : groups) {
+        SheetMaker::Request& r = requests.emplace_back();
+        r.factor = g.factor;
+        for (const AtlasEntry* e : g.entries)
+            r.rects.push_back(e->rect);
+    }
+    std::vector<SheetMaker::Sheet> packed;
+    SheetMaker::packAll(requests, packed);
+    for (size_t p = 0; p < groups.size(); ++p) {
+        const Group& g = groups[p];
+        SheetMaker::Sheet& sheet = packed[p];
+        if (sheet.h == 0) {
+            plan.noRoom.push_back(g.density);
+            continue;
+        }
+        SheetsFile::Sheet& index = plan.index.emplace_back();
+        index.density = g.density;
+        index.factor = g.factor;
+        index.w = sheet.w;
+        index.h = sheet.h;
+        for (size_t i = 0; i < g.entries.size(); ++i)
+            index.frames.push_back(SheetsFile::Frame{g.entries[i]->name, sheet.rects[i]});
+        plan.requests.push_back(std::move(requests[p]));
+        plan.packed.push_back(std::move(sheet));
+    }
+    return plan;
 }
 
 } // namespace
@@ -680,8 +469,15 @@ struct SpriteFrameCache::Impl {
     uint32_t key[4] = {0, 0, 0, 0};
     std::unique_ptr<DecodedAhead> ahead;
     std::thread writer; // writing the sheets made on this start
+    std::shared_ptr<SheetWriteGate> gate = std::make_shared<SheetWriteGate>();
+    FreeSpace freeSpace = freeSpaceOf;
+    // Writes what was made and waits for it; a hold goes on for the sheets made after.
     void finishWriting() {
-        if (writer.joinable()) writer.join();
+        if (!writer.joinable()) return;
+        const bool held = gate->isHeld();
+        gate->hold(false);
+        writer.join();
+        gate->hold(held);
     }
     // The picture decoded ahead when it is the one at `path` (null otherwise); any other is dropped.
     std::unique_ptr<DecodedAhead> takeAhead(const std::string& path) {
@@ -694,11 +490,11 @@ struct SpriteFrameCache::Impl {
 };
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache* instance = new SpriteFrameCache();
+    static SpriteFrameCache* instance = new SpriteFrameCache(*FileUtils::getInstance());
     return instance;
 }
 
-SpriteFrameCache::SpriteFrameCache() : impl_(std::make_unique<Impl>()) {}
+SpriteFrameCache::SpriteFrameCache(FileUtils& files) : files_(files), impl_(std::make_unique<Impl>()) {}
 
 SpriteFrameCache::~SpriteFrameCache() = default;
 
@@ -708,13 +504,13 @@ void SpriteFrameCache::setAtlasKeyPart(int index, uint32_t part) {
 
 void SpriteFrameCache::decodeAhead(const std::string& plistName) {
     if (impl_->ahead) return;
-    FileUtils* files = FileUtils::getInstance();
+    FileUtils* files = &files_;
     std::string text;
     if (plistName.empty() || !files->getContents(plistName, text)) return;
     PlistReader reader(text);
     const std::string textureName = pictureOf(reader.read(), plistName);
     const std::string path = files->fullPathForFilename(directoryOf(plistName) + textureName);
-    const std::string sheets = sheetFilePath(textureName);
+    const std::string sheets = sheetFilePath(files_.getWritablePath(), textureName);
     std::error_code ec;
     if (path.empty() || sheets.empty() || std::filesystem::exists(sheets, ec) || ec) return;
     TextureCache::keepLargeBuffersOutOfHeap();
@@ -745,10 +541,23 @@ void SpriteFrameCache::finishWriting() {
     impl_->finishWriting();
 }
 
+void SpriteFrameCache::holdWriting(bool held) {
+    impl_->gate->hold(held);
+}
+
+void SpriteFrameCache::setFreeSpaceProbe(FreeSpace probe) {
+    impl_->freeSpace = probe ? std::move(probe) : FreeSpace(freeSpaceOf);
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    const Display* view = Director::getInstance()->getDisplay();
+    return addSpriteFramesWithFile(plistName, view ? view->getScale() : 0);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, float drawScale) {
     impl_->finishWriting();
     std::string text;
-    if (plistName.empty() || !FileUtils::getInstance()->getContents(plistName, text)) {
+    if (plistName.empty() || !files_.getContents(plistName, text)) {
         log("atlas: can't read %s", plistName.c_str());
         return false;
     }
@@ -764,7 +573,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     const PValue* meta = root.find("metadata");
     const std::string textureName = pictureOf(root, plistName);
     const float defaultScale =
-        meta && meta->type == PValue::Type::Dict ? numberOf(meta->find("scale"), 1) : 1.0f;
+        meta && meta->type == PValue::Type::Dict ? PlistReader::numberOf(meta->find("scale"), 1) : 1.0f;
     const std::string texturePath = directoryOf(plistName) + textureName;
     // The frames as listed; their rectangles are checked once the picture's size is known.
     std::vector<AtlasEntry> entries;
@@ -772,15 +581,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         // A frame cut off by damage may miss its scale or rotation: leave it out.
         if (entry.type != PValue::Type::Dict || !entry.complete) continue;
         const PValue* frame = entry.find("frame");
-        std::vector<float> r =
-            frame && frame->type == PValue::Type::String ? numbersIn(frame->text) : std::vector<float>();
+        std::vector<float> r = frame && frame->type == PValue::Type::String
+                                   ? PlistReader::numbersIn(frame->text)
+                                   : std::vector<float>();
         const PValue* rotated = entry.find("rotated");
         if (rotated && rotated->type == PValue::Type::Bool && rotated->flag) {
             log("atlas: rotated frame %s is not supported", name.c_str());
             continue;
         }
         if (r.size() != 4) r.assign(4, -1);
-        float density = numberOf(entry.find("scale"), defaultScale);
+        float density = PlistReader::numberOf(entry.find("scale"), defaultScale);
         if (!(density > 0)) density = 1;
         entries.push_back(AtlasEntry{name, Rect(r[0], r[1], r[2], r[3]), density});
     }
@@ -802,7 +612,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     // Pictures drawn smaller than the atlas holds them (a window smaller than the design at the
     // atlas's density) are kept only at the size they are drawn: a fraction of the memory, and
     // copied 1:1 instead of filtered on every frame.
-    const float scale = drawScale();
+    const float scale = usableScale(drawScale);
     const bool shrink = std::any_of(entries.begin(), entries.end(),
                                     [&](const AtlasEntry& e) { return shrinkFactor(e.density, scale) < 1; });
     std::unique_ptr<DecodedAhead> ahead = impl_->takeAhead(texturePath);
@@ -830,9 +640,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     if (ahead && !ahead->bytes.empty())
         atlasBytes = std::move(ahead->bytes);
     else
-        FileUtils::getInstance()->getContents(texturePath, atlasBytes);
+        files_.getContents(texturePath, atlasBytes);
     const uint64_t key = sheetKey(text, atlasBytes, scale);
-    const std::string sheetPath = sheetFilePath(textureName);
+    const std::string sheetPath = sheetFilePath(files_.getWritablePath(), textureName);
     std::unordered_map<std::string, const AtlasEntry*> byName;
     for (const AtlasEntry& e : entries)
         byName.emplace(e.name, &e);
@@ -840,33 +650,44 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     auto keepSheets = [&] {
         for (const CachedSheet& sh : sheets) {
             if (!sh.texture) continue;
-            for (const CachedFrame& f : sh.frames) {
+            for (const SheetsFile::Frame& f : sh.index.frames) {
                 auto it = byName.find(f.name);
                 if (it == byName.end()) continue;
                 const Rect& r = it->second->rect;
-                keep(f.name,
-                     SpriteFrame::create(sh.texture, f.rect, sh.density * sh.factor,
-                                         Size(r.size.width / sh.density, r.size.height / sh.density)));
+                const float density = sh.index.density;
+                keep(f.name, SpriteFrame::create(sh.texture, f.rect, density * sh.index.factor,
+                                                 Size(r.size.width / density, r.size.height / density)));
             }
         }
         sheets.clear();
         TextureCache::trimHeap();
         return added > 0 || frames->dict.empty();
     };
-    if (readSheets(sheetPath, key, sheets)) {
+    // The sheets the atlas needs at this scale follow from its frames and its size, read from the
+    // picture's head; a kept file must declare exactly these. A picture whose size can't be read
+    // ahead is taken as large as any frame.
+    int aw = 0, ah = 0;
+    bool sized = false;
+    if (ahead && ahead->decoded) {
+        aw = ahead->w;
+        ah = ahead->h;
+        sized = true;
+    } else {
+        sized = pictureSize(atlasBytes, aw, ah);
+    }
+    SheetPlan plan = planSheets(entries, sized ? aw : INT_MAX, sized ? ah : INT_MAX, scale);
+    if (plan.noRoom.empty() && readSheets(sheetPath, key, plan.index, sheets)) {
         ahead.reset();
         std::string().swap(atlasBytes);
         return keepSheets();
     }
     sheets.clear();
     std::vector<uint32_t> atlas;
-    int aw = 0, ah = 0;
+    const int headW = aw, headH = ah;
     // The bytes read for the key are the picture: decoded from them, not read again.
     bool decoded = ahead && ahead->decoded;
     if (decoded) {
         atlas = std::move(ahead->rgba);
-        aw = ahead->w;
-        ah = ahead->h;
     } else {
         decoded = !atlasBytes.empty() && TextureCache::decodeBytes(atlasBytes, texturePath, atlas, aw, ah);
     }
@@ -876,61 +697,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         log("atlas: no texture %s for %s", texturePath.c_str(), plistName.c_str());
         return false;
     }
-    std::map<float, std::vector<const AtlasEntry*>> byDensity;
-    for (const AtlasEntry& e : entries) {
-        if (!fits(e.rect, aw, ah)) {
-            log("atlas: bad frame %s in %s", e.name.c_str(), plistName.c_str());
-            continue;
-        }
-        byDensity[e.density].push_back(&e);
-    }
-    // Pictures of one density share a sheet, but a large one gets a sheet of its own: it is often drawn
-    // on one screen only, and a sheet is read only when first drawn.
-    struct Plan {
-        float density, factor;
-        std::vector<const AtlasEntry*> group;
-    };
-    std::vector<Plan> plans;
-    for (const auto& [density, group] : byDensity) {
-        const float factor = shrinkFactor(density, scale);
-        Plan shared{density, factor, {}};
-        for (const AtlasEntry* e : group) {
-            const double w = std::max(1.0, std::round(static_cast<double>(e->rect.size.width) * factor));
-            const double h = std::max(1.0, std::round(static_cast<double>(e->rect.size.height) * factor));
-            if (w * h >= kOwnSheetPixels)
-                plans.push_back(Plan{density, factor, {e}});
-            else
-                shared.group.push_back(e);
-        }
-        if (!shared.group.empty()) plans.push_back(std::move(shared));
-    }
-    std::vector<SheetMaker::Request> requests;
-    for (const Plan& plan : plans) {
-        SheetMaker::Request& r = requests.emplace_back();
-        r.factor = plan.factor;
-        for (const AtlasEntry* e : plan.group)
-            r.rects.push_back(e->rect);
-    }
-    std::vector<SheetMaker::Sheet> packed;
-    SheetMaker::packAll(requests, packed);
-    // The sheets that fit, their requests beside them.
-    std::vector<SheetMaker::Request> kept;
-    std::vector<SheetMaker::Sheet> made;
+    if (!sized || aw != headW || ah != headH) plan = planSheets(entries, aw, ah, scale);
+    for (const AtlasEntry* e : plan.outside)
+        log("atlas: bad frame %s in %s", e->name.c_str(), plistName.c_str());
+    for (float density : plan.noRoom)
+        log("atlas: no room for the pictures of density %g in %s", density, plistName.c_str());
     size_t bytes = 0;
-    for (size_t p = 0; p < plans.size(); ++p) {
-        const Plan& plan = plans[p];
-        SheetMaker::Sheet& sheet = packed[p];
-        if (sheet.h == 0) {
-            log("atlas: no room for the pictures of density %g in %s", plan.density, plistName.c_str());
-            continue;
-        }
-        bytes += static_cast<size_t>(sheet.w) * static_cast<size_t>(sheet.h) * 4;
-        CachedSheet cached{plan.density, plan.factor, sheet.w, sheet.h, {}, nullptr};
-        for (size_t i = 0; i < plan.group.size(); ++i)
-            cached.frames.push_back(CachedFrame{plan.group[i]->name, sheet.rects[i]});
-        sheets.push_back(std::move(cached));
-        kept.push_back(std::move(requests[p]));
-        made.push_back(std::move(sheet));
+    for (size_t i = 0; i < plan.index.size(); ++i) {
+        const SheetsFile::Sheet& sh = plan.index[i];
+        bytes += static_cast<size_t>(sh.w) * static_cast<size_t>(sh.h) * 4;
+        sheets.push_back(CachedSheet{sh, nullptr});
     }
     log("atlas: %s kept at %g pixels per unit in %zu sheets, %zu KB (the atlas is %d KB)",
         textureName.c_str(), scale, sheets.size(), bytes / 1024, aw * ah * 4 / 1024);
@@ -938,16 +714,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     // picture fits, meanwhile.
     auto write = std::make_shared<SheetWrite>();
     std::string head;
-    if (sheets.size() == plans.size() && !sheetPath.empty() && sheetFileHead(key, sheets, head))
+    if (plan.noRoom.empty() && !sheetPath.empty() && SheetsFile::head(key, plan.index, head))
         write->path = sheetPath;
     write->pixels.resize(sheets.size());
     write->ready.resize(sheets.size(), 0);
-    uint64_t at = head.size();
+    write->offsets = SheetsFile::pixelOffsets(plan.index);
     for (size_t i = 0; i < sheets.size(); ++i) {
         CachedSheet& sh = sheets[i];
-        const int w = sh.w, h = sh.h;
-        write->offsets.push_back(at);
-        at += static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
+        const int w = sh.index.w, h = sh.index.h;
         sh.texture = Texture::createDeferred(w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
             return write->fill(i, w, h, argb, pitch);
         });
@@ -956,11 +730,15 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     work->atlas = std::move(atlas);
     work->aw = aw;
     work->ah = ah;
-    work->requests = std::move(kept);
-    work->sheets = std::move(made);
+    work->requests = std::move(plan.requests);
+    work->sheets = std::move(plan.packed);
     work->head = std::move(head);
     for (size_t i = 0; i < sheets.size(); ++i)
         work->made.push_back(std::make_shared<std::vector<uint32_t>>());
+    work->gate = impl_->gate;
+    work->freeSpace = impl_->freeSpace;
+    work->dir = files_.getWritablePath();
+    work->files = &files_;
     try {
         impl_->writer = std::thread([write, work] { write->run(*work); });
     } catch (const std::system_error&) {

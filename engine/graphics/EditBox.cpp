@@ -1,14 +1,14 @@
 // The single-line text-input box: typing, limits, caret, focus and the desktop's text input.
 #include "EditBox.h"
 
+#include "Backend.h"
 #include "Director.h"
+#include "Display.h"
 #include "EventDispatcher.h"
 #include "EventListener.h"
 #include "LayerColor.h"
 #include "Renderer.h"
 #include "Touch.h"
-
-#include <SDL.h>
 
 namespace eng {
 
@@ -31,12 +31,9 @@ bool isContinuation(unsigned char c) {
 }
 
 void setKeyboardShown(bool shown) {
-    // The phone's keyboard and the desktop's text events; nothing to do without a video system.
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (shown)
-        SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
+    // The phone's keyboard and the desktop's text events, through the view's backend.
+    const Display* view = Director::getInstance()->getDisplay();
+    if (Backend* backend = view ? view->getBackend() : nullptr) backend->setTextInput(shown);
 }
 
 } // namespace
@@ -257,16 +254,6 @@ void EditBox::onTouchEnded(Touch* touch) {
         refresh();
     }
     openKeyboard();
-}
-
-void EditBox::beforeChildren(Renderer& renderer, const Affine& nodeToWorld) {
-    // A text longer than the box stays inside it.
-    const Size s = getContentSize();
-    renderer.pushScissor(nodeToWorld.applyToRect(Rect(0, 0, s.width, s.height)));
-}
-
-void EditBox::afterChildren(Renderer& renderer, const Affine&) {
-    renderer.popScissor();
 }
 
 } // namespace eng

@@ -4,7 +4,10 @@
 
 #include "SharedLibrary.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_RWops;
@@ -19,6 +22,10 @@ class ImageLibrary {
     // Opens `file` instead from now on (null: the system's own name); used where it is named otherwise,
     // and by tests of a system without it.
     static void setFile(const char* file);
+
+    // Decodes a picture's bytes (PNG, JPEG...) to packed RGBA8888, no side over `maxSide`; false when the
+    // library is missing or can't decode them. The texture cache's decoder for every format but QOI.
+    static bool decode(const std::string& bytes, int maxSide, std::vector<uint32_t>& out, int& w, int& h);
 
     ~ImageLibrary();
     ImageLibrary(const ImageLibrary&) = delete;

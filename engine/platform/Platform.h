@@ -13,6 +13,10 @@ int runApplication(Application& app);
 // Makes runApplication's window frame every redrawn rectangle (a debugging aid).
 void setShowRedraws(bool show);
 
+// Gives the engine what the platform does for it: pictures other than QOI decoded by SDL2_image, sound
+// through SDL_mixer, text through SDL_ttf. Done by runApplication and whenever a backend is made.
+void usePlatformServices();
+
 // Puts back the engine's shared state (scenes, view, caches, fonts, audio) at the end of a run.
 void shutdownEngine();
 

@@ -6,11 +6,11 @@
 #include "Director.h"
 
 #include "ActionManager.h"
+#include "Display.h"
 #include "EventDispatcher.h"
 #include "Ref.h"
 #include "Scene.h"
 #include "Scheduler.h"
-#include "View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,11 @@ Director::Director()
 
 Director::~Director() = default;
 
-void Director::setView(View* view) {
+View* Director::getView() const {
+    return view_ ? view_->asView() : nullptr;
+}
+
+void Director::setView(Display* view) {
     if (view == view_) return;
     if (view) view->retain();
     if (view_) view_->release();

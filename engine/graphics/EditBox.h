@@ -2,8 +2,8 @@
 // keyboard, length and input-mode limits, and a delegate told of editing and of the return key.
 #pragma once
 
+#include "ClipNode.h"
 #include "Label.h"
-#include "Node.h"
 
 #include <string>
 
@@ -23,7 +23,8 @@ class EditBoxDelegate {
     virtual void editBoxReturn(EditBox* box) {}
 };
 
-class EditBox : public Node {
+// A text longer than the box stays inside it (a clip node of its own size).
+class EditBox : public ClipNode {
   public:
     // Values as the phone's keyboards know them.
     enum class InputMode {
@@ -84,8 +85,6 @@ class EditBox : public Node {
     bool onTouchBegan(Touch* touch);
     void onTouchEnded(Touch* touch);
     void onExit() override;
-    void beforeChildren(Renderer& renderer, const Affine& nodeToWorld) override;
-    void afterChildren(Renderer& renderer, const Affine& nodeToWorld) override;
 
     Label* getTextLabel() const { return label_; }
     LayerColor* getCaret() const { return caret_; }

@@ -97,4 +97,43 @@ bool ImageLibrary::savePng(SDL_Surface* surface, SDL_RWops* dst) const {
     return savePng_(surface, dst, 1) == 0;
 }
 
+bool ImageLibrary::decode(const std::string& bytes, int maxSide, std::vector<uint32_t>& out, int& w, int& h) {
+    // Held only for this picture: once decoded, the library and its codecs are unmapped again.
+    const std::shared_ptr<ImageLibrary> images = ImageLibrary::acquire();
+    if (!images) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* loaded = images->load(rw);
+    if (!loaded) return false;
+    w = loaded->w;
+    h = loaded->h;
+    bool ok = w > 0 && h > 0 && w <= maxSide && h <= maxSide;
+    if (ok) {
+        // Converted straight into the result: a picture of megabytes is not copied twice.
+        out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        SDL_LockSurface(loaded);
+        ok = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
+                               SDL_PIXELFORMAT_RGBA8888, out.data(), w * 4) == 0;
+        SDL_UnlockSurface(loaded);
+        if (!ok) {
+            // Palettes and other formats SDL_ConvertPixels does not take go through a surface.
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
+            ok = rgba != nullptr;
+            if (ok) {
+                SDL_LockSurface(rgba);
+                for (int y = 0; y < h; ++y) {
+                    const auto* row =
+                        reinterpret_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+                    std::copy_n(reinterpret_cast<const uint32_t*>(row), w,
+                                out.data() + static_cast<size_t>(y) * w);
+                }
+                SDL_UnlockSurface(rgba);
+                SDL_FreeSurface(rgba);
+            }
+        }
+    }
+    SDL_FreeSurface(loaded);
+    return ok;
+}
+
 } // namespace eng

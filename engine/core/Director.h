@@ -10,6 +10,7 @@
 namespace eng {
 
 class ActionManager;
+class Display;
 class EventDispatcher;
 class Scene;
 class Scheduler;
@@ -19,8 +20,9 @@ class Director {
   public:
     static Director* getInstance();
 
-    View* getView() const { return view_; }
-    void setView(View* view);    // retains
+    View* getView() const; // null without one
+    Display* getDisplay() const { return view_; }
+    void setView(Display* view); // retains
     Size getVisibleSize() const; // design units; the design size when there is no view
     // The app's design size, in design units; the visible size before a view is set.
     void setDesignSize(const Size& size) { designSize_ = size; }
@@ -83,7 +85,7 @@ class Director {
     void advanceTransition(float dt);
     void applyPendingScene();
     void drawFade();
-    View* view_ = nullptr;
+    Display* view_ = nullptr;
     Size designSize_;
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;

@@ -2,6 +2,7 @@
 // and falls back to a CJK face for Chinese. The texture is rebuilt only when text or style change.
 #pragma once
 
+#include "Font.h"
 #include "Node.h"
 
 #include <memory>
@@ -52,6 +53,10 @@ class Label : public Node {
     std::string getResolvedFontFile() const;
     // Closes the cached font files (between tests; at exit).
     static void clearFontCache();
+    // What opens the faces, given by the platform before the first label is measured; without one a
+    // label measures and draws nothing.
+    static void setFontEngine(std::unique_ptr<Font::Engine> engine);
+    static bool hasFontEngine();
     // Looks these families (and, with cjk, the face for Chinese) up on a thread of their own while
     // the caller goes on: loading the font configuration takes milliseconds. Labels wait for the
     // answer when they need a face; any face not looked up ahead is looked up as before.

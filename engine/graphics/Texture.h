@@ -67,6 +67,12 @@ class TextureCache {
     // The same for a picture's file bytes already read; `what` names it in the log.
     static bool decodeBytes(const std::string& bytes, const std::string& what, std::vector<uint32_t>& rgba,
                             int& width, int& height);
+    // Decodes pictures other than QOI (which is decoded here) to packed RGBA8888, no side over `maxSide`;
+    // given by the platform. Without one, only QOI pictures can be read.
+    using Decoder = std::function<bool(const std::string& bytes, int maxSide, std::vector<uint32_t>& rgba,
+                                       int& width, int& height)>;
+    void setImageDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
+    const Decoder& imageDecoder() const { return decoder_; }
     // Hands the heap left over by a large decode back to the system.
     static void trimHeap();
     // Buffers of pictures are mapped apart from the heap from now on, so freeing one returns it.
@@ -80,6 +86,7 @@ class TextureCache {
     ~TextureCache();
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    Decoder decoder_;
 };
 
 } // namespace eng

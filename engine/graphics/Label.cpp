@@ -1,16 +1,16 @@
-// Text labels on SDL_ttf: faces found through fontconfig (with a CJK face for Chinese), our own line
-// breaking, outline and drop shadow composed into one texture drawn at the view's pixel scale.
+// Text labels on the platform's fonts (SDL_ttf): faces found through fontconfig (with a CJK face for
+// Chinese), our own line breaking, outline and drop shadow composed into one texture drawn at the view's
+// pixel scale.
 #include "Label.h"
 
 #include "Director.h"
+#include "Display.h"
+#include "Font.h"
 #include "Log.h"
 #include "Renderer.h"
 #include "Texture.h"
 #include "Utf8.h"
-#include "View.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -74,9 +74,9 @@ using FoundFaces = std::map<std::string, std::optional<FaceFile>>;
 
 struct FontCache {
     std::map<std::string, FaceFile> faces; // family name -> file (kCjkKey for the CJK face)
-    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> open; // file, index, px, outline
-    std::future<FoundFaces> ahead; // faces being looked up on a thread of their own
-    bool ttfReady = false;
+    std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Font>> open; // file, index, px, outline
+    std::future<FoundFaces> ahead;        // faces being looked up on a thread of their own
+    std::unique_ptr<Font::Engine> engine; // the platform's
 
     // Takes in what the lookup ahead found, waiting for it if it still runs.
     void collect() {
@@ -101,33 +101,18 @@ struct FontCache {
         return stored.path.empty() ? nullptr : &stored;
     }
 
-    TTF_Font* font(const FaceFile& f, int px, int outline) {
-        if (!ttfReady) {
-            if (TTF_Init() != 0) {
-                log("label: no SDL_ttf: %s", TTF_GetError());
-                return nullptr;
-            }
-            ttfReady = true;
-        }
+    Font* font(const FaceFile& f, int px, int outline) {
+        if (!engine) return nullptr;
         auto key = std::make_tuple(f.path, f.index, px, outline);
         auto it = open.find(key);
-        if (it != open.end()) return it->second;
-        TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), px, f.index);
-        if (!font) {
-            log("label: can't open %s: %s", f.path.c_str(), TTF_GetError());
-        } else {
-            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-            if (outline > 0) TTF_SetFontOutline(font, outline);
-        }
-        open[key] = font;
-        return font;
+        if (it != open.end()) return it->second.get();
+        // A face that can't be opened is not tried again.
+        return (open[key] = engine->open(f.path, f.index, px, outline)).get();
     }
 
     void clear() {
         if (ahead.valid()) ahead.wait();
         ahead = {};
-        for (auto& [key, font] : open)
-            if (font) TTF_CloseFont(font);
         open.clear();
         faces.clear();
     }
@@ -199,17 +184,15 @@ bool noBreakBefore(uint32_t cp) {
     return std::find(std::begin(kList), std::end(kList), cp) != std::end(kList);
 }
 
-int textWidth(TTF_Font* font, const std::vector<uint32_t>& cps, size_t from, size_t to) {
+int textWidth(Font* font, const std::vector<uint32_t>& cps, size_t from, size_t to) {
     while (to > from && cps[to - 1] == ' ')
         --to; // trailing spaces take no room at a line end
     if (to <= from) return 0;
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, encode(cps, from, to).c_str(), &w, &h) != 0) return 0;
-    return w;
+    return font->width(encode(cps, from, to));
 }
 
 // Greedy line breaking at spaces and around CJK characters; a word wider than the line is split.
-void breakParagraph(TTF_Font* font, const std::vector<uint32_t>& cps, size_t from, size_t to, int maxWidth,
+void breakParagraph(Font* font, const std::vector<uint32_t>& cps, size_t from, size_t to, int maxWidth,
                     std::vector<std::pair<size_t, size_t>>& lines) {
     if (maxWidth <= 0 || textWidth(font, cps, from, to) <= maxWidth) {
         lines.emplace_back(from, to);
@@ -276,37 +259,8 @@ void compose(std::vector<uint32_t>& rgba, int w, int h, const std::vector<uint8_
     }
 }
 
-// Renders one line's coverage (alpha of white glyphs) into mask at (x, y).
-void drawLine(TTF_Font* font, const std::string& text, std::vector<uint8_t>& mask, int mw, int mh, int x,
-              int y) {
-    if (text.empty()) return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) return;
-    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                            ? s
-                            : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (argb) {
-        SDL_LockSurface(argb);
-        for (int row = 0; row < argb->h; ++row) {
-            const int ty = y + row;
-            if (ty < 0 || ty >= mh) continue;
-            const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                                static_cast<size_t>(row) * argb->pitch);
-            for (int col = 0; col < argb->w; ++col) {
-                const int tx = x + col;
-                if (tx < 0 || tx >= mw) continue;
-                uint8_t& m = mask[static_cast<size_t>(ty) * mw + tx];
-                m = std::max<uint8_t>(m, static_cast<uint8_t>(src[col] >> 24));
-            }
-        }
-        SDL_UnlockSurface(argb);
-        if (argb != s) SDL_FreeSurface(argb);
-    }
-    SDL_FreeSurface(s);
-}
-
 float currentViewScale() {
-    View* view = Director::getInstance()->getView();
+    const Display* view = Director::getInstance()->getDisplay();
     const float s = view ? view->getScale() : 1.0f;
     return std::isfinite(s) && s > 0 ? s : 1.0f;
 }
@@ -429,6 +383,16 @@ void Label::clearFontCache() {
     fonts().clear();
 }
 
+void Label::setFontEngine(std::unique_ptr<Font::Engine> engine) {
+    FontCache& cache = fonts();
+    cache.open.clear();
+    cache.engine = std::move(engine);
+}
+
+bool Label::hasFontEngine() {
+    return fonts().engine != nullptr;
+}
+
 void Label::findFontsAhead(const std::vector<std::string>& families, bool cjk) {
     FontCache& cache = fonts();
     cache.collect();
@@ -469,15 +433,15 @@ void Label::layout(float scale) {
     }
     FontCache& cache = fonts();
     const FaceFile* face = cache.face(fontName_, false);
-    TTF_Font* font = face ? cache.font(*face, L.px, 0) : nullptr;
+    Font* font = face ? cache.font(*face, L.px, 0) : nullptr;
     // One face per label: the CJK face when the named one lacks some of the characters.
     if (font) {
         bool missing = false;
         for (uint32_t cp : cps)
-            if (cp != '\n' && cp != ' ' && !TTF_GlyphIsProvided32(font, cp)) missing = true;
+            if (cp != '\n' && cp != ' ' && !font->hasGlyph(cp)) missing = true;
         if (missing) {
             const FaceFile* cjk = cache.face(std::string(), true);
-            TTF_Font* cjkFont = cjk ? cache.font(*cjk, L.px, 0) : nullptr;
+            Font* cjkFont = cjk ? cache.font(*cjk, L.px, 0) : nullptr;
             if (cjkFont) {
                 face = cjk;
                 font = cjkFont;
@@ -513,8 +477,8 @@ void Label::layout(float scale) {
         widths.push_back(textWidth(font, cps, a, e));
         textW = std::max(textW, widths.back());
     }
-    const int skip = std::max(1, TTF_FontLineSkip(font));
-    const int height = std::max(1, TTF_FontHeight(font));
+    const int skip = std::max(1, font->lineSkip());
+    const int height = std::max(1, font->height());
     const int n = static_cast<int>(L.lines.size());
     const int textH = n > 0 ? (n - 1) * skip + height : 0;
 
@@ -552,9 +516,9 @@ void Label::rebuild() const {
     if (!layout_ || layout_->boxW <= 0 || layout_->boxH <= 0 || layout_->lines.empty()) return;
     const Layout& L = *layout_;
     FontCache& cache = fonts();
-    TTF_Font* font = cache.font(L.face, L.px, 0);
+    Font* font = cache.font(L.face, L.px, 0);
     if (!font) return;
-    TTF_Font* outlineFont = L.outline > 0 ? cache.font(L.face, L.px, L.outline) : nullptr;
+    Font* outlineFont = L.outline > 0 ? cache.font(L.face, L.px, L.outline) : nullptr;
     const int w = L.boxW, h = L.boxH;
     // A text too big for any texture draws nothing rather than taking all the memory.
     if (static_cast<long long>(w + std::abs(L.shadowDx)) * (h + std::abs(L.shadowDy)) > kMaxImagePixels) {
@@ -566,10 +530,10 @@ void Label::rebuild() const {
     std::vector<uint8_t> fill(static_cast<size_t>(w) * h, 0), rim;
     if (outlineFont) rim.assign(static_cast<size_t>(w) * h, 0);
     for (size_t i = 0; i < L.lines.size(); ++i) {
-        drawLine(font, L.lines[i], fill, w, h, L.lineX[i], L.lineY[i]);
+        font->drawLine(L.lines[i], fill, w, h, L.lineX[i], L.lineY[i]);
         // The outlined glyphs are bigger by the outline on every side.
         if (outlineFont)
-            drawLine(outlineFont, L.lines[i], rim, w, h, L.lineX[i] - L.outline, L.lineY[i] - L.outline);
+            outlineFont->drawLine(L.lines[i], rim, w, h, L.lineX[i] - L.outline, L.lineY[i] - L.outline);
     }
     // The picture holds the box plus the shadow's overhang.
     const int ox = std::max(0, -L.shadowDx), oy = std::max(0, -L.shadowDy);
