@@ -35,7 +35,7 @@ RANKS = [
     ["fc_screens"],
     ["fc_table"],
     ["fc_app", "freecell_desktop"],
-    ["freecell"],
+    ["freecell", "freecell_android"],
 ]
 # Plain C++: no engine and no host at all, not even through another library.
 PLAIN = {"fc_rules", "fc_session", "fc_solver", "host_common", "host_settings", "freecell_desktop"}
@@ -58,7 +58,7 @@ links = {labels[a]: {labels[b] for b in bs} for a, bs in edges.items()}
 targets = set(labels.values())
 
 faults = []
-missing = sorted(set(rank) - targets - {"host_jni", "freecell_host_jni"})
+missing = sorted(set(rank) - targets - {"host_jni", "freecell_host_jni", "freecell_android"})
 if missing:
     faults.append("not found (renamed?): " + ", ".join(missing))
 
