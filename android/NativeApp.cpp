@@ -32,6 +32,8 @@ NativeApp* NativeApp::start(int width, int height, const std::string& assetRoot,
     eng::FileUtils* files = eng::FileUtils::getInstance();
     AppDelegate::nameDataFolder();
     files->setWritablePath(dataDir);
+    // One process of the app at a time writes there: what interrupted saves left can go.
+    eng::FileUtils::removeStaleTempFiles(files->getWritablePath());
     files->setResourceRoot(assetRoot);
     AppDelegate::startEarlyFileWork();
 

@@ -346,8 +346,14 @@ TEST_F(JvmPhoneTest, DealPlayedToTheWinThroughTheEntryPointsReachesTheHost) {
     EXPECT_TRUE(contains(takeCalls(), "hideBanner"));
 }
 
-TEST_F(JvmPhoneTest, BackKeyTwiceOnTheTableEndsTheGameAndItsFrames) {
+TEST_F(JvmPhoneTest, StartClearsCutSavesAndBackTwiceEndsTheGameAndItsFrames) {
+    // A save cut short when the system last killed the app.
+    const std::string stale = dataDir + "/save.adv.tmp.4242.1";
+    std::FILE* f = std::fopen(stale.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
     ASSERT_TRUE(start());
+    EXPECT_FALSE(std::filesystem::exists(stale));
     for (int i = 0; i < 600 && (gameState() != 1 || probe.callBool("busy", "()Z")); ++i)
         frames(1);
     ASSERT_EQ(gameState(), 1);
