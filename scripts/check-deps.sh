@@ -43,7 +43,7 @@ RANKS = [
     ["fc_global"],
     ["fc_screens", "fc_table"],
     ["fc_app", "freecell_desktop"],
-    ["freecell_game"],
+    ["freecell_game", "freecell_android"],
     ["freecell"],
 ]
 # Plain C++: no engine and no host at all, not even through another library.
@@ -72,7 +72,7 @@ styles = {(labels[a], labels[b]): s for a, bs in edges.items() for b, s in bs.it
 targets = set(labels.values())
 
 faults = []
-missing = sorted(set(rank) - targets - {"host_jni", "freecell_host_jni"})
+missing = sorted(set(rank) - targets - {"host_jni", "freecell_host_jni", "freecell_android"})
 if missing:
     faults.append("not found (renamed?): " + ", ".join(missing))
 

@@ -28,7 +28,7 @@ root = os.getcwd()
 work = os.path.join(root, build, "tidy-run")
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(os.path.join(work, "unity"))
-header_filter = "^%s/(Classes|engine|host|desktop|tests|bench)/" % root
+header_filter = "^%s/(Classes|engine|host|desktop|android|tests|bench)/" % root
 
 entries = json.load(open(os.path.join(build, "compile_commands.json")))
 singles, groups, seen = [], collections.defaultdict(list), set()
