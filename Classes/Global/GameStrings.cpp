@@ -1,4 +1,4 @@
-// The localised texts by key.
+// The localised texts by key, with variant keys read in place of others.
 #include "GameStrings.h"
 
 bool GameStrings::load(const std::string& sourcePath, const std::string& destPath) {
@@ -6,5 +6,8 @@ bool GameStrings::load(const std::string& sourcePath, const std::string& destPat
 }
 
 std::string GameStrings::get(const char* key) const {
-    return table_.get(key ? key : "");
+    const std::string name = key ? key : "";
+    auto variant = variants_.find(name);
+    if (variant != variants_.end() && table_.has(variant->second)) return table_.get(variant->second);
+    return table_.get(name);
 }

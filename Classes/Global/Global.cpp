@@ -2,6 +2,7 @@
 #include "Global.h"
 
 #include "AnimationPresets.h"
+#include "DesktopConventions.h"
 #include "RecordStore.h"
 #include "Utility.h"
 
@@ -60,6 +61,8 @@ void Global::onRateReward() {}
 void Global::loadStrings() {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     const std::string name = GameStrings::fileName(Utility::isChinese());
+    stringTable.setVariants(DesktopConventions::enabled() ? DesktopConventions::wordVariants()
+                                                          : std::map<std::string, std::string>{});
     stringTable.load(files->fullPathForFilename(name), files->getWritablePath() + name);
 }
 
