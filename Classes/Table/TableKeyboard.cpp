@@ -3,6 +3,7 @@
 #include "TableKeyboard.h"
 
 #include "BottomMenu.h"
+#include "DesktopConventions.h"
 #include "Global.h"
 #include "HelloWorld.h"
 #include "Toast.h"
@@ -187,6 +188,15 @@ bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
 }
 
 bool TableKeyboard::onKeyReleased(eng::KeyCode key) {
+    if (DesktopConventions::enabled()) {
+        // The sheet, panel or screen the press came over has closed on it: that is all it does.
+        if (escapeWatch_.takeCoveredEscape(key)) return true;
+        if (key == eng::KeyCode::Quit) {
+            putBack();
+            table_.saveAndExitGame();
+            return true;
+        }
+    }
     if (!focus_.holding()) return false;
     if (key == eng::KeyCode::Back) {
         putBack();
@@ -266,6 +276,7 @@ LayoutRect TableKeyboard::focusedRect() const {
 
 void TableKeyboard::refresh() {
     if (!ring_) return;
+    if (DesktopConventions::enabled()) escapeWatch_.follow(table_);
     // A new deal, the finish or a finger took the held cards.
     if (focus_.holding() && table_.selection.empty()) focus_.letGo();
     focus_.fit(table_.state);

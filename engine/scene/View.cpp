@@ -385,6 +385,8 @@ KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown, bool shiftDown) {
         return ctrl ? KeyCode::Undo : KeyCode::None;
     case SDL_SCANCODE_N:
         return ctrl ? KeyCode::New : KeyCode::None;
+    case SDL_SCANCODE_Q:
+        return ctrl ? KeyCode::Quit : KeyCode::None;
     case SDL_SCANCODE_LEFT:
         return KeyCode::Left;
     case SDL_SCANCODE_RIGHT:
