@@ -37,12 +37,13 @@ class DesktopTest : public WinTest {
   protected:
     // A launched run with the switches as the desktop program (on) or the phone (off) sets them, on a
     // device of that language.
-    void start(bool desktop, const char* language = "en") {
+    void start(bool desktop, const char* language = "en", bool drawn = false) {
         DesktopConventions::setEnabled(desktop);
         TableKeyboard::setEnabled(desktop);
         stopApp();
         eng::TestDriver::Options options = appTestOptions();
         options.language = language;
+        options.rendering = drawn;
         run = std::make_unique<fctest::AppRun>(options);
         driver = &run->driver();
         launch();
@@ -237,6 +238,25 @@ TEST_F(DesktopTest, TheHelpEndsWithAPageOfTheKeysOnTheDesktopOnly) {
     for (const char* name : {"Esc", "Ctrl+Q", "Ctrl+Z", "F2", "Ctrl+N", "F1", "F11", "H:", "R:", "Arrows",
                              "Tab", "Shift+Tab", "Space", "Enter", "Mouse"})
         EXPECT_NE(keys.find(name), std::string::npos) << name;
+}
+
+// The help opened by F1 and turned by the wheel to its end, the keys page: help-keys.png in the test's
+// folder (with FREECELL_UPDATE_DOCS set, also under docs/), and the Chinese one as help-keys-zh.png in the
+// test's folder only.
+TEST_F(DesktopTest, HelpKeysPicture) {
+    for (const char* language : {"zh", "en"}) {
+        SCOPED_TRACE(language);
+        start(true, language, true);
+        key(eng::KeyCode::F1);
+        driver->stepSeconds(0.3f);
+        ASSERT_NE(find(isA<TextLayer>), nullptr);
+        driver->wheel(320, 600, -200);
+        driver->stepSeconds(0.5f);
+        if (std::string(language) == "en")
+            EXPECT_TRUE(screenshot("help-keys.png"));
+        else
+            EXPECT_TRUE(driver->screenshot("help-keys-zh.png"));
+    }
 }
 
 } // namespace
