@@ -4,10 +4,12 @@
 
 #include "Action.h"
 
+#include <cmath>
+
 class PresetsTest : public EngineTest {
   protected:
     // Frames of 10 ms.
-    static void stepFor(float seconds) { frames(static_cast<int>(seconds * 100.0f + 0.5f), 0.01f); }
+    static void stepFor(float seconds) { frames(static_cast<int>(std::lround(seconds * 100.0f)), 0.01f); }
 };
 
 TEST_F(PresetsTest, TransitionsGoToTheWindowTheyAreGiven) {
