@@ -1,29 +1,16 @@
-// The app-wide singleton: start-up loading, strings, ad pacing, game codes, the won list, the daily
-// state and the animation presets.
+// The app-wide singleton: the engine's and the host's services handed to the pieces it fronts.
 #include "Global.h"
 
-#include "DailyChallenge.h"
-#include "GameCodes.h"
+#include "AnimationPresets.h"
+#include "DesktopConventions.h"
 #include "RecordStore.h"
-#include "StringTable.h"
 #include "Utility.h"
 
-#include "Actions.h"
 #include "Director.h"
-#include "Easing.h"
+#include "FileUtils.h"
 #include "NotificationCenter.h"
-#include "Scene.h"
 #include "Scheduler.h"
 #include "SpriteFrameCache.h"
-
-#include <cstdio>
-
-#ifndef FREECELL_ATLAS_KEY0
-#define FREECELL_ATLAS_KEY0 0u
-#define FREECELL_ATLAS_KEY1 0u
-#define FREECELL_ATLAS_KEY2 0u
-#define FREECELL_ATLAS_KEY3 0u
-#endif
 
 Global* Global::m_pInstance = nullptr;
 
@@ -38,7 +25,7 @@ void Global::destroyForTests() {
     if (g) g->release();
 }
 
-Global::Global() : stringTable(new StringTable()) {
+Global::Global() {
     eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
     scheduler->schedule([this](float dt) { interSch(dt); }, this, 1.0f, false, "interSch");
     // It only adds up time, which reaches it whole even when a still table lets the loop sleep.
@@ -48,38 +35,23 @@ Global::Global() : stringTable(new StringTable()) {
 }
 
 Global::~Global() {
-    delete stringTable;
     eng::Director::getInstance()->getScheduler()->unschedule("interSch", this);
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
 void Global::preLoadRes() {
     if (resLoaded) return;
-
-    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
-    const uint32_t key[4] = {FREECELL_ATLAS_KEY0, FREECELL_ATLAS_KEY1, FREECELL_ATLAS_KEY2,
-                             FREECELL_ATLAS_KEY3};
-    for (int i = 0; i < 4; ++i)
-        frames->setAtlasKeyPart(i, key[i]);
-    frames->addSpriteFramesWithFile(kAtlasList);
-
-    for (const char* name : {"shuffle1.wav", "deal.wav", "error.wav", "flingcard1.wav", "dropcard.wav",
-                             "undo.wav", "victory.mp3", "harp.mp3", "score.wav"})
-        Utility::preLoadSFX(name);
-    for (int i = 1; i <= 9; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "score%d.wav", i);
-        Utility::preLoadSFX(name);
-    }
-
+    StartupResources::loadAtlas(*eng::SpriteFrameCache::getInstance());
+    for (const std::string& name : StartupResources::soundEffects())
+        Utility::preLoadSFX(name.c_str());
     loadStrings();
-    playedCodes = GameCodes::loadPlayedCodes();
+    choice.loadPlayed();
     checkDaily();
     resLoaded = true;
 }
 
 void Global::interSch(float dt) {
-    interTimer += dt;
+    ads.tick(dt);
 }
 
 void Global::willEnterForeground(eng::Ref*) {}
@@ -87,38 +59,20 @@ void Global::willEnterForeground(eng::Ref*) {}
 void Global::onRateReward() {}
 
 void Global::loadStrings() {
-    stringTable->loadForCurrentLanguage();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string name = GameStrings::fileName(Utility::isChinese());
+    stringTable.setVariants(DesktopConventions::enabled() ? DesktopConventions::wordVariants()
+                                                          : std::map<std::string, std::string>{});
+    stringTable.load(files->fullPathForFilename(name), files->getWritablePath() + name);
 }
 
 std::string Global::getString(const char* key) const {
-    return stringTable->get(key ? key : "");
+    return stringTable.get(key);
 }
-
-namespace {
-// The ad networks named in requests; rebuilt on every request.
-std::vector<std::string> adNetworks() {
-    return Utility::splitString("admob", " ");
-}
-
-// Names the network at `index` (choosing one on the first request) and, with withSecond, the next
-// one; then moves the index on. Returns the two names.
-std::pair<std::string, std::string> nextNetworks(int& index, bool withSecond) {
-    std::vector<std::string> list = adNetworks();
-    int n = static_cast<int>(list.size());
-    if (index == -1) index = Utility::randomInt(0, n - 1);
-    int i = index;
-    std::string second;
-    if (withSecond) second = list[i + 1 < n ? i + 1 : 0];
-    index = i + 1 < n ? i + 1 : 0;
-    return {list[i], second};
-}
-} // namespace
 
 void Global::showInters(bool withSecond) {
-    ++interCount;
-    interTimer = 0;
-    auto [first, second] = nextNetworks(interNetIndex, withSecond);
-    Utility::showInterstitial(first, second);
+    const AdPacing::Request names = ads.interstitial(withSecond, Utility::randomInt);
+    Utility::showInterstitial(names.first, names.second);
 }
 
 void Global::showHideBanner(bool show, bool withSecond) {
@@ -126,16 +80,16 @@ void Global::showHideBanner(bool show, bool withSecond) {
         Utility::hideBanner();
         return;
     }
-    auto [first, second] = nextNetworks(bannerNetIndex, withSecond);
-    Utility::showBanner(first, second);
+    const AdPacing::Request names = ads.banner(withSecond, Utility::randomInt);
+    Utility::showBanner(names.first, names.second);
 }
 
 void Global::genGameCode(int type) {
-    curGameCode = GameCodes::genGameCode(type, playedCodes, dailyCodes, dailyDone, curGameCode);
+    choice.genGameCode(type);
 }
 
 void Global::addToGameCodePlayed(int code) {
-    GameCodes::addToGameCodePlayed(playedCodes, code);
+    choice.addToGameCodePlayed(code);
 }
 
 std::string Global::getRecordFileNameByCode(int code) {
@@ -143,57 +97,45 @@ std::string Global::getRecordFileNameByCode(int code) {
 }
 
 void Global::checkDaily() {
-    DailyChallenge::checkDaily(Utility::getCurTime(), dailyStamp, dailyCodes, dailyDone);
+    choice.checkDaily(Utility::getCurTime());
 }
 
 void Global::dailyComHandler(int code) {
-    DailyChallenge::dailyComHandler(code, dailyStamp, dailyCodes, dailyDone);
+    choice.dailyComHandler(code);
 }
 
 WinBooking::Outcome Global::bookWin(int score, int seconds, int moves) {
-    return WinBooking::book({curGameCode, score, seconds, moves}, playedCodes,
-                            {dailyStamp, dailyCodes, dailyDone});
+    return choice.bookWin(score, seconds, moves);
 }
 
 void Global::showLayer_record() {
     if (recordOpener) recordOpener();
 }
 
-// ---- animation presets ----
-
 eng::Action* Global::genAction_transition_up() {
-    eng::Size win = eng::Director::getInstance()->getVisibleSize();
-    return eng::EaseAction::easeIn(
-        eng::MoveTo::create(0.4f, eng::Vec2(win.width * 0 / 100, win.height * 0 / 100)), 0.5f);
+    return AnimationPresets::transitionUp(eng::Director::getInstance()->getVisibleSize());
 }
 
 eng::Action* Global::genAction_transition_down() {
-    eng::Size win = eng::Director::getInstance()->getVisibleSize();
-    return eng::EaseAction::easeOut(
-        eng::MoveTo::create(0.4f, eng::Vec2(win.width * 0 / 100, win.height * -100 / 100)), 0.5f);
+    return AnimationPresets::transitionDown(eng::Director::getInstance()->getVisibleSize());
 }
 
 eng::Action* Global::genFadeForeverAction() {
-    return eng::RepeatForever::create(eng::Sequence::create(
-        {eng::FadeIn::create(0.8f), eng::DelayTime::create(0.4f), eng::FadeOut::create(0.4f)}));
+    return AnimationPresets::fadeForever();
 }
 
 eng::Action* Global::genHeartbeatAction(float pause) {
-    return eng::RepeatForever::create(
-        eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.16f), eng::ScaleTo::create(0.1f, 1.0f),
-                               eng::DelayTime::create(pause)}));
+    return AnimationPresets::heartbeat(pause);
 }
 
 eng::Action* Global::genEffectAction_bomb() {
-    return eng::Spawn::create({eng::EaseAction::easeIn(eng::ScaleTo::create(1.3f, 4.4f), 0.5f),
-                               eng::EaseAction::easeOut(eng::FadeOut::create(1.3f), 0.4f)});
+    return AnimationPresets::bomb();
 }
 
 eng::Action* Global::genAction_Bounce() {
-    return eng::Sequence::create({eng::EaseAction::sineOut(eng::ScaleTo::create(2.0f, 1.3f)),
-                                  eng::EaseAction::sineIn(eng::ScaleTo::create(1.0f, 1.0f))});
+    return AnimationPresets::bounce();
 }
 
 eng::Action* Global::genAction_BounceBack() {
-    return eng::EaseAction::sineOut(eng::ScaleTo::create(0.2f, 0.1f));
+    return AnimationPresets::bounceBack();
 }

@@ -1,9 +1,14 @@
-// The app-wide singleton: strings, ad pacing, the current game code, the won list, the daily state and
-// the shared animation presets.
+// The app-wide singleton: the one front over the game's strings, ad pacing, game choice and daily
+// state, start-up loading, the records opener and the animation presets, each kept in its own class.
 #pragma once
 
-#include "Ref.h"
+#include "AdPacing.h"
+#include "GameChoice.h"
+#include "GameStrings.h"
+#include "StartupResources.h"
 #include "WinBooking.h"
+
+#include "Ref.h"
 
 #include <functional>
 #include <string>
@@ -12,13 +17,17 @@
 namespace eng {
 class Action;
 }
-class StringTable;
 
 class Global : public eng::Ref {
+    // The pieces come first: the fields below name their state.
+    GameStrings stringTable;
+    AdPacing ads;
+    GameChoice choice;
+
   public:
     static Global* GetInstance();
     // The atlas of every picture the game draws.
-    static constexpr const char* kAtlasList = "sprite.pv.plist";
+    static constexpr const char* kAtlasList = StartupResources::kAtlasList;
 
     // One-time start-up loading: atlas, sounds, strings, won list, daily check. A second call does nothing.
     void preLoadRes();
@@ -34,6 +43,8 @@ class Global : public eng::Ref {
     // Advertising through the host.
     void showInters(bool withSecond);
     void showHideBanner(bool show, bool withSecond);
+    // More than 200 s since the last interstitial request: a win may request one.
+    bool interstitialDue() const { return ads.interstitialDue(); }
 
     // Game codes: 0 random, 1 easy, 2 hard, 3 daily; stores the choice in curGameCode.
     void genGameCode(int type);
@@ -61,17 +72,19 @@ class Global : public eng::Ref {
     static eng::Action* genAction_BounceBack();
 
     ~Global() override;
+    Global(const Global&) = delete;
+    Global& operator=(const Global&) = delete;
 
     bool resLoaded = false;
-    float interTimer = 0;
-    int interCount = 0;
-    int bannerNetIndex = -1;
-    int interNetIndex = -1;
-    int curGameCode = 0;
-    std::vector<int> playedCodes;
-    int dailyStamp = 0;
-    std::vector<int> dailyCodes;
-    std::vector<int> dailyDone;
+    float& interTimer = ads.interTimer;
+    int& interCount = ads.interCount;
+    int& bannerNetIndex = ads.bannerNetIndex;
+    int& interNetIndex = ads.interNetIndex;
+    int& curGameCode = choice.curGameCode;
+    std::vector<int>& playedCodes = choice.playedCodes;
+    int& dailyStamp = choice.dailyStamp;
+    std::vector<int>& dailyCodes = choice.dailyCodes;
+    std::vector<int>& dailyDone = choice.dailyDone;
 
     // Drops the instance (tests only: each test app starts from a fresh Global).
     static void destroyForTests();
@@ -79,6 +92,5 @@ class Global : public eng::Ref {
   private:
     Global();
     static Global* m_pInstance;
-    StringTable* stringTable; // owned
     std::function<void()> recordOpener;
 };

@@ -322,7 +322,7 @@ void WinningLayer::closeCountUp() {
     menu->setName("buttons");
     addChild(menu);
 
-    if (Global::GetInstance()->interTimer > 200) Global::GetInstance()->showInters(false);
+    if (Global::GetInstance()->interstitialDue()) Global::GetInstance()->showInters(false);
 }
 
 bool WinningLayer::onTouchBegan(eng::Touch*) {

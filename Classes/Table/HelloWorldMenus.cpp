@@ -3,6 +3,7 @@
 #include "HelloWorld.h"
 
 #include "BottomMenu.h"
+#include "DesktopConventions.h"
 #include "Global.h"
 #include "TextLayer.h"
 #include "Toast.h"
@@ -101,10 +102,10 @@ void openTextPanel(HelloWorld* table, const std::string& body, const std::string
 void HelloWorld::settingsBottomMenuCB(const std::string& text) {
     Global* global = Global::GetInstance();
     if (text == global->getString("Common_Help")) {
-        openTextPanel(this,
-                      global->getString("Help_Content1") + global->getString("Help_Content2") +
-                          global->getString("Help_Content3"),
-                      global->getString("Common_Help"));
+        std::string body = global->getString("Help_Content1") + global->getString("Help_Content2") +
+                           global->getString("Help_Content3");
+        if (DesktopConventions::enabled()) body += global->getString(DesktopConventions::kKeysHelp);
+        openTextPanel(this, body, global->getString("Common_Help"));
     } else if (text == global->getString("Common_Scoring")) {
         openTextPanel(this, global->getString("Scoring_Content"), global->getString("Common_Scoring"));
     } else if (text == global->getString("Common_Record")) {

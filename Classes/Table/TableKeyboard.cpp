@@ -3,6 +3,7 @@
 #include "TableKeyboard.h"
 
 #include "BottomMenu.h"
+#include "DesktopConventions.h"
 
 #include "Actions.h"
 #include "Director.h"
@@ -184,6 +185,15 @@ bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
 }
 
 bool TableKeyboard::onKeyReleased(eng::KeyCode key) {
+    if (DesktopConventions::enabled()) {
+        // The sheet, panel or screen the press came over has closed on it: that is all it does.
+        if (escapeWatch_.takeCoveredEscape(key)) return true;
+        if (key == eng::KeyCode::Quit) {
+            putBack();
+            if (actions_.quit) actions_.quit();
+            return true;
+        }
+    }
     if (!focus_.holding()) return false;
     if (key == eng::KeyCode::Back) {
         putBack();
@@ -248,6 +258,7 @@ LayoutRect TableKeyboard::focusedRect() const {
 
 void TableKeyboard::refresh() {
     if (!ring_) return;
+    if (DesktopConventions::enabled()) escapeWatch_.follow(*host_);
     // A new deal, the finish or a finger took the held cards.
     if (focus_.holding() && table_.carried.empty()) focus_.letGo();
     focus_.fit(table_.state);

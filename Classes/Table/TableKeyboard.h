@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CardView.h"
+#include "EscapeWatch.h"
 #include "KeyboardFocus.h"
 #include "TableController.h"
 #include "TableInput.h"
@@ -34,6 +35,8 @@ class TableKeyboard {
         std::function<void()> game;
         // True for a node of the running scene that is a screen of its own over the table.
         std::function<bool(const eng::Node* node)> covers;
+        // Ctrl+Q: saves and quits.
+        std::function<void()> quit;
     };
 
     TableKeyboard(TableController& table, CardView& cards, const TableInput& input)
@@ -49,6 +52,8 @@ class TableKeyboard {
     // Arrows, Tab, Space, Enter and the shortcuts; true when the key was used.
     bool onKeyPressed(eng::KeyCode key);
     // The back key puts held cards back and is used up doing it; undo first puts them back and goes on.
+    // With the desktop's conventions, Escape over a cover is used up by the cover, and Ctrl+Q saves
+    // and quits.
     bool onKeyReleased(eng::KeyCode key);
     // A touch or click anywhere: the ring hides and held cards go back, the pointer takes over.
     void onPress();
@@ -82,6 +87,7 @@ class TableKeyboard {
     bool active_ = false; // a key was used since the last press of the pointer
     eng::DrawNode* ring_ = nullptr;
     eng::Node* pressWatch_ = nullptr;
+    EscapeWatch escapeWatch_{[this] { return covered(); }};
     std::optional<LayoutRect> shownRect_;
     bool shownHolding_ = false;
     float shownScale_ = 0;

@@ -31,6 +31,7 @@ enum class KeyCode : int {
     New = 120, // desktop new (Ctrl+N)
     H = 131,   // the letter keys alone (no Ctrl, Alt or system key), outside a text box
     R = 141,
+    Quit = 150, // desktop quit (Ctrl+Q)
 };
 
 class EventListener : public Ref {

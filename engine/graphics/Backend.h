@@ -105,6 +105,7 @@ class Backend {
             AcBack,
             Z,
             N,
+            Q,
             Left,
             Right,
             Up,

@@ -907,6 +907,8 @@ Event::Key keyOf(SDL_Scancode code) {
         return Event::Key::Z;
     case SDL_SCANCODE_N:
         return Event::Key::N;
+    case SDL_SCANCODE_Q:
+        return Event::Key::Q;
     case SDL_SCANCODE_LEFT:
         return Event::Key::Left;
     case SDL_SCANCODE_RIGHT:

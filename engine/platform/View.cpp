@@ -356,6 +356,8 @@ KeyCode keyFor(const Backend::Event& key, bool ctrlDown, bool shiftDown) {
         return ctrl ? KeyCode::Undo : KeyCode::None;
     case Key::N:
         return ctrl ? KeyCode::New : KeyCode::None;
+    case Key::Q:
+        return ctrl ? KeyCode::Quit : KeyCode::None;
     case Key::Left:
         return KeyCode::Left;
     case Key::Right:

@@ -181,6 +181,10 @@ std::vector<std::string> requiredStringKeys() {
     for (const char* key : {"Hint_Winnable", "Hint_NotWinnable", "Hint_Checking", "Hint_Lost", "Hint_None",
                             "Hint_NoRewind", "Hint_StillWinnable", "Hint_Undecided", "Hint_RewindUndecided"})
         keys.emplace_back(key);
+    // The desktop's words and its help page of keys.
+    for (const char* key :
+         {"Sys_ExitDesktop", "Common_ClickToContinue", "Common_ExitAgainDesktop", "Help_Keys"})
+        keys.emplace_back(key);
     return keys;
 }
 
