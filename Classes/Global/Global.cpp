@@ -5,6 +5,8 @@
 #include "DailyChallenge.h"
 #include "GameCodes.h"
 #include "RecordStore.h"
+#include "SavedGame.h"
+#include "Statistics.h"
 #include "StringTable.h"
 #include "Utility.h"
 
@@ -75,6 +77,10 @@ void Global::preLoadRes() {
     loadStrings();
     playedCodes = GameCodes::loadPlayedCodes();
     checkDaily();
+    if (Statistics::enabled()) {
+        statistics_ = std::make_unique<Statistics>();
+        statistics_->load(playedCodes);
+    }
     resLoaded = true;
 }
 
@@ -132,6 +138,8 @@ void Global::showHideBanner(bool show, bool withSecond) {
 
 void Global::genGameCode(int type) {
     curGameCode = GameCodes::genGameCode(type, playedCodes, dailyCodes, dailyDone, curGameCode);
+    generatedCode = curGameCode;
+    generatedType = type;
 }
 
 void Global::addToGameCodePlayed(int code) {
@@ -152,7 +160,7 @@ void Global::dailyComHandler(int code) {
 
 WinBooking::Outcome Global::bookWin(int score, int seconds, int moves) {
     return WinBooking::book({curGameCode, score, seconds, moves}, playedCodes,
-                            {dailyStamp, dailyCodes, dailyDone});
+                            {dailyStamp, dailyCodes, dailyDone}, SavedGame::kFileName, statistics_.get());
 }
 
 void Global::showLayer_record() {

@@ -6,12 +6,14 @@
 #include "WinBooking.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 class Action;
 }
+class Statistics;
 class StringTable;
 
 class Global : public eng::Ref {
@@ -73,6 +75,12 @@ class Global : public eng::Ref {
     std::vector<int> dailyCodes;
     std::vector<int> dailyDone;
 
+    // The desktop's statistics, loaded with the won list when switched on (Statistics::setEnabled);
+    // null otherwise. genGameCode notes its last choice, so that a new deal knows how it was chosen.
+    Statistics* statistics() const { return statistics_.get(); }
+    int generatedCode = 0;
+    int generatedType = -1;
+
     // Drops the instance (tests only: each test app starts from a fresh Global).
     static void destroyForTests();
 
@@ -81,4 +89,5 @@ class Global : public eng::Ref {
     static Global* m_pInstance;
     StringTable* stringTable; // owned
     std::function<void()> recordOpener;
+    std::unique_ptr<Statistics> statistics_;
 };
