@@ -144,6 +144,7 @@ void HelloWorld::cancelPendingDeal() {
 }
 
 void HelloWorld::reset() {
+    if (statistics.askBeforeDeal()) return;
     cancelPendingDeal();
     clearCardAndStatus();
 

@@ -10,6 +10,7 @@
 #include "TableLayout.h"
 #include "TableScreens.h"
 #include "TableState.h"
+#include "TableStatistics.h"
 #include "TableStatusBar.h"
 #include "WinCelebration.h"
 
@@ -198,6 +199,7 @@ class HelloWorld : public eng::Layer {
     TableKeyboard keyboard{*this};
     WinCelebration celebration{*this};
     TableHint hint{*this};
+    TableStatistics statistics{*this};
     // What the app opens over the table.
     TableScreens screens;
 

@@ -11,6 +11,7 @@ bool HelloWorld::placeSelection(const PileRef& to, bool record) {
     const MoveOutcome outcome = state.applyMove(code, to, record);
     if (!outcome.moved) return false;
     session.recordMove(to, outcome);
+    statistics.onMove();
     cards.onMove(to, landing);
     setScoreText(scoreText);
     return true;

@@ -401,6 +401,8 @@ KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown, bool shiftDown) {
         return KeyCode::F1;
     case SDL_SCANCODE_F2:
         return KeyCode::F2;
+    case SDL_SCANCODE_F4:
+        return KeyCode::F4;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
         return KeyCode::Enter;
