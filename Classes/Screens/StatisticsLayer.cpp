@@ -27,9 +27,9 @@ constexpr eng::Color4B kCaption(40, 70, 50, 255);
 constexpr float kButtonScale = 1.6f;
 constexpr float kButtonSpacing = 80.0f;
 constexpr float kLeft = 22.0f;      // captions start here
-constexpr float kFirstColumn = 250; // centre of the column of all games
-constexpr float kColumnStep = 72;
-constexpr float kRowStep = 58;
+constexpr float kFirstColumn = 232; // centre of the column of all games
+constexpr float kColumnStep = 70;
+constexpr float kRowStep = 64;
 
 // Column heads: all games, then the kinds in the order of Statistics::Kind.
 constexpr const char* kColumnKeys[StatisticsLayer::kColumns] = {
@@ -82,15 +82,20 @@ bool StatisticsLayer::initWith(Statistics* statistics) {
     title->setName("title");
     addChild(title);
 
-    const float headY = title->getPositionY() - 100;
+    const float headY = title->getPositionY() - 96;
+    // The heads share one size, the largest at which the longest fits its column.
+    eng::Label* heads[kColumns] = {};
+    float headScale = 1.0f;
     for (int c = 0; c < kColumns; ++c) {
-        eng::Label* head = label(global->getString(kColumnKeys[c]), 20, kBlue, true);
-        head->setPosition(kFirstColumn + c * kColumnStep, headY);
-        fitWidth(head, kColumnStep - 6);
-        addChild(head);
+        heads[c] = label(global->getString(kColumnKeys[c]), 20, kBlue, true);
+        heads[c]->setPosition(kFirstColumn + c * kColumnStep, headY);
+        headScale = std::min(headScale, (kColumnStep - 8) / std::max(heads[c]->getContentSize().width, 1.0f));
+        addChild(heads[c]);
     }
+    for (eng::Label* head : heads)
+        head->setScale(headScale);
 
-    const float firstRowY = headY - 62;
+    const float firstRowY = headY - 64;
     for (int r = 0; r < kRows; ++r) {
         const float y = firstRowY - r * kRowStep;
         if (r % 2 == 0) {
@@ -98,13 +103,19 @@ bool StatisticsLayer::initWith(Statistics* statistics) {
             stripe->setPosition(12, y - kRowStep / 2);
             addChild(stripe);
         }
+        // A caption too long for its column goes on two lines.
+        const float captionWidth = kFirstColumn - kColumnStep / 2 - kLeft - 8;
         eng::Label* caption = label(global->getString(kRowKeys[r]), 22, kCaption, false);
+        if (caption->getContentSize().width > captionWidth) {
+            caption->setDimensions(captionWidth, 0);
+            caption->setAlignment(eng::TextHAlignment::Left, eng::TextVAlignment::Center);
+        }
         caption->setAnchorPoint(eng::Vec2(0, 0.5f));
         caption->setPosition(kLeft, y);
-        fitWidth(caption, kFirstColumn - kColumnStep / 2 - kLeft - 6);
+        fitWidth(caption, captionWidth);
         addChild(caption);
         for (int c = 0; c < kColumns; ++c) {
-            eng::Label* value = label("", 24, c == 0 ? kBlue : eng::Color4B::black(), false);
+            eng::Label* value = label("", 22, c == 0 ? kBlue : eng::Color4B::black(), false);
             value->setPosition(kFirstColumn + c * kColumnStep, y);
             value->setName("value_" + std::to_string(r) + "_" + std::to_string(c));
             addChild(value);
