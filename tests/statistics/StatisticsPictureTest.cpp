@@ -1,5 +1,6 @@
-// Pictures of the statistics panel after a few weeks of play, in English and in Chinese; saved in the
-// test's folder, and with FREECELL_UPDATE_DOCS set also in docs/.
+// Pictures of the statistics panel after a few weeks of play, in English and in Chinese, and of the
+// question before a game in progress is left; saved in the test's folder, and with FREECELL_UPDATE_DOCS
+// set also in docs/.
 #include "AppTest.h"
 
 #include "Statistics.h"
@@ -40,7 +41,7 @@ class StatisticsPictureTest : public fctest::AppTest {
         }
         s.newDeal(++code, Statistics::kEasy, true);
     }
-    void picture(const std::string& name, const std::string& language) {
+    void launchIn(const std::string& language) {
         stopApp();
         eng::TestDriver::Options o = appTestOptions();
         o.rendering = true;
@@ -50,6 +51,9 @@ class StatisticsPictureTest : public fctest::AppTest {
         run = std::make_unique<fctest::AppRun>(o);
         driver = &run->driver();
         launch();
+    }
+    void picture(const std::string& name, const std::string& language) {
+        launchIn(language);
         play();
         driver->keyPress(eng::KeyCode::F4);
         driver->keyRelease(eng::KeyCode::F4);
@@ -66,6 +70,15 @@ TEST_F(StatisticsPictureTest, English) {
 
 TEST_F(StatisticsPictureTest, Chinese) {
     picture("statistics-zh.png", "zh");
+}
+
+TEST_F(StatisticsPictureTest, TheQuestionBeforeAGameIsLeft) {
+    launchIn("en");
+    tapCard(table()->state.columns[0].back());
+    run->chooseGame(fctest::text("Common_NewRandom"));
+    driver->stepSeconds(0.5f);
+    ASSERT_NE(run->sheet(), nullptr);
+    ASSERT_TRUE(screenshot("leave-question.png"));
 }
 
 } // namespace
