@@ -4,6 +4,7 @@
 #include "DailyChallenge.h"
 #include "GameCodes.h"
 #include "SavedGame.h"
+#include "Statistics.h"
 #include "StringTable.h"
 #include "WinBooking.h"
 
@@ -22,6 +23,7 @@ bool isGameFileName(std::string_view name) {
                                  GameCodes::kPlayedFile,
                                  DailyChallenge::kFileName,
                                  WinBooking::kNoteFile,
+                                 Statistics::kFileName,
                                  "settings.kv",
                                  "freecell.lock",
                                  StringTable::fileNameForLanguage(true),

@@ -5,7 +5,10 @@
 #include "InputLayer.h"
 #include "PromoteLayer.h"
 #include "RecordLayer.h"
+#include "StatisticsLayer.h"
 #include "WinningLayer.h"
+
+#include "Global.h"
 
 #include "Director.h"
 #include "Scene.h"
@@ -27,6 +30,10 @@ void Navigation::wire(HelloWorld* table) {
         };
         table->addChild(layer, WinningLayer::kZOrder, WinningLayer::kTag);
         layer->release();
+    };
+    table->screens.statistics = [table] {
+        if (StatisticsLayer* panel = StatisticsLayer::create(Global::GetInstance()->statistics()))
+            table->addChild(panel, StatisticsLayer::kZOrder);
     };
     table->screens.coversTable = [](const eng::Node* node) {
         return dynamic_cast<const RecordLayer*>(node) != nullptr ||

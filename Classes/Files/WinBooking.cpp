@@ -6,6 +6,7 @@
 #include "FileUtils.h"
 #include "GameCodes.h"
 #include "SavedGame.h"
+#include "Statistics.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ void WinBooking::forget() {
 }
 
 WinBooking::Outcome WinBooking::book(const Win& win, std::vector<int>& playedCodes, const Daily& daily,
-                                     const std::string& savedGame) {
+                                     const std::string& savedGame, Statistics* statistics) {
     const std::string recordFile = RecordStore::getRecordFileNameByCode(win.code);
     BufferNimbo records;
     records.ReadFile(recordFile, true);
@@ -89,6 +90,7 @@ WinBooking::Outcome WinBooking::book(const Win& win, std::vector<int>& playedCod
         out.counted = true;
     }
 
+    if (statistics && !statistics->won(win.code, win.seconds, win.moves)) return out;
     if (!SavedGame::saveEmpty(savedGame)) return out;
     forget();
     out.complete = true;

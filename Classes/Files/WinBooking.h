@@ -5,6 +5,8 @@
 
 #include "RecordStore.h"
 
+class Statistics;
+
 #include <string>
 #include <vector>
 
@@ -37,9 +39,11 @@ class WinBooking {
     // Adds the code to the won list (playedCodes, then "record.adv"), marks an open daily as done, counts
     // the win in "record%d.adv" and empties "save.adv", in this order. The first write that fails stops
     // the booking, leaving the finished game in "save.adv" to be booked at the next start; one booked
-    // again after a crash neither repeats the code in the won list nor counts the win twice.
+    // again after a crash neither repeats the code in the won list nor counts the win twice. With
+    // statistics, the win goes into them too, after the record and before "save.adv" is emptied (they
+    // book a game's win once).
     static Outcome book(const Win& win, std::vector<int>& playedCodes, const Daily& daily,
-                        const std::string& savedGame = "save.adv");
+                        const std::string& savedGame = "save.adv", Statistics* statistics = nullptr);
 
     // Drops the note: a game in play means no booking is under way, and a later win that looks the same
     // must be counted.

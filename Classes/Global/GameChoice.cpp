@@ -2,6 +2,7 @@
 #include "GameChoice.h"
 
 #include "DailyChallenge.h"
+#include "SavedGame.h"
 
 void GameChoice::loadPlayed() {
     playedCodes = GameCodes::loadPlayedCodes();
@@ -23,7 +24,7 @@ void GameChoice::dailyComHandler(int code) {
     DailyChallenge::dailyComHandler(code, dailyStamp, dailyCodes, dailyDone);
 }
 
-WinBooking::Outcome GameChoice::bookWin(int score, int seconds, int moves) {
+WinBooking::Outcome GameChoice::bookWin(int score, int seconds, int moves, Statistics* statistics) {
     return WinBooking::book({curGameCode, score, seconds, moves}, playedCodes,
-                            {dailyStamp, dailyCodes, dailyDone});
+                            {dailyStamp, dailyCodes, dailyDone}, SavedGame::kFileName, statistics);
 }

@@ -23,7 +23,8 @@ class GameChoice {
     void dailyComHandler(int code);
 
     // Books a win of curGameCode everywhere it counts and empties the saved game (see WinBooking).
-    WinBooking::Outcome bookWin(int score, int seconds, int moves);
+    // With the desktop's statistics when they are kept (null: none).
+    WinBooking::Outcome bookWin(int score, int seconds, int moves, Statistics* statistics = nullptr);
 
     int curGameCode = 0;
     std::vector<int> playedCodes; // the won games, oldest first

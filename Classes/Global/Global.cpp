@@ -4,6 +4,7 @@
 #include "AnimationPresets.h"
 #include "DesktopConventions.h"
 #include "RecordStore.h"
+#include "Statistics.h"
 #include "Utility.h"
 
 #include "Director.h"
@@ -47,6 +48,10 @@ void Global::preLoadRes() {
     loadStrings();
     choice.loadPlayed();
     checkDaily();
+    if (Statistics::enabled()) {
+        statistics_ = std::make_unique<Statistics>();
+        statistics_->load(playedCodes);
+    }
     resLoaded = true;
 }
 
@@ -86,6 +91,8 @@ void Global::showHideBanner(bool show, bool withSecond) {
 
 void Global::genGameCode(int type) {
     choice.genGameCode(type);
+    generatedCode = curGameCode;
+    generatedType = type;
 }
 
 void Global::addToGameCodePlayed(int code) {
@@ -105,7 +112,7 @@ void Global::dailyComHandler(int code) {
 }
 
 WinBooking::Outcome Global::bookWin(int score, int seconds, int moves) {
-    return choice.bookWin(score, seconds, moves);
+    return choice.bookWin(score, seconds, moves, statistics_.get());
 }
 
 void Global::showLayer_record() {

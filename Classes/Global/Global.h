@@ -11,12 +11,14 @@
 #include "Ref.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 class Action;
 }
+class Statistics;
 
 class Global : public eng::Ref {
     // The pieces come first: the fields below name their state.
@@ -86,6 +88,12 @@ class Global : public eng::Ref {
     std::vector<int>& dailyCodes = choice.dailyCodes;
     std::vector<int>& dailyDone = choice.dailyDone;
 
+    // The desktop's statistics, loaded with the won list when switched on (Statistics::setEnabled);
+    // null otherwise. genGameCode notes its last choice, so that a new deal knows how it was chosen.
+    Statistics* statistics() const { return statistics_.get(); }
+    int generatedCode = 0;
+    int generatedType = -1;
+
     // Drops the instance (tests only: each test app starts from a fresh Global).
     static void destroyForTests();
 
@@ -93,4 +101,5 @@ class Global : public eng::Ref {
     Global();
     static Global* m_pInstance;
     std::function<void()> recordOpener;
+    std::unique_ptr<Statistics> statistics_;
 };

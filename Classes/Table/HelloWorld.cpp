@@ -159,6 +159,7 @@ void HelloWorld::cancelPendingDeal() {
 }
 
 void HelloWorld::reset() {
+    if (statistics.askBeforeDeal()) return;
     cancelPendingDeal();
     clearCardAndStatus();
 

@@ -11,6 +11,7 @@
 #include "TableLayout.h"
 #include "TableScreens.h"
 #include "TableState.h"
+#include "TableStatistics.h"
 #include "TableStatusBar.h"
 #include "WinCelebration.h"
 
@@ -209,6 +210,7 @@ class HelloWorld : public eng::Layer {
     TableKeyboard keyboard{controller, cards, input};
     WinCelebration celebration{controller, cards};
     TableHint hint{*this};
+    TableStatistics statistics{*this};
     // What the app opens over the table.
     TableScreens screens;
 

@@ -78,14 +78,15 @@ void HelloWorld::gameBottomMenuCB(const std::string& text) {
 
 void HelloWorld::settingsCB(eng::Ref*) {
     Global* global = Global::GetInstance();
-    openSheet(this,
-              {joined(global->getString("Common_Exit"), BottomMenu::kPressAgainMarker,
-                      global->getString("Common_ExitAgain")),
-               joined(global->getString("Common_Sound_On"), BottomMenu::kCheckboxMarker,
-                      global->getString("Common_Sound_Off")),
-               global->getString("Common_Help"), global->getString("Common_Scoring"),
-               global->getString("Common_Record")},
-              [this](const std::string& text) { settingsBottomMenuCB(text); },
+    std::vector<std::string> items = {joined(global->getString("Common_Exit"), BottomMenu::kPressAgainMarker,
+                                             global->getString("Common_ExitAgain")),
+                                      joined(global->getString("Common_Sound_On"),
+                                             BottomMenu::kCheckboxMarker,
+                                             global->getString("Common_Sound_Off")),
+                                      global->getString("Common_Help"), global->getString("Common_Scoring"),
+                                      global->getString("Common_Record")};
+    statistics.addSettingsRow(items);
+    openSheet(this, items, [this](const std::string& text) { settingsBottomMenuCB(text); },
               {Utility::isSFXMuted(), &Utility::setSFXMuted});
 }
 
@@ -101,6 +102,7 @@ void openTextPanel(HelloWorld* table, const std::string& body, const std::string
 
 void HelloWorld::settingsBottomMenuCB(const std::string& text) {
     Global* global = Global::GetInstance();
+    if (statistics.onSettingsChoice(text)) return;
     if (text == global->getString("Common_Help")) {
         std::string body = global->getString("Help_Content1") + global->getString("Help_Content2") +
                            global->getString("Help_Content3");
@@ -118,6 +120,7 @@ void HelloWorld::settingsBottomMenuCB(const std::string& text) {
 
 void HelloWorld::onKeyReleased(eng::KeyCode key) {
     if (keyboard.onKeyReleased(key)) return;
+    if (statistics.onKeyReleased(key)) return;
     if (key == eng::KeyCode::Back) {
         if (exitArmed) {
             saveAndExitGame();

@@ -24,6 +24,8 @@ bool HelloWorld::carry(const PileRef& to) {
 }
 
 void HelloWorld::show(const TableOutcome& outcome) {
+    // The first move makes the game one that counts, won or left.
+    if (outcome.moved) statistics.onMove();
     if (outcome.explainLimit)
         Toast::showToast(Global::GetInstance()->getString("Common_NoEmptySlots"), 4.0f, 116.0f);
     for (const SoundCue& sound : outcome.sounds)

@@ -14,6 +14,8 @@ struct TableScreens {
     // The win screen over the table, with the status bar's score, the play time in whole seconds and
     // the move count.
     std::function<void(int score, int seconds, int moves)> winScreen;
+    // The desktop's statistics panel over the table.
+    std::function<void()> statistics;
     // True for a node of the running scene that is a screen of its own over the table (the records,
     // the promotion).
     std::function<bool(const eng::Node* node)> coversTable;

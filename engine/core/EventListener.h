@@ -28,6 +28,7 @@ enum class KeyCode : int {
     Space = 106,
     F1 = 110,
     F2 = 111,
+    F4 = 113,
     New = 120, // desktop new (Ctrl+N)
     H = 131,   // the letter keys alone (no Ctrl, Alt or system key), outside a text box
     R = 141,

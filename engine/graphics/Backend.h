@@ -114,6 +114,7 @@ class Backend {
             Space,
             F1,
             F2,
+            F4,
             F11,
             Return,
             KeypadEnter,

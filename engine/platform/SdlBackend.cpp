@@ -925,6 +925,8 @@ Event::Key keyOf(SDL_Scancode code) {
         return Event::Key::F1;
     case SDL_SCANCODE_F2:
         return Event::Key::F2;
+    case SDL_SCANCODE_F4:
+        return Event::Key::F4;
     case SDL_SCANCODE_F11:
         return Event::Key::F11;
     case SDL_SCANCODE_RETURN:

@@ -374,6 +374,8 @@ KeyCode keyFor(const Backend::Event& key, bool ctrlDown, bool shiftDown) {
         return KeyCode::F1;
     case Key::F2:
         return KeyCode::F2;
+    case Key::F4:
+        return KeyCode::F4;
     case Key::Return:
     case Key::KeypadEnter:
         return KeyCode::Enter;

@@ -185,6 +185,14 @@ std::vector<std::string> requiredStringKeys() {
     for (const char* key :
          {"Sys_ExitDesktop", "Common_ClickToContinue", "Common_ExitAgainDesktop", "Help_Keys"})
         keys.emplace_back(key);
+    // The desktop's statistics panel and the question before a game in progress is left.
+    for (const char* key : {"Stats_Title",         "Stats_All",      "Stats_Easy",        "Stats_Hard",
+                            "Stats_Random",        "Stats_Number",   "Stats_Daily",       "Stats_Played",
+                            "Stats_Won",           "Stats_WinRate",  "Stats_Streak",      "Stats_LongestWins",
+                            "Stats_LongestLosses", "Stats_BestTime", "Stats_AverageTime", "Stats_BestMoves",
+                            "Stats_AverageMoves",  "Stats_Reset",    "Stats_ResetTitle",  "Stats_ResetYes",
+                            "Stats_LeaveTitle",    "Stats_LeaveYes"})
+        keys.emplace_back(key);
     return keys;
 }
 

@@ -3,6 +3,8 @@
 // session bus and stop signals.
 #include "TempDir.h"
 
+#include "Base64.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -667,12 +669,42 @@ TEST_F(ProgramTest, RelativeFoldersAreNamedFromWhereTheGameStarts) {
     }
 }
 
+TEST_F(ProgramTest, TheDesktopKeepsStatisticsWholeThroughAKill) {
+    // A player from before the statistics: two games won. The program counts them at its first start,
+    // then is killed -9 while it plays.
+    TempDir::writeFile(data.file("record.adv"), "AgAAAAcAAAADAAAA"); // the won list [7, 3]
+    Program game(headless(100000000));
+    ASSERT_TRUE(game.started());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!fs::exists(data.file("stats.adv")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    game.signal(SIGKILL);
+    Result killed = game.wait();
+    EXPECT_TRUE(WIFSIGNALED(killed.status)) << killed.status;
+
+    const auto wonInFile = [this] {
+        const auto text = TempDir::readFile(data.file("stats.adv"));
+        std::string bytes;
+        if (!eng::Base64::decode(text, bytes) || bytes.size() < 300) return -1;
+        // The version and the tally count, five kinds of 4 + 13 ints, then the total's count, played, won.
+        int won = 0;
+        std::memcpy(&won, bytes.data() + 8 + 5 * 56 + 8, sizeof won);
+        return bytes[0] == 1 ? won : -1;
+    };
+    EXPECT_EQ(wonInFile(), 2);
+    ASSERT_TRUE(Program(headless(10)).wait().exitedWith(0));
+    EXPECT_EQ(wonInFile(), 2) << "read back, not counted again";
+    EXPECT_FALSE(fs::exists(data.file("stats.adv.damaged")));
+    for (const auto& entry : fs::directory_iterator(data.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+}
+
 TEST_F(ProgramTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
     const std::vector<std::string> stale = {
-        "save.adv.tmp.4242.1", "record.adv.tmp.77.3",  "settings.kv.tmp.1.9",
-        "daily.adv.tmp.5.6",   "record3.adv.tmp.7.8",  "record-1.adv.tmp.2.2",
-        "strings_en.tmp.12.1", "strings.tmp.12.2",     "freecell_sprite.qoi.sheets.tmp.9.1",
-        "booking.adv.tmp.3.3", "freecell.lock.tmp.8.1"};
+        "save.adv.tmp.4242.1", "record.adv.tmp.77.3",   "settings.kv.tmp.1.9",
+        "daily.adv.tmp.5.6",   "record3.adv.tmp.7.8",   "record-1.adv.tmp.2.2",
+        "strings_en.tmp.12.1", "strings.tmp.12.2",      "freecell_sprite.qoi.sheets.tmp.9.1",
+        "booking.adv.tmp.3.3", "freecell.lock.tmp.8.1", "stats.adv.tmp.6.4"};
     // Named like temporaries, but of files that are not the game's: someone else's to keep.
     const std::vector<std::string> foreign = {
         "notes.txt",           "notes.txt.tmp.1.2",    "record.txt.tmp.3.4",

@@ -1,5 +1,6 @@
 // Runs the Base64 and QOI decoders and every file reader (saved game, won list, records, daily state,
-// strings, settings, the atlas's sheets index) over arbitrary bytes and checks what each promises.
+// statistics, strings, settings, the atlas's sheets index) over arbitrary bytes and checks what each
+// promises.
 #include "FuzzReaders.h"
 
 #include "Base64.h"
@@ -12,6 +13,7 @@
 #include "SavedGame.h"
 #include "Settings.h"
 #include "SheetsFile.h"
+#include "Statistics.h"
 #include "StringTable.h"
 
 #include <cstdio>
@@ -84,6 +86,20 @@ void readersOver(const std::string& content) {
         check(done.size() <= bound, "daily list bounded by the bytes");
     }
     {
+        BufferNimbo b = bufferOf(content);
+        Statistics stats;
+        const bool read = stats.read(b);
+        BufferNimbo whole = bufferOf(content);
+        check(read == Statistics::isSoundContent(whole), "statistics read exactly what is sound");
+        if (read) {
+            BufferNimbo again;
+            stats.write(again);
+            check(again.HasSameContent(bufferOf(content)), "statistics re-write as read");
+            const Statistics::Tally& t = stats.total();
+            check(t.won <= t.played && t.winPercent() >= 0 && t.winPercent() <= 100, "win rate in range");
+        }
+    }
+    {
         // The remaining typed readers, one after another over the same content.
         BufferNimbo b = bufferOf(content);
         check(b.ReadShortVector().size() <= bound, "short vector bounded");
@@ -106,7 +122,8 @@ void readersOver(const std::string& content) {
     }
 }
 
-const char* const kGameFiles[] = {"save.adv", "record.adv", "record1.adv", "daily.adv", "settings.kv"};
+const char* const kGameFiles[] = {"save.adv",  "record.adv",  "record1.adv",
+                                  "daily.adv", "settings.kv", Statistics::kFileName};
 
 void checkAllLoadAsMissing() {
     SavedGame g;
@@ -116,6 +133,9 @@ void checkAllLoadAsMissing() {
     int stamp = 0;
     std::vector<int> done;
     check(!DailyChallenge::load(stamp, done), "hostile daily.adv is no daily state");
+    BufferNimbo stats;
+    stats.ReadFile(Statistics::kFileName, true);
+    check(stats.Empty(), "hostile stats.adv holds no statistics");
     eng::Settings::getInstance()->reset();
     check(eng::Settings::getInstance()->getStringForKey("UD_SFX", "unset") == "unset",
           "hostile settings.kv holds no keys");
@@ -260,6 +280,25 @@ std::map<std::string, std::string> realFiles() {
     BufferNimbo daily;
     DailyChallenge::writeState(daily, 740985, {638865});
     files["daily.adv"] = daily.ToFileBytes(true);
+
+    // Two wins in a row of easy games, then a hard game in play: the version, the tallies of the five
+    // kinds and the total (played, won, streaks now and longest, best time and moves, the time and
+    // move sums as low and high ints, the timed wins), then the game.
+    BufferNimbo stats;
+    stats.WriteInt(Statistics::kVersion);
+    stats.WriteInt(Statistics::kKindCount + 1);
+    std::vector<int> none(13, 0);
+    none[6] = none[7] = -1; // no best time or moves yet
+    std::vector<int> easy = {2, 2, 2, 0, 2, 0, 200, 95, 520, 0, 205, 0, 2};
+    std::vector<int> hard = none, total = easy;
+    hard[0] = 1;
+    total[0] = 3;
+    for (const std::vector<int>* t : {&easy, &hard, &none, &none, &none, &total})
+        stats.WriteIntVector(*t);
+    stats.WriteInt(617);
+    stats.WriteInt(Statistics::kHard);
+    stats.WriteBoolean(true);
+    files[Statistics::kFileName] = stats.ToFileBytes(true);
 
     files["strings_en"] =
         "Common_OK = OK\nCommon_Win=You win!<br>Well done\nHelp_Content1=<indent>Move cards\n";

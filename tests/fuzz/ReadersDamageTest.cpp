@@ -12,9 +12,12 @@
 #include "RecordStore.h"
 #include "SavedGame.h"
 #include "Settings.h"
+#include "Statistics.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -69,6 +72,23 @@ void loadFromDisk(const TempDir& dir, const std::string& name, const std::string
         std::vector<int> codes, done;
         DailyChallenge::checkDaily("2024-06-15 10:00:00", stamp, codes, done);
         DailyChallenge::dailyComHandler(codes.at(0), stamp, codes, done);
+    } else if (name == Statistics::kFileName) {
+        // Read, or started again with the damaged file kept aside; either way a game counts on it.
+        BufferNimbo before;
+        before.ReadFile(name, true);
+        const bool sound = !before.Empty() && Statistics::isSoundContent(before);
+        std::filesystem::remove(dir.file(name + ".damaged"));
+        Statistics s;
+        s.load({617});
+        EXPECT_EQ(std::filesystem::exists(dir.file(name + ".damaged")), !sound && !text.empty());
+        const int played = s.total().played;
+        s.newDeal(618, Statistics::kEasy, true);
+        s.moved(618, Statistics::kEasy);
+        s.won(618, 100, 90);
+        Statistics again;
+        again.load({});
+        EXPECT_EQ(again.total().played, std::min(played, INT_MAX - 1) + 1);
+        EXPECT_EQ(again.total(), s.total());
     }
 }
 
@@ -127,6 +147,9 @@ TEST_F(ReadersDamage, GameStartsFromDamagedFiles) {
     RecordStore::Entry previous = RecordStore::updateRecord(617, 5, 5, 5);
     EXPECT_EQ(previous.at(0), 617);
     EXPECT_EQ(RecordStore::lookupRecord(617).value_or(RecordStore::Entry{}).size(), 5u);
+    Statistics stats;
+    stats.load(played);
+    EXPECT_LE(stats.total().won, stats.total().played);
 }
 
 // FIFOs, devices and huge sparse files in place of every file: the game's loads ignore them at once.
