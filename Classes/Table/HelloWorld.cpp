@@ -118,7 +118,8 @@ bool HelloWorld::init() {
     input.setActions({[this](const PlayInput& in) { return play(in); },
                       [this](const TableOutcome& outcome) { show(outcome); }, [this] { status.toggle(); },
                       [this] { winTap(); }});
-    hint.build();
+    hint.build(this,
+               {[this] { rollBack(); }, [this](const eng::Node* node) { return screens.covers(node); }});
 
     for (int s = 0; s < 4; ++s) {
         char frame[16];

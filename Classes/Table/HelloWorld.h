@@ -208,7 +208,7 @@ class HelloWorld : public eng::Layer {
     TableInput input{controller, cards};
     TableKeyboard keyboard{controller, cards, input};
     WinCelebration celebration{controller, cards};
-    TableHint hint{*this};
+    TableHint hint{controller, cards};
     // What the app opens over the table.
     TableScreens screens;
 
