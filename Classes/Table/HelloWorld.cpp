@@ -119,7 +119,13 @@ bool HelloWorld::init() {
     input.setActions({[this](const PlayInput& in) { return play(in); },
                       [this](const TableOutcome& outcome) { show(outcome); }, [this] { status.toggle(); },
                       [this] { winTap(); }});
-    hint.build();
+    hint.build(this,
+               {[this] { rollBack(); }, [this](const eng::Node* node) { return screens.covers(node); }});
+    statistics.build(this,
+                     {[this] { reset(); }, [this](const eng::Node* node) { return screens.covers(node); },
+                      [this] {
+                          if (screens.statistics) screens.statistics();
+                      }});
 
     for (int s = 0; s < 4; ++s) {
         char frame[16];

@@ -209,8 +209,8 @@ class HelloWorld : public eng::Layer {
     TableInput input{controller, cards};
     TableKeyboard keyboard{controller, cards, input};
     WinCelebration celebration{controller, cards};
-    TableHint hint{*this};
-    TableStatistics statistics{*this};
+    TableHint hint{controller, cards};
+    TableStatistics statistics{controller};
     // What the app opens over the table.
     TableScreens screens;
 

@@ -2,16 +2,17 @@
 #include "TableHint.h"
 
 #include "BottomMenu.h"
+#include "CardView.h"
 #include "Global.h"
-#include "HelloWorld.h"
+#include "TableController.h"
 #include "Toast.h"
 
 #include "Actions.h"
 #include "DrawNode.h"
 #include "Scene.h"
-#include "Sprite.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +27,10 @@ constexpr float kToastY = 116.0f;
 
 void toast(const char* key) {
     Toast::showToast(Global::GetInstance()->getString(key), TableHint::kToastSeconds, kToastY);
+}
+
+eng::Vec2 toVec(const LayoutPoint& point) {
+    return {point.x, point.y};
 }
 } // namespace
 
@@ -49,24 +54,27 @@ const SolverWatch::Limits& TableHint::searchLimits() {
     return g_limits;
 }
 
-void TableHint::build() {
+void TableHint::build(eng::Node* host, Actions actions) {
+    host_ = host;
+    actions_ = std::move(actions);
     layer_ = eng::Node::create();
-    table_.addChild(layer_);
+    host_->addChild(layer_);
 }
 
 bool TableHint::playing() const {
-    return g_enabled && table_.gameState == HelloWorld::kStatePlaying && !covered();
+    return g_enabled && table_.session.gameState == GameSession::kStatePlaying && !covered();
 }
 
 bool TableHint::covered() const {
     // The sheets, the number entry and the text panels sit on the table above the cards (an empty
     // node up there, such as the keyboard's watch on presses, covers nothing); the records and the
     // promotion are screens of their own over it.
-    for (eng::Node* child : table_.getChildren())
+    if (!host_) return false;
+    for (eng::Node* child : host_->getChildren())
         if (child->getLocalZOrder() >= BottomMenu::kZOrder && !child->getChildren().empty()) return true;
-    if (eng::Scene* scene = table_.getScene())
+    if (eng::Scene* scene = host_->getScene())
         for (eng::Node* child : scene->getChildren())
-            if (table_.screens.covers(child)) return true;
+            if (actions_.covers && actions_.covers(child)) return true;
     return false;
 }
 
@@ -128,7 +136,7 @@ void TableHint::showHint() {
 
 void TableHint::rewind() {
     // Carried cards are a move in the making: the undo would refuse, as it does for Ctrl+Z.
-    if (!playing() || undosLeft_ > 0 || !table_.selection.empty()) return;
+    if (!playing() || undosLeft_ > 0 || !table_.carried.empty()) return;
     follow();
     watch.seekRewind();
     const SolverWatch::Rewind way = watch.rewind();
@@ -155,11 +163,12 @@ void TableHint::rewind() {
 
 void TableHint::continueRewind() {
     // A move of the player's own, or an undo refused (cards carried), ends the rewind.
-    if (table_.gameState != HelloWorld::kStatePlaying || table_.state.history.size() != historyBeforeUndo_) {
+    if (table_.session.gameState != GameSession::kStatePlaying ||
+        table_.state.history.size() != historyBeforeUndo_ || !actions_.undo) {
         undosLeft_ = 0;
         return;
     }
-    table_.rollBack();
+    actions_.undo();
     if (table_.state.history.size() + 1 != historyBeforeUndo_) {
         undosLeft_ = 0;
         return;
@@ -197,12 +206,22 @@ void TableHint::clearBlink() {
 bool TableHint::blink(const SolverMove& move) {
     clearBlink();
     if (!layer_) return false;
-    const eng::Size size = table_.cardSize;
-    // Boxes by their top-left corners, where the cards lie once any flight has landed.
+    const eng::Size size = cards_.cardSize();
+    // Boxes by their top-left corners, where the piles lay the cards (any flight lands there), for the
+    // cards the table shows.
+    auto placeOf = [&](int code) -> std::optional<eng::Vec2> {
+        if (!cards_.findCardSp(code)) return std::nullopt;
+        const std::optional<LayoutPoint> at = table_.placeOf(code);
+        return at ? std::optional<eng::Vec2>(toVec(*at)) : std::nullopt;
+    };
+    // The destination's top card, or the empty pile's own place.
+    auto topOf = [&](const std::vector<int>& pile, const LayoutPoint& empty) {
+        const std::optional<eng::Vec2> top = pile.empty() ? std::nullopt : placeOf(pile.back());
+        return top ? *top : toVec(empty);
+    };
     std::vector<eng::Vec2> corners;
     for (int code : table_.state.movableRunFrom(move.code))
-        if (eng::Sprite* card = table_.findCardSp(code))
-            corners.push_back(HelloWorld::getNodeItsTarPos(card));
+        if (const std::optional<eng::Vec2> corner = placeOf(code)) corners.push_back(*corner);
     if (corners.empty()) return false;
     const auto low = std::min_element(corners.begin(), corners.end(),
                                       [](const eng::Vec2& a, const eng::Vec2& b) { return a.y < b.y; });
@@ -212,21 +231,15 @@ bool TableHint::blink(const SolverMove& move) {
     eng::Vec2 to;
     const PileRef& pile = move.to;
     switch (pile.kind) {
-    case PileRef::Foundation: {
-        const auto& foundation = table_.state.foundations[pile.index];
-        eng::Sprite* top = foundation.empty() ? nullptr : table_.findCardSp(foundation.back());
-        to = top ? HelloWorld::getNodeItsTarPos(top) : table_.foundationSlotPosition(pile.index);
+    case PileRef::Foundation:
+        to = topOf(table_.state.foundations[pile.index], table_.layout.foundationSlotPosition(pile.index));
         break;
-    }
     case PileRef::Cell:
-        to = table_.cellSlotPosition(pile.index);
+        to = toVec(table_.layout.cellSlotPosition(pile.index));
         break;
-    case PileRef::Column: {
-        const auto& column = table_.state.columns[pile.index];
-        eng::Sprite* top = column.empty() ? nullptr : table_.findCardSp(column.back());
-        to = top ? HelloWorld::getNodeItsTarPos(top) : table_.laidPosition(pile.index, 0);
+    case PileRef::Column:
+        to = topOf(table_.state.columns[pile.index], table_.layout.laidPosition(pile.index, 0));
         break;
-    }
     case PileRef::None:
         return false;
     }

@@ -7,13 +7,15 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace eng {
 class Node;
 }
-class HelloWorld;
+class CardView;
+class TableController;
 
 class TableHint {
   public:
@@ -23,7 +25,15 @@ class TableHint {
     static constexpr int kBlinks = 4;
     static constexpr float kToastSeconds = 4.0f;
 
-    explicit TableHint(HelloWorld& table) : table_(table) {}
+    // What the table does for the hints.
+    struct Actions {
+        // One undo, as the undo key makes it (the rewind's steps back).
+        std::function<void()> undo;
+        // True for a node of the running scene that is a screen of its own over the table.
+        std::function<bool(const eng::Node* node)> covers;
+    };
+
+    TableHint(const TableController& table, const CardView& cards) : table_(table), cards_(cards) {}
 
     // On in the desktop program; off (the default) the table plays as on the phone.
     static void setEnabled(bool on);
@@ -34,8 +44,9 @@ class TableHint {
     static void setSearchLimits(const SolverWatch::Limits& limits);
     static const SolverWatch::Limits& searchLimits();
 
-    // The layer the hints blink on, above the cards and below the status bar.
-    void build();
+    // The layer the hints blink on, at the current end of the host's children (above the cards, below
+    // the status bar).
+    void build(eng::Node* host, Actions actions);
     // One frame: follows the position, searches within the frame budget, and carries out what waits
     // for an answer (a hint, a rewind) and the next undo of a rewind.
     void step();
@@ -69,7 +80,10 @@ class TableHint {
     void clearBlink();
     void continueRewind();
 
-    HelloWorld& table_;
+    const TableController& table_;
+    const CardView& cards_;
+    eng::Node* host_ = nullptr;
+    Actions actions_;
     eng::Node* layer_ = nullptr;
     std::optional<SolverMove> shown_;
     bool hintWaits_ = false;

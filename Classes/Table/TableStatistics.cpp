@@ -2,14 +2,14 @@
 // panel.
 #include "TableStatistics.h"
 
-#include "HelloWorld.h"
-
 #include "BottomMenu.h"
 #include "Global.h"
 #include "Statistics.h"
 
 #include "Layer.h"
 #include "Scene.h"
+
+#include <utility>
 
 namespace {
 
@@ -22,6 +22,11 @@ Statistics::Kind kindOfNextDeal(const Global& global, const Statistics& stats) {
 }
 
 } // namespace
+
+void TableStatistics::build(eng::Node* host, Actions actions) {
+    host_ = host;
+    actions_ = std::move(actions);
+}
 
 void TableStatistics::onMove() {
     Global* global = Global::GetInstance();
@@ -45,9 +50,9 @@ bool TableStatistics::askBeforeDeal() {
                                if (text != yes) return;
                                Global::GetInstance()->curGameCode = chosen;
                                confirmed_ = true;
-                               table_.reset();
+                               if (actions_.deal) actions_.deal();
                            });
-        table_.addChild(sheet, BottomMenu::kZOrder);
+        host_->addChild(sheet, BottomMenu::kZOrder);
         sheet->release();
         return true;
     }
@@ -58,11 +63,11 @@ bool TableStatistics::askBeforeDeal() {
 
 bool TableStatistics::covered() const {
     // Sheets, dialogs and panels are layers over the table.
-    for (eng::Node* child : table_.getChildren())
+    for (eng::Node* child : host_->getChildren())
         if (child->getLocalZOrder() >= BottomMenu::kZOrder && dynamic_cast<eng::Layer*>(child)) return true;
-    if (eng::Scene* scene = table_.getScene())
+    if (eng::Scene* scene = host_->getScene())
         for (eng::Node* child : scene->getChildren())
-            if (table_.screens.covers(child)) return true;
+            if (actions_.covers && actions_.covers(child)) return true;
     return false;
 }
 
@@ -84,5 +89,5 @@ bool TableStatistics::onSettingsChoice(const std::string& text) {
 }
 
 void TableStatistics::openPanel() {
-    if (table_.screens.statistics) table_.screens.statistics();
+    if (actions_.openPanel) actions_.openPanel();
 }

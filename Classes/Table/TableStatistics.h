@@ -2,16 +2,34 @@
 // game in progress asks first (it counts as a loss), and F4 or the settings sheet opens the panel.
 #pragma once
 
+#include "TableController.h"
+
 #include "EventListener.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
-class HelloWorld;
+namespace eng {
+class Node;
+}
 
 class TableStatistics {
   public:
-    explicit TableStatistics(HelloWorld& table) : table_(table) {}
+    // What the table does for the statistics.
+    struct Actions {
+        // Deals Global's current code (the answer yes to the question goes on with the deal).
+        std::function<void()> deal;
+        // True for a node of the running scene that is a screen of its own over the table.
+        std::function<bool(const eng::Node* node)> covers;
+        // Opens the statistics panel.
+        std::function<void()> openPanel;
+    };
+
+    explicit TableStatistics(const TableController& table) : table_(table) {}
+
+    // The node the question is shown on, and the table's actions.
+    void build(eng::Node* host, Actions actions);
 
     // A move was made in the game on the table.
     void onMove();
@@ -27,7 +45,9 @@ class TableStatistics {
   private:
     bool covered() const;
     void openPanel();
-    HelloWorld& table_;
+    const TableController& table_;
+    eng::Node* host_ = nullptr;
+    Actions actions_;
     // The player said yes: the next deal goes ahead.
     bool confirmed_ = false;
 };

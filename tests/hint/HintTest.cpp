@@ -176,6 +176,35 @@ TEST_F(Hint, TheHighlightsBlinkAWhileAndGoWithoutMovingAnything) {
     (void)move;
 }
 
+// The highlights stand where the piles lay the cards, a squeezed column as squeezed, whatever the
+// sprites are named.
+TEST_F(Hint, TheHighlightsStandWhereThePilesLayTheCards) {
+    AppRun& app = start(blackEndgameLayout());
+    HelloWorld* t = table();
+    answer();
+    app.tapGrip(card('s', 5)); // squeezes the seven of spades up to it
+    app.settle();
+    ASSERT_EQ(t->controller.squeezed[1], 1);
+    for (eng::Node* node : t->cardLayer->getChildren())
+        node->setName("0.00,0.00");
+
+    const SolverMove move = pressHint();
+    eng::Node* layer = hint().blinkLayer();
+    ASSERT_EQ(layer->getChildren().size(), 2u);
+    const auto topLeft = [](const eng::Rect& r) { return eng::Vec2(r.getMinX(), r.getMaxY()); };
+    const auto sprite = [t](int code) { return t->findCardSp(code)->getPosition(); };
+    EXPECT_EQ(topLeft(box(layer, 0)), sprite(move.code)) << move.describe();
+    // The destination's top card, or the empty pile's place.
+    eng::Vec2 to = t->cellSlotPosition(move.to.index);
+    if (move.to.kind == PileRef::Column)
+        to = t->state.columns[move.to.index].empty() ? t->laidPosition(move.to.index, 0)
+                                                     : sprite(t->state.columns[move.to.index].back());
+    else if (move.to.kind == PileRef::Foundation)
+        to = t->state.foundations[move.to.index].empty() ? t->foundationSlotPosition(move.to.index)
+                                                         : sprite(t->state.foundations[move.to.index].back());
+    EXPECT_EQ(topLeft(box(layer, 1)), to) << move.describe();
+}
+
 TEST_F(Hint, ALosingMoveIsToldAndTheRewindUndoesBackToTheLastWinnablePosition) {
     AppRun& app = start(blackEndgameLayout());
     HelloWorld* t = table();

@@ -1,21 +1,15 @@
 // The keyboard's focus on the piles: stepping between piles, the depth into a column, what a press
 // means, and keeping up with piles that changed.
 #include "KeyboardFocus.h"
+#include "TableBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <string_view>
 #include <vector>
 
 namespace {
 using Step = KeyboardFocus::Step;
 using Press = KeyboardFocus::Press;
-
-// Rank "A23456789TJQK" then suit "cdhs".
-int card(std::string_view name) {
-    constexpr std::string_view ranks = "A23456789TJQK", suits = "cdhs";
-    return makeCardCode(static_cast<int>(suits.find(name[1])), static_cast<int>(ranks.find(name[0])));
-}
 
 constexpr PileRef column(int i) {
     return {PileRef::Column, i};

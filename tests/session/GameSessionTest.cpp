@@ -215,10 +215,7 @@ TEST(GameSession, TheOfferToFinishIsMadeOnceWhenThePilesAreOrdered) {
     s.clear();
     EXPECT_TRUE(s.offerAutoComplete(piles)) << "a new game asks again";
 
-    TableState home;
-    for (int suit = 0; suit < 4; ++suit)
-        for (int rank = 0; rank < 13; ++rank)
-            home.foundations[suit].push_back(makeCardCode(suit, rank));
+    TableState home = homeUpTo(13, 13, 13, 13);
     s.clear();
     EXPECT_FALSE(s.offerAutoComplete(home)) << "all home: the win, not the offer";
 }

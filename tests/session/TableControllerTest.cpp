@@ -191,10 +191,7 @@ TEST(TableController, UndoTakesTheMoveBackOncePerFrameAndNotWhileCarrying) {
 }
 
 TEST(TableController, AutoStepsPlayTheCardsHomeUntilTheWin) {
-    TableState s;
-    for (int suit = 0; suit < 4; ++suit)
-        for (int rank = 0; rank < 12; ++rank)
-            s.foundations[suit].push_back(makeCardCode(suit, rank));
+    TableState s = homeUpTo(12, 12, 12, 12);
     s.columns[0] = cards({"Kc"});
     s.foundations[1].pop_back(); // the queen of diamonds
     s.columns[1] = cards({"Kd", "Qd"});
@@ -254,10 +251,7 @@ TEST(TableController, LandingsChimeOneHigherEachUntilTheComboLapses) {
 namespace {
 
 TEST(TableController, FramesRunTheClockAndFindTheWin) {
-    TableState s;
-    for (int suit = 0; suit < 4; ++suit)
-        for (int rank = 0; rank < 13; ++rank)
-            s.foundations[suit].push_back(makeCardCode(suit, rank));
+    TableState s = homeUpTo(13, 13, 13, 13);
     const int last = s.foundations[3].back();
     s.foundations[3].pop_back();
     s.columns[2] = {last};

@@ -1,6 +1,7 @@
 // The solver: its lines are moves the table's rules accept and win, its proofs of no win hold, and it
 // can be stepped and restarted.
 #include "Solver.h"
+#include "TableBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,34 +9,18 @@
 
 namespace {
 
-constexpr int C = 0, D = 1, H = 2, S = 3;
-
-int card(int rank, int suit) {
-    return makeCardCode(suit, rank - 1);
-}
-
-// Foundations filled up to the given heights (clubs, diamonds, hearts, spades).
-TableState homeUpTo(int clubs, int diamonds, int hearts, int spades) {
-    TableState t;
-    const int heights[] = {clubs, diamonds, hearts, spades};
-    for (int s = 0; s < 4; ++s)
-        for (int r = 1; r <= heights[s]; ++r)
-            t.foundations[s].push_back(card(r, s));
-    return t;
-}
-
 // Nothing can move but the run 9S 8H onto TD, two cards while full cells and no empty column allow one.
 TableState blockedByTheRunLimit() {
     TableState t = homeUpTo(8, 8, 6, 8);
-    t.freeCells = {card(13, C), card(13, D), card(13, H), card(13, S)};
-    t.columns = {{{card(7, H), card(9, S), card(8, H)},
-                  {card(9, C), card(10, D)},
-                  {card(10, C), card(12, C)},
-                  {card(11, C), card(12, S)},
-                  {card(9, D), card(12, D)},
-                  {card(11, D), card(12, H)},
-                  {card(11, H), card(9, H)},
-                  {card(11, S), card(10, S), card(10, H)}}};
+    t.freeCells = {card('c', 13), card('d', 13), card('h', 13), card('s', 13)};
+    t.columns = {{{card('h', 7), card('s', 9), card('h', 8)},
+                  {card('c', 9), card('d', 10)},
+                  {card('c', 10), card('c', 12)},
+                  {card('c', 11), card('s', 12)},
+                  {card('d', 9), card('d', 12)},
+                  {card('d', 11), card('h', 12)},
+                  {card('h', 11), card('h', 9)},
+                  {card('s', 11), card('s', 10), card('h', 10)}}};
     return t;
 }
 
@@ -80,7 +65,7 @@ TEST(Solver, ContinuesFromATableInPlay) {
 TEST(Solver, HandMadeTables) {
     TableState kingsLeft = homeUpTo(12, 12, 12, 12);
     for (int s = 0; s < 4; ++s)
-        kingsLeft.columns[s * 2].push_back(card(13, s));
+        kingsLeft.columns[s * 2].push_back(makeCardCode(s, 12));
 
     TableState noMoves = blockedByTheRunLimit();
     std::swap(noMoves.columns[0][0], noMoves.columns[0][1]); // 8H now lies on 7H: no run at all

@@ -41,10 +41,7 @@ TEST_F(TableTest, LandingSparklesDrawFromTheEffectSourceOnly) {
 }
 
 TEST_F(TableTest, WinRainDrawsFromTheEffectSource) {
-    TableState piles;
-    for (int s = 0; s < 4; ++s)
-        for (int r = 0; r < 13; ++r)
-            piles.foundations[s].push_back(makeCardCode(s, r));
+    TableState piles = homeUpTo(13, 13, 13, 13);
     HelloWorld* t = table();
     CountingSource counting;
     t->effectRandom = counting.source();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppTest.h"
+#include "TableBuilder.h"
 
 #include "MenuAdvance.h"
 
@@ -11,19 +12,6 @@
 #include "Label.h"
 #include "Scene.h"
 #include "Sprite.h"
-
-#include <stdexcept>
-#include <string_view>
-
-// Rank "A23456789TJQK" then suit "cdhs", e.g. "Ah", "Tc".
-inline int card(std::string_view name) {
-    static constexpr std::string_view ranks = "A23456789TJQK";
-    static constexpr std::string_view suits = "cdhs";
-    if (name.size() != 2 || ranks.find(name[0]) == std::string_view::npos ||
-        suits.find(name[1]) == std::string_view::npos)
-        throw std::invalid_argument("card name");
-    return makeCardCode(static_cast<int>(suits.find(name[1])), static_cast<int>(ranks.find(name[0])));
-}
 
 class TableTest : public fctest::AppTest {
   protected:

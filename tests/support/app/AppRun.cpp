@@ -16,11 +16,6 @@
 
 namespace fctest {
 
-int card(char suit, int face) {
-    const std::string suits = "cdhs";
-    return static_cast<int>(suits.find(suit)) * 16 + (face - 1);
-}
-
 FileBytes& FileBytes::i32(int v) {
     const auto u = static_cast<uint32_t>(v);
     for (int shift = 0; shift < 32; shift += 8)

@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "HelloWorld.h"
+#include "TableBuilder.h"
 #include "TableState.h"
 
 #include "Probe.h"
@@ -31,9 +32,6 @@ namespace fctest {
 constexpr const char* kFixedTime = "2024-06-15 12:00:00";
 constexpr int kFixedDayStamp = 740985;
 constexpr int kFixedDailyCodes[2] = {31316, 638865};
-
-// Card code from suit letter of "cdhs" and face value 1 (ace) to 13 (king).
-int card(char suit, int face);
 
 // ---- the file form, written here byte by byte ----
 class FileBytes {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppTest.h"
+#include "TableBuilder.h"
 
 #include "DesktopHostBridge.h"
 #include "PromoteLayer.h"
@@ -35,10 +36,7 @@ class WinTest : public fctest::AppTest {
         }
         HelloWorld* t = table();
         t->clearCardAndStatus();
-        TableState piles;
-        for (int suit = 0; suit < 4; ++suit)
-            for (int rank = 0; rank < 13; ++rank)
-                if (!(suit == 3 && rank == 12)) piles.foundations[suit].push_back(makeCardCode(suit, rank));
+        TableState piles = homeUpTo(13, 13, 13, 12);
         piles.columns[0].push_back(kKingOfSpades);
         t->state = piles;
         t->layOutCards();

@@ -1,4 +1,5 @@
-// Small helpers for rules tests: cards by short name ("AS", "TD", "5h") and tables laid out by hand.
+// Cards and tables for every suite: cards by short name ("AS", "TD", "5h") or by suit and face, and
+// tables laid out by hand or written as solver boards.
 #pragma once
 
 #include "TableState.h"
@@ -22,11 +23,29 @@ inline int card(std::string_view name) {
     return makeCardCode(static_cast<int>(suit), static_cast<int>(rank));
 }
 
+// Suit letter of "cdhs" and face 1 (ace) to 13 (king).
+inline int card(char suit, int face) {
+    static constexpr std::string_view suits = "cdhs";
+    const auto s = suits.find(suit);
+    if (s == std::string_view::npos || face < 1 || face > 13) throw std::invalid_argument("card");
+    return makeCardCode(static_cast<int>(s), face - 1);
+}
+
 inline std::vector<int> cards(std::initializer_list<std::string_view> names) {
     std::vector<int> out;
     for (auto name : names)
         out.push_back(card(name));
     return out;
+}
+
+// The foundations filled from the ace up to the given heights (clubs, diamonds, hearts, spades).
+inline TableState homeUpTo(int clubs, int diamonds, int hearts, int spades) {
+    TableState table;
+    const int heights[4] = {clubs, diamonds, hearts, spades};
+    for (int s = 0; s < 4; ++s)
+        for (int rank = 0; rank < heights[s]; ++rank)
+            table.foundations[s].push_back(makeCardCode(s, rank));
+    return table;
 }
 
 // Every free cell holds a card except those listed, so super-move limits are set explicitly.
