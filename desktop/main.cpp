@@ -5,6 +5,7 @@
 #include "AssetRoot.h"
 #include "CommandLine.h"
 #include "DataDirLock.h"
+#include "DesktopPlay.h"
 #include "GameFiles.h"
 #include "TableHint.h"
 #include "TableKeyboard.h"
@@ -149,10 +150,11 @@ int freecell_play_game(const desktop::Options* options) {
     // A mouse double-clicks where a finger taps twice.
     eng::Director::getInstance()->getEventDispatcher()->setRepeatPressGuard(
         eng::EventDispatcher::kDoubleClickSeconds, eng::EventDispatcher::kDoubleClickDistance);
-    // The keys and the window title are the desktop's: the solver's help and keyboard play are on
-    // here only.
+    // The keys, the window title and the extras of play are the desktop's: the solver's help, keyboard
+    // play, redo, automatic moves and quick animations are on here only.
     TableHint::setEnabled(true);
     TableKeyboard::setEnabled(true);
+    DesktopPlay::setEnabled(true);
     AppDelegate* app = AppDelegate::nativeStart();
     // Without one every caption and number would be drawn as nothing, with no word why.
     if (!AppDelegate::haveUsableFont())

@@ -1,6 +1,7 @@
 // The card table: construction, scene build, layout values, the deal, position helpers.
 #include "HelloWorld.h"
 
+#include "DesktopPlay.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
 #include "Utility.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr const char* kShuffleKey = "shuffleSch";
 constexpr const char* kDealKey = "dealSch";
 constexpr const char* kSuitLetters = "cdhs";
+// At the normal pace: from the deal to the shuffle's sound, and from there to the cards' flights.
+constexpr float kShuffleDelay = 0.3f;
+constexpr float kDealDelay = 0.8f;
 } // namespace
 
 HelloWorld* HelloWorld::s_instance = nullptr;
@@ -63,6 +67,7 @@ bool HelloWorld::init() {
     if (!eng::Layer::init()) return false;
 
     touchListener_ = eng::listenToTouches(this);
+    controller.options = DesktopPlay::options();
 
     winSize = eng::Director::getInstance()->getVisibleSize();
     if (!effectRandom) effectRandom = &Utility::randomInt;
@@ -166,9 +171,14 @@ void HelloWorld::reset() {
 
     status.showGameNumber(Global::GetInstance()->curGameCode);
 
-    scheduleOnce([this](float dt) { shuffleSch(dt); }, 0.3f, kShuffleKey);
     session.startDeal();
     save();
+    if (controller.options.paced(kShuffleDelay) <= 0) {
+        // No animations: the cards are dealt in their places at once, with the deal's sound.
+        dealSch(0);
+        return;
+    }
+    scheduleOnce([this](float dt) { shuffleSch(dt); }, controller.options.paced(kShuffleDelay), kShuffleKey);
 }
 
 void HelloWorld::dealSch(float) {
@@ -178,7 +188,7 @@ void HelloWorld::dealSch(float) {
 
 void HelloWorld::shuffleSch(float) {
     Utility::playSFX("shuffle1.wav", false, 0.8f, 1.0f);
-    scheduleOnce([this](float dt) { dealSch(dt); }, 0.8f, kDealKey);
+    scheduleOnce([this](float dt) { dealSch(dt); }, controller.options.paced(kDealDelay), kDealKey);
 }
 
 float HelloWorld::columnCentreX(int column) const {

@@ -189,7 +189,7 @@ bool TableKeyboard::onKeyReleased(eng::KeyCode key) {
         putBack();
         return true;
     }
-    if (key == eng::KeyCode::Undo) putBack();
+    if (key == eng::KeyCode::Undo || key == eng::KeyCode::Redo) putBack();
     return false;
 }
 

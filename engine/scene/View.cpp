@@ -374,15 +374,25 @@ KeyCode keyFor(const SDL_KeyboardEvent& key, bool ctrlDown, bool shiftDown) {
     // Letters by what the layout writes; a text box with the keyboard takes them as text.
     const bool plain = !ctrl && !(key.keysym.mod & (KMOD_ALT | KMOD_GUI));
     if (plain && !EditBox::getFocused()) {
-        if (key.keysym.sym == SDLK_h) return KeyCode::H;
-        if (key.keysym.sym == SDLK_r) return KeyCode::R;
+        const SDL_Keycode sym = key.keysym.sym;
+        if (sym >= SDLK_a && sym <= SDLK_d)
+            return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
+        if (sym == SDLK_h) return KeyCode::H;
+        if (sym == SDLK_r) return KeyCode::R;
+        if (sym >= SDLK_1 && sym <= SDLK_8)
+            return static_cast<KeyCode>(static_cast<int>(KeyCode::Num1) + (sym - SDLK_1));
+        if (sym >= SDLK_KP_1 && sym <= SDLK_KP_8)
+            return static_cast<KeyCode>(static_cast<int>(KeyCode::Num1) + (sym - SDLK_KP_1));
     }
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_AC_BACK:
         return KeyCode::Back;
     case SDL_SCANCODE_Z:
-        return ctrl ? KeyCode::Undo : KeyCode::None;
+        if (!ctrl) return KeyCode::None;
+        return shift ? KeyCode::Redo : KeyCode::Undo;
+    case SDL_SCANCODE_Y:
+        return ctrl ? KeyCode::Redo : KeyCode::None;
     case SDL_SCANCODE_N:
         return ctrl ? KeyCode::New : KeyCode::None;
     case SDL_SCANCODE_LEFT:

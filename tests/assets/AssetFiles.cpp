@@ -181,6 +181,10 @@ std::vector<std::string> requiredStringKeys() {
     for (const char* key : {"Hint_Winnable", "Hint_NotWinnable", "Hint_Checking", "Hint_Lost", "Hint_None",
                             "Hint_NoRewind", "Hint_StillWinnable"})
         keys.emplace_back(key);
+    // The desktop's settings of play.
+    for (const char* key : {"Common_AutoMovesOn", "Common_AutoMovesOff", "Common_SpeedNormal",
+                            "Common_SpeedFast", "Common_SpeedOff"})
+        keys.emplace_back(key);
     return keys;
 }
 
