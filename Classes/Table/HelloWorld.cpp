@@ -113,7 +113,8 @@ bool HelloWorld::init() {
                           [this](const TableOutcome& outcome) { show(outcome); },
                           [this] { settingsBottomMenuCB(Global::GetInstance()->getString("Common_Help")); },
                           [this] { gameCB(nullptr); },
-                          [this](const eng::Node* node) { return screens.covers(node); }});
+                          [this](const eng::Node* node) { return screens.covers(node); },
+                          [this] { return hint.shown(); }, [this] { winTap(); }});
     effectLayer = eng::Node::create();
     addChild(effectLayer);
     cards.attach(cardLayer, effectLayer, winSize, [this] { show(controller.landed()); });

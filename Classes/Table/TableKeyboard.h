@@ -4,6 +4,7 @@
 
 #include "CardView.h"
 #include "KeyboardFocus.h"
+#include "Solver.h"
 #include "TableController.h"
 #include "TableInput.h"
 #include "TableLayout.h"
@@ -34,6 +35,10 @@ class TableKeyboard {
         std::function<void()> game;
         // True for a node of the running scene that is a screen of its own over the table.
         std::function<bool(const eng::Node* node)> covers;
+        // The move the solver's hint shows now, if any.
+        std::function<std::optional<SolverMove>()> hinted;
+        // A key where the won table says to tap to continue.
+        std::function<void()> continueWin;
     };
 
     TableKeyboard(TableController& table, CardView& cards, const TableInput& input)
@@ -46,8 +51,11 @@ class TableKeyboard {
     // The ring node at the current end of the host's children (above the cards laid so far), and the
     // listener that notices every press.
     void build(eng::Node* host, Actions actions);
-    // Arrows, Tab, Space, Enter and the shortcuts; true when the key was used.
+    // Arrows, Tab, Space, Enter, the pile keys and the shortcuts; true when the key was used.
     bool onKeyPressed(eng::KeyCode key);
+    // The pile a fast key names: 1 to 8 the columns, A to D the free cells, H the foundations (index
+    // -1: whichever takes the card). None for any other key.
+    static PileRef pileOfKey(eng::KeyCode key);
     // The back key puts held cards back and is used up doing it; undo first puts them back and goes on.
     bool onKeyReleased(eng::KeyCode key);
     // A touch or click anywhere: the ring hides and held cards go back, the pointer takes over.
@@ -66,6 +74,11 @@ class TableKeyboard {
     bool covered() const;
     bool playable() const;
     void pick(const KeyboardFocus::Press& press);
+    // A pile key: picks the pile's cards up, or sends the held ones there (their own pile: back).
+    bool pileKey(const PileRef& pile);
+    // A new hint: the ring goes to the cards it names, and Enter plays it.
+    void followHint();
+    bool playHint();
     void put(const PileRef& to);
     void putBack();
     // The outline of what the focus covers: the cards at their places, or the empty slot.
@@ -85,4 +98,9 @@ class TableKeyboard {
     std::optional<LayoutRect> shownRect_;
     bool shownHolding_ = false;
     float shownScale_ = 0;
+    // The hint the ring went to, while it is on show; Enter plays it.
+    std::optional<SolverMove> hint_;
+    std::optional<SolverMove> seenHint_;
+    // The letting go of a key used on its press (H sent cards home, not asked for a hint).
+    eng::KeyCode usedRelease_ = eng::KeyCode::None;
 };

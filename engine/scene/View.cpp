@@ -588,6 +588,9 @@ bool View::pollEvents() {
             if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
                 const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                // Out of full screen SDL puts back the plain window: one that was maximised (noted
+                // before, as the full screen notes nothing) is maximised again.
+                if (full && state_->maximized) SDL_MaximizeWindow(window);
                 break;
             }
             if (!e.key.repeat) {

@@ -4,6 +4,7 @@
 
 #include "DesktopPlay.h"
 #include "Solver.h"
+#include "TableHint.h"
 #include "TableKeyboard.h"
 
 #include "BottomMenu.h"
@@ -11,6 +12,8 @@
 
 #include "Settings.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -251,6 +254,161 @@ TEST_F(DesktopPlayTest, FastDealsLandInAThirdOfTheTime) {
     driver->stepSeconds(0.5f);
     EXPECT_FALSE(anyCardMoving()) << "about 1.0 s from the choice, against 3.0 s";
     expectCardsInPlace();
+}
+
+// ---- fast keys ----
+
+// The key of a pile: columns 1 to 8, free cells a to d, the foundations h.
+K keyOf(const PileRef& pile) {
+    switch (pile.kind) {
+    case PileRef::Column:
+        return static_cast<K>(static_cast<int>(K::Num1) + pile.index);
+    case PileRef::Cell:
+        return static_cast<K>(static_cast<int>(K::A) + pile.index);
+    default:
+        return K::H;
+    }
+}
+
+TEST_F(DesktopPlayTest, AWholeDealIsWonByTwoKeyMovesTypedAsTheSolversLine) {
+    HelloWorld* t = table();
+    // The line plays every card home itself.
+    t->controller.options.autoMoves = false;
+    const auto moves = solve(t->state);
+    ASSERT_TRUE(moves.has_value());
+    int presses = 0, partial = 0, escapes = 0, ringKeys = 0;
+    const auto key = [&](K k) {
+        press(k);
+        ++presses;
+    };
+    for (size_t i = 0; i < moves->size(); ++i) {
+        if (run->sheet()) {
+            // The offer to finish by itself, declined.
+            key(K::Back);
+            ++escapes;
+            driver->stepSeconds(0.5f);
+        }
+        const SolverMove& move = (*moves)[i];
+        const PileRef from = move.source == SolverMove::FromCell ? PileRef{PileRef::Cell, move.index}
+                                                                 : PileRef{PileRef::Column, move.index};
+        const size_t before = t->state.history.size();
+        const bool ontoEmpty = move.to.kind == PileRef::Column && t->state.columns[move.to.index].empty();
+        const int whole = from.kind == PileRef::Column ? KeyboardFocus::runLength(t->state, from.index) : 1;
+        const int most = ontoEmpty
+                             ? std::min(whole, t->state.howManyCardsCanMoveInOnceSuperMove(move.to.index))
+                             : move.count;
+        if (move.count != most) {
+            // Fewer cards than fit onto an empty column: the ring says how many (the source key twice
+            // leaves the ring there, covering one card).
+            ++partial;
+            ringKeys += move.count + 1;
+            key(keyOf(from));
+            key(keyOf(from));
+            for (int n = 1; n < move.count; ++n)
+                key(K::Up);
+            key(K::Space);
+        } else {
+            key(keyOf(from));
+        }
+        key(keyOf(move.to));
+        ASSERT_EQ(t->state.history.size(), before + 1) << "move " << i << ": " << move.notation();
+    }
+    EXPECT_EQ(t->state.foundationCardCount(), 52);
+    EXPECT_EQ(sounds("error.wav"), 0);
+    // Two keys a move, but for the few that take part of a run onto an empty column.
+    EXPECT_EQ(presses, static_cast<int>(moves->size()) * 2 + escapes + ringKeys);
+    EXPECT_LE(partial * 10, static_cast<int>(moves->size()));
+    std::printf("%zu moves in %d key presses (%d with the ring for part of a run)\n", moves->size(), presses,
+                partial);
+
+    // The win: a key passes the tap to continue to the win screen.
+    driver->step();
+    ASSERT_EQ(t->gameState, HelloWorld::kStateWon);
+    driver->stepSeconds(6.5f);
+    ASSERT_NE(t->effectLayer->getChildByTag(HelloWorld::kTapToContinueTag), nullptr);
+    press(K::Enter);
+    EXPECT_TRUE(t->winLayerShown) << "Enter opens the win screen";
+}
+
+TEST_F(DesktopPlayTest, PileKeysPickUpSendAndCancel) {
+    setTable(sampleTable());
+    HelloWorld* t = table();
+    t->controller.options.autoMoves = false;
+    // "4h": the ace of diamonds home.
+    press(K::Num4);
+    EXPECT_EQ(t->selection, std::vector<int>{card("Ad")});
+    EXPECT_TRUE(t->keyboard.ringShown()) << "the ring shows the picked cards at once";
+    press(K::H);
+    EXPECT_EQ(t->state.foundations[0], std::vector<int>{card("Ad")});
+    EXPECT_EQ(t->scoreText, "10");
+    driver->keyPress(K::H);
+    driver->keyRelease(K::H);
+    driver->step();
+    EXPECT_EQ(toastText(), "") << "its letting go asks for no hint";
+    settle();
+
+    // "13": the whole run 9h 8s 7h onto the ten of spades.
+    press(K::Num1);
+    EXPECT_EQ(t->selection.size(), 3u) << "the whole run is picked up";
+    press(K::Num3);
+    EXPECT_EQ(t->state.columns[2], (std::vector<int>{card("Ts"), card("9h"), card("8s"), card("7h")}));
+    settle();
+
+    // "3" then "3" again: nothing moves.
+    press(K::Num3);
+    ASSERT_EQ(t->selection.size(), 4u) << "the ten heads the run now";
+    press(K::Num3);
+    EXPECT_TRUE(t->selection.empty());
+    EXPECT_FALSE(t->keyboard.focus().holding());
+    settle();
+    EXPECT_EQ(t->state.history.size(), 2u);
+
+    // "32": the part that fits the eight of clubs, the seven, goes; the rest stays.
+    press(K::Num3);
+    press(K::Num2);
+    EXPECT_EQ(t->state.columns[1], (std::vector<int>{card("8c"), card("7h")}));
+    EXPECT_EQ(t->state.columns[2], (std::vector<int>{card("Ts"), card("9h"), card("8s")}));
+    settle();
+    expectCardsInPlace();
+
+    // "ab", "b8" onto the six of diamonds, then "85" refused: a five on a king.
+    press(K::A);
+    press(K::B);
+    EXPECT_EQ(t->state.freeCells[1], card("5c"));
+    press(K::B);
+    press(K::Num8);
+    EXPECT_EQ(t->state.columns[7].back(), card("5c"));
+    press(K::Num8);
+    press(K::Num5);
+    EXPECT_EQ(sounds("error.wav"), 1) << "a five on a king";
+    EXPECT_EQ(t->state.columns[7].back(), card("5c"));
+    settle();
+    expectCardsInPlace();
+}
+
+TEST_F(DesktopPlayTest, HMovesTheRingToTheHintedCardsAndEnterPlaysThem) {
+    TableHint::setEnabled(true);
+    HelloWorld* t = table(); // the deal of the first start
+    t->controller.options.autoMoves = false;
+    driver->keyPress(K::H);
+    driver->keyRelease(K::H);
+    for (int i = 0; i < 600 && !t->hint.shown(); ++i)
+        driver->step();
+    ASSERT_TRUE(t->hint.shown().has_value());
+    driver->step();
+    const SolverMove move = *t->hint.shown();
+    const PileRef from = move.source == SolverMove::FromCell ? PileRef{PileRef::Cell, move.index}
+                                                             : PileRef{PileRef::Column, move.index};
+    EXPECT_EQ(t->keyboard.focus().pile(), from);
+    EXPECT_EQ(t->keyboard.focus().depth(), move.count);
+    EXPECT_TRUE(t->keyboard.ringShown());
+    TableState expected = t->state;
+    ASSERT_TRUE(expected.applyMove(move.code, move.to).moved);
+    press(K::Enter);
+    EXPECT_EQ(t->state.columns, expected.columns) << "the hinted move is made";
+    EXPECT_EQ(t->state.freeCells, expected.freeCells);
+    EXPECT_EQ(t->state.foundations, expected.foundations);
+    TableHint::setEnabled(false);
 }
 
 // ---- the phone: none of it ----
