@@ -411,6 +411,26 @@ TEST_F(DesktopPlayTest, HMovesTheRingToTheHintedCardsAndEnterPlaysThem) {
     TableHint::setEnabled(false);
 }
 
+// ---- pictures ----
+
+class DesktopPlayPicture : public DesktopPlayTest {
+  protected:
+    void SetUp() override {
+        rendering = true;
+        DesktopPlayTest::SetUp();
+    }
+};
+
+// The settings sheet with the desktop's rows of play. Saved as desktop-settings.png in the test's
+// folder; with FREECELL_UPDATE_DOCS set, also under docs/.
+TEST_F(DesktopPlayPicture, SettingsSheetWithTheRowsOfPlay) {
+    run->tapStatusButton(HelloWorld::kButtonSettings);
+    driver->stepSeconds(0.6f);
+    ASSERT_NE(run->row(text("Common_AutoMovesOn")), nullptr);
+    ASSERT_NE(run->row(text("Common_SpeedNormal")), nullptr);
+    EXPECT_TRUE(screenshot("desktop-settings.png"));
+}
+
 // ---- the phone: none of it ----
 
 class PhoneTableTest : public TableTest {};

@@ -61,6 +61,27 @@ TEST_F(WinKeysTest, EnterPassesTheTapToContinueAndTheArrowsReachEveryButton) {
     EXPECT_TRUE(screen()->nextChosen);
 }
 
+class WinKeysPicture : public WinKeysTest {
+  protected:
+    void SetUp() override {
+        rendering = true;
+        WinKeysTest::SetUp();
+    }
+};
+
+// The win screen with its next-game button framed by the keys. Saved as win-screen-keys.png in the
+// test's folder; with FREECELL_UPDATE_DOCS set, also under docs/.
+TEST_F(WinKeysPicture, NextGameButtonFramed) {
+    winAndOpen(1234, 500, 120, 90);
+    runToButtons();
+    press(*driver, K::Down);
+    for (int i = 0; i < 4 && screen()->buttonKeys.framed() != panelButton(2); ++i)
+        press(*driver, screen()->buttonKeys.framed() == panelButton(1) ? K::Right : K::Down);
+    ASSERT_EQ(screen()->buttonKeys.framed(), panelButton(2));
+    driver->stepSeconds(0.5f);
+    EXPECT_TRUE(screenshot("win-screen-keys.png"));
+}
+
 TEST(RecordKeys, TheArrowsReachThePageButtonsAndTheRowsAndEnterTakesThem) {
     fctest::AppRun run;
     std::vector<int> won;

@@ -465,6 +465,31 @@ TEST(TableController, AutomaticMovesFollowAMoveAndGoBackWithItInOneUndo) {
     EXPECT_EQ(t.session.movesText, "9");
 }
 
+TEST(TableController, ACardTheAutomaticMovesTakeOnFromWhereThePlayerPutItComesBackToItsStart) {
+    TableState s = safeSample();
+    s.foundations[3] = cards({"Ad"});
+    s.columns[0].pop_back();
+    TableController t = withOptions(s, true, true);
+    // The two of diamonds to a free cell: from there it goes home, and the three of clubs after it.
+    ASSERT_TRUE(t.pickUpRun(card("2d"), 1));
+    TableOutcome out = t.execute(t.interpret(PlayInput::put({PileRef::Cell, 1})));
+    ASSERT_TRUE(out.moved);
+    EXPECT_EQ(t.state.foundations[3], cards({"Ad", "2d"}));
+    EXPECT_EQ(t.state.foundations[2], cards({"Ac", "2c", "3c"}));
+    EXPECT_EQ(t.state.freeCells[1], kNoCard);
+    ASSERT_EQ(out.flights.size(), 3u);
+    EXPECT_EQ(out.flights[1].code, card("2d")) << "it flies on from the free cell";
+
+    undoNow(t);
+    EXPECT_EQ(t.state.columns, s.columns);
+    EXPECT_EQ(t.state.foundations, s.foundations);
+    EXPECT_EQ(t.state.freeCells, s.freeCells);
+    // And the redo makes the move to the free cell again, the automatic moves after it.
+    ASSERT_TRUE(redoNow(t).moved);
+    EXPECT_EQ(t.state.foundations[2], cards({"Ac", "2c", "3c"}));
+    EXPECT_EQ(t.state.freeCells[1], kNoCard);
+}
+
 TEST(TableController, ARestoredHistoryIsUndoneOneRecordAtATime) {
     // A history the controller did not make (a saved game): every record is the player's.
     TableController t = withOptions(safeSample(), false, true);
