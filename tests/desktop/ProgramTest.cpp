@@ -653,8 +653,12 @@ TEST_F(ProgramTest, FullScreenLeftWithF11GivesTheMaximisedWindowBack) {
                 std::this_thread::sleep_for(100ms);
             return state();
         };
-        onDisplay(display.name(), "wmctrl -i -r " + window + " -b add,maximized_vert,maximized_horz");
-        EXPECT_NE(waitFor("MAXIMIZED_HORZ").find("MAXIMIZED_HORZ"), std::string::npos);
+        // Asked again until the window manager has taken the window on (a slow start maps it late).
+        for (int i = 0; i < 50 && state().find("MAXIMIZED_HORZ") == std::string::npos; ++i) {
+            onDisplay(display.name(), "wmctrl -i -r " + window + " -b add,maximized_vert,maximized_horz");
+            std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_NE(state().find("MAXIMIZED_HORZ"), std::string::npos) << "the window never got maximised";
         std::this_thread::sleep_for(300ms);
         onDisplay(display.name(), "xdotool key --window " + window + " F11");
         EXPECT_NE(waitFor("FULLSCREEN").find("FULLSCREEN"), std::string::npos) << "F11 goes full screen";
