@@ -114,7 +114,7 @@ bool HelloWorld::init() {
                           [this] { settingsBottomMenuCB(Global::GetInstance()->getString("Common_Help")); },
                           [this] { gameCB(nullptr); },
                           [this](const eng::Node* node) { return screens.covers(node); },
-                          [this] { return hint.shown(); }, [this] { winTap(); }});
+                          [this] { return hintedMove(); }, [this] { winTap(); }});
     effectLayer = eng::Node::create();
     addChild(effectLayer);
     cards.attach(cardLayer, effectLayer, winSize, [this] { show(controller.landed()); });
@@ -156,6 +156,13 @@ bool HelloWorld::init() {
 
     scheduleUpdate();
     return true;
+}
+
+std::optional<TableKeyboard::HintedMove> HelloWorld::hintedMove() const {
+    const std::optional<SolverMove>& shown = hint.shown();
+    if (!shown) return std::nullopt;
+    const PileRef from{shown->source == SolverMove::FromCell ? PileRef::Cell : PileRef::Column, shown->index};
+    return TableKeyboard::HintedMove{from, shown->code, shown->count, shown->to};
 }
 
 void HelloWorld::cancelPendingDeal() {

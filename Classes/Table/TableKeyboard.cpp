@@ -280,28 +280,20 @@ bool TableKeyboard::pileKey(const PileRef& pile) {
 }
 
 void TableKeyboard::followHint() {
-    std::optional<SolverMove> shown = actions_.hinted ? actions_.hinted() : std::nullopt;
-    const auto same = [](const std::optional<SolverMove>& a, const std::optional<SolverMove>& b) {
-        if (a.has_value() != b.has_value()) return false;
-        return !a || (a->code == b->code && a->count == b->count && a->to == b->to);
-    };
-    if (same(shown, seenHint_)) return;
+    const std::optional<HintedMove> shown = actions_.hinted ? actions_.hinted() : std::nullopt;
+    if (shown == seenHint_) return;
     seenHint_ = shown;
     hint_ = shown;
     if (!hint_ || focus_.holding() || !playable()) return;
     // The ring on the cards the hint moves.
-    const PileRef from = hint_->source == SolverMove::FromCell ? PileRef{PileRef::Cell, hint_->index}
-                                                               : PileRef{PileRef::Column, hint_->index};
-    focus_.focusOn(from, hint_->count, table_.state);
+    focus_.focusOn(hint_->from, hint_->count, table_.state);
     active_ = true;
 }
 
 bool TableKeyboard::playHint() {
     if (!hint_ || focus_.holding() || !playable() || !table_.carried.empty()) return false;
-    const SolverMove move = *hint_;
-    const PileRef from = move.source == SolverMove::FromCell ? PileRef{PileRef::Cell, move.index}
-                                                             : PileRef{PileRef::Column, move.index};
-    if (focus_.pile() != from) return false;
+    const HintedMove move = *hint_;
+    if (focus_.pile() != move.from) return false;
     hint_.reset();
     for (int code : table_.state.movableRunFrom(move.code))
         if (!cards_.findCardSp(code)) return false;

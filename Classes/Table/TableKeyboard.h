@@ -4,7 +4,6 @@
 
 #include "CardView.h"
 #include "KeyboardFocus.h"
-#include "Solver.h"
 #include "TableController.h"
 #include "TableInput.h"
 #include "TableLayout.h"
@@ -21,6 +20,15 @@ class Node;
 
 class TableKeyboard {
   public:
+    // A move the hint shows: `count` cards headed by `code` from a pile, and where they go.
+    struct HintedMove {
+        PileRef from;
+        int code = kNoCard;
+        int count = 0;
+        PileRef to;
+        bool operator==(const HintedMove&) const = default;
+    };
+
     // The ring is drawn this far outside the cards it surrounds, with lines this thick (thicker in a
     // window too small for them to show three pixels).
     static constexpr float kRingMargin = 5.0f;
@@ -36,7 +44,7 @@ class TableKeyboard {
         // True for a node of the running scene that is a screen of its own over the table.
         std::function<bool(const eng::Node* node)> covers;
         // The move the solver's hint shows now, if any.
-        std::function<std::optional<SolverMove>()> hinted;
+        std::function<std::optional<HintedMove>()> hinted;
         // A key where the won table says to tap to continue.
         std::function<void()> continueWin;
     };
@@ -99,8 +107,8 @@ class TableKeyboard {
     bool shownHolding_ = false;
     float shownScale_ = 0;
     // The hint the ring went to, while it is on show; Enter plays it.
-    std::optional<SolverMove> hint_;
-    std::optional<SolverMove> seenHint_;
+    std::optional<HintedMove> hint_;
+    std::optional<HintedMove> seenHint_;
     // The letting go of a key used on its press (H sent cards home, not asked for a hint).
     eng::KeyCode usedRelease_ = eng::KeyCode::None;
 };
