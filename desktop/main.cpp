@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "DataDirLock.h"
 #include "DesktopConventions.h"
+#include "DesktopPlay.h"
 #include "GameFiles.h"
 #include "Statistics.h"
 #include "TableHint.h"
@@ -151,13 +152,15 @@ int freecell_play_game(const desktop::Options* options) {
     // A mouse double-clicks where a finger taps twice.
     eng::Director::getInstance()->getEventDispatcher()->setRepeatPressGuard(
         eng::EventDispatcher::kDoubleClickSeconds, eng::EventDispatcher::kDoubleClickDistance);
-    // The keys, the words and the window title are the desktop's: the solver's help, keyboard play,
-    // Escape closing just what it is pressed over and the statistics (with the question before a game
-    // in progress is left) are on here only.
+    // The keys, the words, the window title and the extras of play are the desktop's: the solver's
+    // help, keyboard play, Escape closing just what it is pressed over, the statistics (with the
+    // question before a game in progress is left), redo, automatic moves and quick animations are on
+    // here only.
     TableHint::setEnabled(true);
     TableKeyboard::setEnabled(true);
     DesktopConventions::setEnabled(true);
     Statistics::setEnabled(true);
+    DesktopPlay::setEnabled(true);
     AppDelegate* app = AppDelegate::nativeStart();
     // The fonts are the platform's: handed to the engine before they are looked for.
     eng::usePlatformServices();

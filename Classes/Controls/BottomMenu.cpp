@@ -191,10 +191,15 @@ void BottomMenu::btnCB(eng::Ref* sender) {
     // A close during the entrance must not be pulled back up by it.
     stopActionByTag(kEnterActionTag);
     dimLayer->stopAllActions();
-    dimLayer->runAction(eng::FadeTo::create(kVeilOutTime, 0));
     if (auto* node = dynamic_cast<eng::Node*>(sender)) chosenText = node->getName();
+    if (exitTime_ <= 0) {
+        dimLayer->setOpacity(0);
+        runAction(eng::CallFunc::create([this]() { overCB(); }));
+        return;
+    }
+    dimLayer->runAction(eng::FadeTo::create(kVeilOutTime * exitTime_ / kSlideTime, 0));
     runAction(eng::Sequence::create(
-        {eng::EaseAction::sineIn(eng::MoveTo::create(kSlideTime, eng::Vec2(0, -sheetHeight))),
+        {eng::EaseAction::sineIn(eng::MoveTo::create(exitTime_, eng::Vec2(0, -sheetHeight))),
          eng::CallFunc::create([this]() { overCB(); })}));
 }
 

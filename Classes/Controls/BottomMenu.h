@@ -53,6 +53,8 @@ class BottomMenu : public eng::Layer {
         : BottomMenu(items, cancelText, titleText, std::move(callback), SoundSwitch{}) {}
     ~BottomMenu() override;
 
+    // How long the sheet takes to slide away once a row is chosen (0: it reports in the next frame).
+    void setExitTime(float seconds) { exitTime_ = seconds; }
     // Closes the sheet; a sender's name becomes the report.
     void btnCB(eng::Ref* sender);
     void exitCB(eng::Ref* sender);
@@ -85,5 +87,6 @@ class BottomMenu : public eng::Layer {
     MenuAdvance* menu_ = nullptr;
     std::vector<MenuItemSpritePro*> rows_; // top to bottom
     int keyRow_ = -1;
+    float exitTime_ = kSlideTime;
     eng::DrawNode* keyFrame_ = nullptr;
 };

@@ -161,3 +161,39 @@ std::optional<AutoMove> TableState::autoCompletePick() const {
         if (!columns[c].empty()) consider(columns[c].back(), {PileRef::Column, c});
     return pick;
 }
+
+int TableState::homeCount(int suit) const {
+    for (const auto& foundation : foundations)
+        if (!foundation.empty() && (foundation.front() >> 4) == suit)
+            return static_cast<int>(foundation.size());
+    return 0;
+}
+
+bool TableState::isSafeHome(int code) const {
+    if (!isValidCardCode(code)) return false;
+    int foundation = -1;
+    for (int f = 0; f < 4 && foundation < 0; ++f)
+        if (foundationAccepts(f, code)) foundation = f;
+    if (foundation < 0) return false;
+    const int face = getSymbol(code);
+    if (face <= 2) return true;
+    for (int suit = 0; suit < 4; ++suit)
+        if (isSuitVary(code, makeCardCode(suit, 0)) && homeCount(suit) < face - 1) return false;
+    return true;
+}
+
+std::optional<AutoMove> TableState::safeHomePick() const {
+    auto pick = [this](int code, PileRef from) -> std::optional<AutoMove> {
+        if (!isSafeHome(code)) return std::nullopt;
+        for (int f = 0; f < 4; ++f)
+            if (foundationAccepts(f, code)) return AutoMove{code, from, f};
+        return std::nullopt;
+    };
+    for (int i = 0; i < 4; ++i)
+        if (freeCells[i] != kNoCard)
+            if (auto found = pick(freeCells[i], {PileRef::Cell, i})) return found;
+    for (int c = 0; c < 8; ++c)
+        if (!columns[c].empty())
+            if (auto found = pick(columns[c].back(), {PileRef::Column, c})) return found;
+    return std::nullopt;
+}

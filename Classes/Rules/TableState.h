@@ -91,6 +91,13 @@ struct TableState {
     TapChoice chooseTapDestination(int code, int count) const;
     // The last of (free cells 0..3, then column tops 0..7) that some foundation accepts.
     std::optional<AutoMove> autoCompletePick() const;
+    // Cards of the suit (0..3 in the order "cdhs") on the foundations.
+    int homeCount(int suit) const;
+    // A foundation takes the card and no column can still need it: an ace, a two, or a card whose two
+    // cards of the other colour one rank lower are both home.
+    bool isSafeHome(int code) const;
+    // The first of (free cells 0..3, then column tops 0..7) that is safe to play home.
+    std::optional<AutoMove> safeHomePick() const;
 
     // ---- changes ----
     // Moves the run picked by code to the destination when the rules allow it, taking it off its

@@ -45,6 +45,7 @@ RecordLayer* RecordLayer::create() {
 }
 
 RecordLayer::RecordLayer() {
+    buttonKeys.attach(this);
     listenAsModal(
         this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
         [this](eng::KeyCode key) { onKeyReleased(key); },

@@ -2,6 +2,7 @@
 // offers to replay its game.
 #pragma once
 
+#include "ButtonKeys.h"
 #include "EventListener.h"
 #include "Layer.h"
 
@@ -44,6 +45,8 @@ class RecordLayer : public eng::Layer {
     eng::Node* rowsNode = nullptr;
     // Deals the game of Global's current code, which a replay has just set.
     std::function<void()> deal;
+    // The arrows frame a button, Enter takes it.
+    ButtonKeys buttonKeys;
 
   protected:
     RecordLayer();

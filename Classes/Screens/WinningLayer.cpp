@@ -128,6 +128,7 @@ WinningLayer::WinningLayer(int score, int secs, int movesMade) : seconds(secs), 
     listenAsModal(
         this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
         [this](eng::KeyCode key) { onKeyReleased(key); });
+    buttonKeys.attach(this);
 
     const eng::Size win = director->getVisibleSize();
     cx = win.width * 50 / 100;

@@ -4,6 +4,7 @@
 
 #include "RecordStore.h"
 
+#include "ButtonKeys.h"
 #include "EventListener.h"
 #include "Layer.h"
 #include "Touch.h"
@@ -64,6 +65,9 @@ class WinningLayer : public eng::Layer {
     // clears the table and shows its status bar.
     std::function<void()> deal;
     std::function<void()> clearTable;
+
+    // The arrows frame a button, Enter takes it.
+    ButtonKeys buttonKeys;
 
   private:
     void buildPanel();

@@ -83,6 +83,10 @@ void GameSession::recordUndo(const UndoPlan& plan) {
     scoreText = chargeDecimalText(scoreText, Scoring::undoCost(plan));
 }
 
+void GameSession::takeBackAutoMoves(int cards) {
+    if (cards > 0) scoreText = chargeDecimalText(scoreText, cards * Scoring::kFoundationPoints);
+}
+
 std::string GameSession::landOnFoundation() {
     comboTimer = 0;
     return Scoring::nextLandingSound(comboCount, harpCount);

@@ -34,6 +34,9 @@ class GameSession {
     void countAutoMove();
     // The session side of an undo: the combo ends, and a counted undo adds a move and costs points.
     void recordUndo(const UndoPlan& plan);
+    // Cards the automatic moves had put home were taken back with the move that caused them: their
+    // points go (never below 0); the undo itself is charged by recordUndo.
+    void takeBackAutoMoves(int cards);
     // A card landed on a foundation: the next chime of the combo.
     std::string landOnFoundation();
     void endCombo();

@@ -14,6 +14,8 @@ void TableController::clear() {
     session.clear();
     carried.clear();
     squeezed.fill(0);
+    redo_.clear();
+    automatic_.clear();
 }
 
 LayoutPoint TableController::columnPlace(int column, int row) const {
@@ -91,6 +93,9 @@ TableMove TableController::interpret(const PlayInput& input) const {
     case PlayInput::Undo:
         move.kind = TableMove::Undo;
         return move;
+    case PlayInput::Redo:
+        move.kind = TableMove::Redo;
+        return move;
     default:
         break;
     }
@@ -119,10 +124,32 @@ TableMove TableController::interpret(const PlayInput& input) const {
                          count > state.howManyCardsCanMoveInOnceSuperMove(input.to.index);
         move.sound = "dropcard.wav";
         break;
+    case PlayInput::PutFitting:
+        move.to = input.to;
+        move.cards = fittingPart(input.to);
+        move.overLimit =
+            isColumn(input.to) && state.columnAccepts(input.to.index, move.cards.front()) &&
+            static_cast<int>(move.cards.size()) > state.howManyCardsCanMoveInOnceSuperMove(input.to.index);
+        move.sound = "dropcard.wav";
+        break;
     default:
         break;
     }
     return move;
+}
+
+std::vector<int> TableController::fittingPart(const PileRef& to) const {
+    if (carried.empty()) return {};
+    if (to.kind == PileRef::Cell || to.kind == PileRef::Foundation) return {carried.back()};
+    if (!isColumn(to)) return carried;
+    const bool empty = state.columns[static_cast<size_t>(to.index)].empty();
+    const size_t limit = static_cast<size_t>(std::max(1, state.howManyCardsCanMoveInOnceSuperMove(to.index)));
+    for (size_t first = 0; first < carried.size(); ++first) {
+        const size_t count = carried.size() - first;
+        if (empty ? count <= limit : state.columnAccepts(to.index, carried[first]))
+            return {carried.begin() + static_cast<std::ptrdiff_t>(first), carried.end()};
+    }
+    return carried;
 }
 
 TableOutcome TableController::execute(const TableMove& move) {
@@ -133,6 +160,8 @@ TableOutcome TableController::execute(const TableMove& move) {
         return autoStep();
     case TableMove::Undo:
         return undo();
+    case TableMove::Redo:
+        return redo();
     case TableMove::None:
         break;
     }
@@ -142,6 +171,7 @@ TableOutcome TableController::execute(const TableMove& move) {
 TableOutcome TableController::carry(const TableMove& move) {
     TableOutcome out;
     if (move.cards.empty()) return out;
+    syncMarks();
     out.explainLimit = move.overLimit;
     session.beginMove();
     // Free cells and foundations take one card.
@@ -164,15 +194,45 @@ TableOutcome TableController::carry(const TableMove& move) {
     if (out.moved) {
         flyFrom(out, move.cards, landing, CardFlight::Carried, false);
         out.flights.front().toFoundation = move.to.kind == PileRef::Foundation;
+        automatic_.push_back(false);
+        // A new move: what was taken back stays taken back.
+        redo_.clear();
         fitSqueeze();
     } else if (home) {
         flyFrom(out, move.cards, *home, CardFlight::Carried, false);
     }
+    // Carried cards the move left behind (a key sent only the part that fits) go back to their places.
+    for (int code : carried)
+        if (std::find(move.cards.begin(), move.cards.end(), code) == move.cards.end())
+            if (const std::optional<LayoutPoint> at = placeOf(code))
+                out.flights.push_back({code, *at, CardFlight::Carried, false, false});
     carried.clear();
+    if (out.moved && options.autoMoves) autoMoves(out);
     out.offer = session.offerAutoComplete(state);
     out.buttonsChanged = true;
     out.won = state.isWon();
     return out;
+}
+
+void TableController::autoMoves(TableOutcome& out) {
+    int made = 0;
+    while (const std::optional<AutoMove> pick = state.safeHomePick()) {
+        const PileRef to{PileRef::Foundation, pick->foundation};
+        const MoveOutcome done = state.applyMove(pick->code, to, true);
+        if (!done.moved) break;
+        automatic_.push_back(true);
+        session.recordMove(to, done);
+        session.countAutoMove();
+        ++made;
+        CardFlight flight{pick->code, layout.foundationSlotPosition(pick->foundation), CardFlight::Carried,
+                          true, true};
+        // One after another, as the finish by itself plays them, a little quicker.
+        flight.delay = kAutoMoveGap * static_cast<float>(made);
+        out.flights.push_back(flight);
+        out.scoreChanged = true;
+        out.movesChanged = true;
+    }
+    if (made > 0) fitSqueeze();
 }
 
 TableOutcome TableController::autoStep() {
@@ -183,6 +243,7 @@ TableOutcome TableController::autoStep() {
         const MoveOutcome done = state.applyMove(pick->code, to, false);
         if (done.moved) {
             out.moved = true;
+            redo_.clear();
             session.recordMove(to, done);
             out.scoreChanged = true;
             out.flights.push_back({pick->code, layout.foundationSlotPosition(pick->foundation),
@@ -209,9 +270,37 @@ TableOutcome TableController::undo() {
         return out;
     // Carried cards belong to a move in the making: the piles must not change under them.
     if (!carried.empty()) return out;
+    syncMarks();
 
     session.undoGuard = true;
     out.sounds.push_back({"undo.wav", 0.8f});
+    // The automatic moves a move caused go back with it: one undo, which returns the 10 points of
+    // each of their cards and then costs what the player's move costs to undo.
+    int autoCards = 0;
+    while (!state.history.empty() && automatic_.back()) {
+        if (undoRecord(out).fromFoundation) ++autoCards;
+        automatic_.pop_back();
+    }
+    UndoPlan done;
+    done.hasRecord = true;
+    done.moveDelta = 1;
+    if (!state.history.empty()) {
+        done = undoRecord(out);
+        automatic_.pop_back();
+        if (options.redo && !done.cards.empty()) redo_.push_back({done.cards.front(), done.from});
+    }
+    out.moved = true;
+    fitSqueeze();
+
+    session.takeBackAutoMoves(autoCards);
+    session.recordUndo(done);
+    out.movesChanged = true;
+    out.scoreChanged = true;
+    out.buttonsChanged = true;
+    return out;
+}
+
+UndoPlan TableController::undoRecord(TableOutcome& out) {
     // Where a column destination's first card goes is read before the piles change.
     const UndoPlan plan = state.planUndo();
     LayoutPoint base;
@@ -219,16 +308,33 @@ TableOutcome TableController::undo() {
         base = landingOn(plan.to);
     else if (plan.to.kind == PileRef::Cell && plan.to.index >= 0 && plan.to.index < 4)
         base = layout.cellSlotPosition(plan.to.index);
-    const UndoPlan done = state.undoLastMove();
+    UndoPlan done = state.undoLastMove();
     flyFrom(out, done.cards, base, CardFlight::Returned, true);
-    out.moved = done.hasRecord;
-    fitSqueeze();
+    return done;
+}
 
-    session.recordUndo(done);
-    out.movesChanged = true;
-    out.scoreChanged = true;
-    out.buttonsChanged = true;
+TableOutcome TableController::redo() {
+    if (!canRedo() || session.gameState != GameSession::kStatePlaying || session.undoGuard ||
+        !carried.empty())
+        return {};
+    session.undoGuard = true;
+    const Undone next = redo_.back();
+    redo_.pop_back();
+    std::vector<Undone> rest = std::move(redo_);
+    TableMove move;
+    move.kind = TableMove::Carry;
+    move.cards = state.movableRunFrom(next.code);
+    move.to = next.to;
+    move.sound = "dropcard.wav";
+    // The piles changed in a way the list did not follow: nothing is made again.
+    if (move.cards.empty()) return {};
+    TableOutcome out = carry(move);
+    if (out.moved) redo_ = std::move(rest);
     return out;
+}
+
+void TableController::syncMarks() {
+    automatic_.resize(state.history.size(), false);
 }
 
 TableOutcome TableController::squeezeOrSpread(int column, int row) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameSession.h"
+#include "PlayOptions.h"
 #include "TableLayout.h"
 #include "TableMove.h"
 #include "TableState.h"
@@ -32,6 +33,10 @@ class TableController {
     bool pickUpRun(int code, int count);
     // The carried cards go back where they were picked up.
     TableOutcome putBack();
+    // Of the carried cards, those a put on the pile moves: the bottom card for a free cell or a
+    // foundation; for a column the run from the card that fits on its top card, or on an empty column
+    // the longest run the limit allows (all of them when none fits: the move is then refused).
+    std::vector<int> fittingPart(const PileRef& to) const;
 
     // ---- moves ----
     TableMove interpret(const PlayInput& input) const;
@@ -44,6 +49,11 @@ class TableController {
     // A card flown to a foundation landed: the next chime of the combo.
     TableOutcome landed();
 
+    // A move taken back that a redo can make again.
+    bool canRedo() const { return options.redo && !redo_.empty(); }
+
+    // What the desktop adds; all off, as on the phone, unless its program switches them on.
+    PlayOptions options;
     TableState state;
     GameSession session;
     TableLayout layout;
@@ -52,13 +62,33 @@ class TableController {
     // Per column: rows 1 to n are drawn squeezed together (0: spread).
     std::array<int, 8> squeezed{};
 
+    // Seconds between one automatic move home and the next, at the normal pace.
+    static constexpr float kAutoMoveGap = 0.1f;
+
   private:
+    // A move a redo makes again: the card heading it, and where it went.
+    struct Undone {
+        int code = kNoCard;
+        PileRef to;
+    };
+
     TableOutcome carry(const TableMove& move);
+    // With automatic moves on: after a move, every card safe to go home goes, one after another.
+    void autoMoves(TableOutcome& out);
     TableOutcome autoStep();
     TableOutcome undo();
+    // Takes the last record back on the piles, its cards flying home; the session is not charged.
+    UndoPlan undoRecord(TableOutcome& out);
+    TableOutcome redo();
+    // The marks of which records the automatic moves made, one per history record (records the
+    // controller did not make, e.g. a restored game's, count as the player's).
+    void syncMarks();
     // A column that lost cards keeps its squeeze only over cards it still has.
     void fitSqueeze();
     // The cards flying from base down, one row apart.
     static void flyFrom(TableOutcome& out, const std::vector<int>& cards, LayoutPoint base,
                         CardFlight::Style style, bool lift);
+
+    std::vector<Undone> redo_;
+    std::vector<bool> automatic_;
 };

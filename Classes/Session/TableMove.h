@@ -11,7 +11,7 @@
 
 // One input of the player or of the table's own timer, about the carried cards or the whole table.
 struct PlayInput {
-    enum Kind { Tap, Drop, Put, AutoStep, Undo };
+    enum Kind { Tap, Drop, Put, PutFitting, AutoStep, Undo, Redo };
 
     static PlayInput tap() { return PlayInput(Tap); }
     static PlayInput put(const PileRef& to) {
@@ -19,8 +19,16 @@ struct PlayInput {
         in.to = to;
         return in;
     }
+    // A key named the pile: of the carried cards, the part that fits there goes (the bottom card for
+    // a free cell or a foundation, the run from the card that fits a column).
+    static PlayInput putFitting(const PileRef& to) {
+        PlayInput in(PutFitting);
+        in.to = to;
+        return in;
+    }
     static PlayInput autoStep() { return PlayInput(AutoStep); }
     static PlayInput undo() { return PlayInput(Undo); }
+    static PlayInput redo() { return PlayInput(Redo); }
     static PlayInput drop(const LayoutRect& box, float cardWidth, float cardHeight,
                           const std::array<std::optional<LayoutRect>, 8>& columnTops) {
         PlayInput in(Drop);
@@ -32,7 +40,7 @@ struct PlayInput {
     }
 
     Kind kind = Tap;
-    // Put: the pile the keys chose.
+    // Put, PutFitting: the pile the keys chose.
     PileRef to;
     // Drop: the first carried card's bounding box as shown, its unscaled size, and the shown box of
     // each non-empty column's top card (nullopt: not shown).
@@ -46,7 +54,7 @@ struct PlayInput {
 
 // What an input asks of the piles. A carry with no pile (to.kind None) is refused: the cards go back.
 struct TableMove {
-    enum Kind { None, Carry, AutoStep, Undo };
+    enum Kind { None, Carry, AutoStep, Undo, Redo };
 
     Kind kind = None;
     std::vector<int> cards; // Carry: the carried cards, top to bottom
@@ -74,6 +82,7 @@ struct CardFlight {
     Style style = Carried;
     bool lift = false;         // drawn above the others on the way
     bool toFoundation = false; // chimes and sparkles when it lands
+    float delay = 0;           // seconds before it sets off, at the table's normal pace
     bool operator==(const CardFlight&) const = default;
 };
 

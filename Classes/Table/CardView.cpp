@@ -56,9 +56,16 @@ void CardView::dealColumns() {
             const eng::Vec2 target = toVec(table_.layout.laidPosition(c, r));
             setNodeItsTarPos(card, target);
             card->stopActionByTag(kFlightActionTag);
-            eng::Action* flight =
-                eng::Sequence::create({eng::DelayTime::create(static_cast<float>(c * 8 + r) * 0.02f),
-                                       eng::EaseAction::sineInOut(eng::MoveTo::create(0.4f, target))});
+            const PlayOptions& pace = table_.options;
+            if (pace.paced(kDealFlight) <= 0) {
+                // No animations: the card is in its place at once, ready to be played.
+                card->setPosition(target);
+                add(card);
+                continue;
+            }
+            eng::Action* flight = eng::Sequence::create(
+                {eng::DelayTime::create(pace.paced(static_cast<float>(c * 8 + r) * kDealStep)),
+                 eng::EaseAction::sineInOut(eng::MoveTo::create(pace.paced(kDealFlight), target))});
             flight->setTag(kFlightActionTag);
             card->runAction(flight);
             add(card);
@@ -126,13 +133,24 @@ eng::Sprite* CardView::createCardSprite(int code) {
     return card;
 }
 
-void CardView::flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack) {
+void CardView::flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack, float delay) {
     setNodeItsTarPos(card, to);
     card->stopActionByTag(kFlightActionTag);
-    eng::ActionInterval* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, to));
+    const float time = table_.options.paced(kFlightSeconds);
+    if (time <= 0 && delay <= 0) {
+        // No animations: the card lands at once, chiming as a flight's end would.
+        card->stopAllActions();
+        card->setPosition(to);
+        if (scaleBack) card->setScale(1.0f);
+        zOrderZeroCB(card);
+        return;
+    }
+    eng::ActionInterval* move = eng::EaseAction::sineInOut(eng::MoveTo::create(time, to));
     eng::ActionInterval* travel = move;
     if (scaleBack)
-        travel = eng::Spawn::create({move, eng::EaseAction::sineOut(eng::ScaleTo::create(0.08f, 1.0f))});
+        travel = eng::Spawn::create(
+            {move, eng::EaseAction::sineOut(eng::ScaleTo::create(table_.options.paced(0.08f), 1.0f))});
+    if (delay > 0) travel = eng::Sequence::create({eng::DelayTime::create(delay), travel});
     eng::Action* flight =
         eng::Sequence::create({travel, eng::CallFunc::create([this](eng::Node* n) { zOrderZeroCB(n); })});
     flight->setTag(kFlightActionTag);
@@ -154,17 +172,23 @@ void CardView::show(const std::vector<CardFlight>& flights) {
         if (flight.toFoundation) homing_[static_cast<size_t>(flight.code)] = true;
         if (flight.lift) card->setLocalZOrder(1);
         const eng::Vec2 to = toVec(flight.to);
+        const float delay = table_.options.paced(flight.delay);
         switch (flight.style) {
         case CardFlight::Carried:
-            flyCard(card, to, true);
+            flyCard(card, to, true, delay);
             break;
         case CardFlight::Returned:
-            flyCard(card, to, false);
+            flyCard(card, to, false, delay);
             break;
         case CardFlight::Slid: {
             setNodeItsTarPos(card, to);
             card->stopActionByTag(kFlightActionTag);
-            eng::Action* move = eng::EaseAction::sineInOut(eng::MoveTo::create(0.2f, to));
+            const float time = table_.options.paced(kFlightSeconds);
+            if (time <= 0) {
+                card->setPosition(to);
+                break;
+            }
+            eng::Action* move = eng::EaseAction::sineInOut(eng::MoveTo::create(time, to));
             move->setTag(kFlightActionTag);
             card->runAction(move);
             break;

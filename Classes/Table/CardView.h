@@ -24,6 +24,10 @@ class CardView {
   public:
     // The tag of every card's flight, so a new one replaces it.
     static constexpr int kFlightActionTag = 1001;
+    // At the normal pace: a card's flight, and a dealt card's flight and the step between two of them.
+    static constexpr float kFlightSeconds = 0.2f;
+    static constexpr float kDealFlight = 0.4f;
+    static constexpr float kDealStep = 0.02f;
 
     // `random`: the draws of the sparkles (read at each draw, so it may be set later).
     CardView(const TableController& table, const GameCodes::RandomSource& random)
@@ -59,7 +63,8 @@ class CardView {
     void lift(const std::vector<int>& codes);
     // The cards of an outcome go to their places.
     void show(const std::vector<CardFlight>& flights);
-    void flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack);
+    // `delay`: seconds before it sets off, already paced.
+    void flyCard(eng::Node* card, const eng::Vec2& to, bool scaleBack, float delay = 0);
     // End of every card flight: drawing order back, and for a foundation landing the chime and sparkles.
     void zOrderZeroCB(eng::Node* card);
     void effecOverCB(eng::Node* sprite);

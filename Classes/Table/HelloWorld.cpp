@@ -1,6 +1,7 @@
 // The card table: construction, scene build, layout values, the deal, position helpers.
 #include "HelloWorld.h"
 
+#include "DesktopPlay.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
 #include "Utility.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr const char* kShuffleKey = "shuffleSch";
 constexpr const char* kDealKey = "dealSch";
 constexpr const char* kSuitLetters = "cdhs";
+// At the normal pace: from the deal to the shuffle's sound, and from there to the cards' flights.
+constexpr float kShuffleDelay = 0.3f;
+constexpr float kDealDelay = 0.8f;
 } // namespace
 
 HelloWorld* HelloWorld::s_instance = nullptr;
@@ -63,6 +67,7 @@ bool HelloWorld::init() {
     if (!eng::Layer::init()) return false;
 
     touchListener_ = eng::listenToTouches(this);
+    controller.options = DesktopPlay::options();
 
     winSize = eng::Director::getInstance()->getVisibleSize();
     if (!effectRandom) effectRandom = &Utility::randomInt;
@@ -104,12 +109,12 @@ bool HelloWorld::init() {
 
     cardLayer = eng::Node::create();
     addChild(cardLayer);
-    keyboard.build(this, {[this](const PlayInput& in) { return play(in); },
-                          [this](const TableOutcome& outcome) { show(outcome); },
-                          [this] { settingsBottomMenuCB(Global::GetInstance()->getString("Common_Help")); },
-                          [this] { gameCB(nullptr); },
-                          [this](const eng::Node* node) { return screens.covers(node); },
-                          [this] { saveAndExitGame(); }});
+    keyboard.build(
+        this, {[this](const PlayInput& in) { return play(in); },
+               [this](const TableOutcome& outcome) { show(outcome); },
+               [this] { settingsBottomMenuCB(Global::GetInstance()->getString("Common_Help")); },
+               [this] { gameCB(nullptr); }, [this](const eng::Node* node) { return screens.covers(node); },
+               [this] { saveAndExitGame(); }, [this] { return hintedMove(); }, [this] { winTap(); }});
     effectLayer = eng::Node::create();
     addChild(effectLayer);
     cards.attach(cardLayer, effectLayer, winSize, [this] { show(controller.landed()); });
@@ -159,6 +164,13 @@ bool HelloWorld::init() {
     return true;
 }
 
+std::optional<TableKeyboard::HintedMove> HelloWorld::hintedMove() const {
+    const std::optional<SolverMove>& shown = hint.shown();
+    if (!shown) return std::nullopt;
+    const PileRef from{shown->source == SolverMove::FromCell ? PileRef::Cell : PileRef::Column, shown->index};
+    return TableKeyboard::HintedMove{from, shown->code, shown->count, shown->to};
+}
+
 void HelloWorld::cancelPendingDeal() {
     unschedule(kShuffleKey);
     unschedule(kDealKey);
@@ -174,9 +186,14 @@ void HelloWorld::reset() {
 
     status.showGameNumber(Global::GetInstance()->curGameCode);
 
-    scheduleOnce([this](float dt) { shuffleSch(dt); }, 0.3f, kShuffleKey);
     session.startDeal();
     save();
+    if (controller.options.paced(kShuffleDelay) <= 0) {
+        // No animations: the cards are dealt in their places at once, with the deal's sound.
+        dealSch(0);
+        return;
+    }
+    scheduleOnce([this](float dt) { shuffleSch(dt); }, controller.options.paced(kShuffleDelay), kShuffleKey);
 }
 
 void HelloWorld::dealSch(float) {
@@ -186,7 +203,7 @@ void HelloWorld::dealSch(float) {
 
 void HelloWorld::shuffleSch(float) {
     Utility::playSFX("shuffle1.wav", false, 0.8f, 1.0f);
-    scheduleOnce([this](float dt) { dealSch(dt); }, 0.8f, kDealKey);
+    scheduleOnce([this](float dt) { dealSch(dt); }, controller.options.paced(kDealDelay), kDealKey);
 }
 
 float HelloWorld::columnCentreX(int column) const {

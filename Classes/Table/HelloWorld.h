@@ -21,6 +21,7 @@
 #include "Touch.h"
 #include "Types.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,8 @@ class HelloWorld : public eng::Layer {
   private:
     static eng::Vec2 toVec(const LayoutPoint& point) { return {point.x, point.y}; }
     bool carry(const PileRef& to);
+    // The move the hint shows, as the keys play it.
+    std::optional<TableKeyboard::HintedMove> hintedMove() const;
     void cancelPendingDeal();
     static HelloWorld* s_instance;
     eng::TouchListener* touchListener_ = nullptr;

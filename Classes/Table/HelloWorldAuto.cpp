@@ -32,7 +32,7 @@ void HelloWorld::autoCom() {
     if (!selection.empty()) releaseTrackedTouch();
     session.startAutoComplete();
     refreshStatusMenu();
-    schedule([this](float dt) { autoComSch(dt); }, kAutoComInterval, kAutoComKey);
+    schedule([this](float dt) { autoComSch(dt); }, controller.options.paced(kAutoComInterval), kAutoComKey);
 }
 
 void HelloWorld::autoComSch(float) {

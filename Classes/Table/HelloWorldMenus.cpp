@@ -4,6 +4,7 @@
 
 #include "BottomMenu.h"
 #include "DesktopConventions.h"
+#include "DesktopPlay.h"
 #include "Global.h"
 #include "TextLayer.h"
 #include "Toast.h"
@@ -21,12 +22,26 @@ void openSheet(HelloWorld* table, const std::vector<std::string>& items, BottomM
                BottomMenu::SoundSwitch sound = BottomMenu::SoundSwitch{}) {
     auto* sheet = new BottomMenu(items, Global::GetInstance()->getString("Common_Cancel"), "",
                                  std::move(callback), std::move(sound));
+    // A quick table does not wait for the sheet to slide away before it deals.
+    sheet->setExitTime(table->controller.options.paced(BottomMenu::kSlideTime));
     table->addChild(sheet, BottomMenu::kZOrder);
     sheet->release();
 }
 
 std::string joined(const std::string& first, const char* marker, const std::string& second) {
     return first + marker + second;
+}
+
+const char* speedKey(PlayOptions::Speed speed) {
+    switch (speed) {
+    case PlayOptions::Speed::Fast:
+        return "Common_SpeedFast";
+    case PlayOptions::Speed::Off:
+        return "Common_SpeedOff";
+    case PlayOptions::Speed::Normal:
+        break;
+    }
+    return "Common_SpeedNormal";
 }
 } // namespace
 
@@ -78,14 +93,19 @@ void HelloWorld::gameBottomMenuCB(const std::string& text) {
 
 void HelloWorld::settingsCB(eng::Ref*) {
     Global* global = Global::GetInstance();
-    std::vector<std::string> items = {joined(global->getString("Common_Exit"), BottomMenu::kPressAgainMarker,
-                                             global->getString("Common_ExitAgain")),
-                                      joined(global->getString("Common_Sound_On"),
-                                             BottomMenu::kCheckboxMarker,
-                                             global->getString("Common_Sound_Off")),
-                                      global->getString("Common_Help"), global->getString("Common_Scoring"),
-                                      global->getString("Common_Record")};
+    std::vector<std::string> items{joined(global->getString("Common_Exit"), BottomMenu::kPressAgainMarker,
+                                          global->getString("Common_ExitAgain")),
+                                   joined(global->getString("Common_Sound_On"), BottomMenu::kCheckboxMarker,
+                                          global->getString("Common_Sound_Off")),
+                                   global->getString("Common_Help"), global->getString("Common_Scoring"),
+                                   global->getString("Common_Record")};
     statistics.addSettingsRow(items);
+    // The desktop's settings of play: each row says how it is now; choosing it switches it.
+    if (DesktopPlay::enabled()) {
+        items.push_back(
+            global->getString(controller.options.autoMoves ? "Common_AutoMovesOn" : "Common_AutoMovesOff"));
+        items.push_back(global->getString(speedKey(controller.options.speed)));
+    }
     openSheet(this, items, [this](const std::string& text) { settingsBottomMenuCB(text); },
               {Utility::isSFXMuted(), &Utility::setSFXMuted});
 }
@@ -115,6 +135,17 @@ void HelloWorld::settingsBottomMenuCB(const std::string& text) {
         global->showInters(false);
     } else if (text == global->getString("Common_ExitAgain")) {
         saveAndExitGame();
+    } else if (DesktopPlay::enabled() && (text == global->getString("Common_AutoMovesOn") ||
+                                          text == global->getString("Common_AutoMovesOff"))) {
+        controller.options.autoMoves = !controller.options.autoMoves;
+        DesktopPlay::rememberAutoMoves(controller.options.autoMoves);
+        Toast::showToast(
+            global->getString(controller.options.autoMoves ? "Common_AutoMovesOn" : "Common_AutoMovesOff"),
+            4.0f, 116.0f);
+    } else if (DesktopPlay::enabled() && text == global->getString(speedKey(controller.options.speed))) {
+        controller.options.speed = DesktopPlay::nextSpeed(controller.options.speed);
+        DesktopPlay::rememberSpeed(controller.options.speed);
+        Toast::showToast(global->getString(speedKey(controller.options.speed)), 4.0f, 116.0f);
     }
 }
 
@@ -132,6 +163,8 @@ void HelloWorld::onKeyReleased(eng::KeyCode key) {
         releaseTrackedTouch();
     } else if (key == eng::KeyCode::Undo) {
         rollBack();
+    } else if (key == eng::KeyCode::Redo) {
+        play(PlayInput::redo());
     } else if (key == eng::KeyCode::H) {
         hint.showHint();
     } else if (key == eng::KeyCode::R) {

@@ -169,12 +169,14 @@ void TableHint::continueRewind() {
         return;
     }
     actions_.undo();
-    if (table_.state.history.size() + 1 != historyBeforeUndo_) {
+    // One undo may take back several records: a move with the automatic moves it caused.
+    const std::size_t now = table_.state.history.size();
+    if (now >= historyBeforeUndo_) {
         undosLeft_ = 0;
         return;
     }
-    --historyBeforeUndo_;
-    --undosLeft_;
+    undosLeft_ = std::max(0, undosLeft_ - static_cast<int>(historyBeforeUndo_ - now));
+    historyBeforeUndo_ = now;
 }
 
 std::string TableHint::titleLine() const {

@@ -138,8 +138,35 @@ bool TableKeyboard::playable() const {
     return table_.session.gameState == GameSession::kStatePlaying && !input_.trackedTouch;
 }
 
+PileRef TableKeyboard::pileOfKey(eng::KeyCode key) {
+    const int k = static_cast<int>(key);
+    if (k >= static_cast<int>(eng::KeyCode::Num1) && k <= static_cast<int>(eng::KeyCode::Num8))
+        return {PileRef::Column, k - static_cast<int>(eng::KeyCode::Num1)};
+    if (k >= static_cast<int>(eng::KeyCode::A) && k <= static_cast<int>(eng::KeyCode::D))
+        return {PileRef::Cell, k - static_cast<int>(eng::KeyCode::A)};
+    if (key == eng::KeyCode::H) return {PileRef::Foundation, -1};
+    return {};
+}
+
 bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
     if (!g_enabled || covered()) return false;
+    // The won table's "tap to continue" takes a key as well as a tap.
+    if (table_.session.gameState == GameSession::kStateWon &&
+        (key == eng::KeyCode::Enter || key == eng::KeyCode::Space)) {
+        if (actions_.continueWin) actions_.continueWin();
+        return true;
+    }
+    if (const PileRef pile = pileOfKey(key); pile.valid() && playable()) {
+        const bool used = pileKey(pile);
+        if (used && key == eng::KeyCode::H) usedRelease_ = key;
+        refresh();
+        return used;
+    }
+    if (key == eng::KeyCode::Enter && playHint()) {
+        refresh();
+        return true;
+    }
+    if (key != eng::KeyCode::H) hint_.reset();
     switch (key) {
     case eng::KeyCode::F1:
         putBack();
@@ -185,6 +212,10 @@ bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
 }
 
 bool TableKeyboard::onKeyReleased(eng::KeyCode key) {
+    if (key != eng::KeyCode::None && key == usedRelease_) {
+        usedRelease_ = eng::KeyCode::None;
+        return true;
+    }
     if (DesktopConventions::enabled()) {
         // The sheet, panel or screen the press came over has closed on it: that is all it does.
         if (escapeWatch_.takeCoveredEscape(key)) return true;
@@ -199,7 +230,7 @@ bool TableKeyboard::onKeyReleased(eng::KeyCode key) {
         putBack();
         return true;
     }
-    if (key == eng::KeyCode::Undo) putBack();
+    if (key == eng::KeyCode::Undo || key == eng::KeyCode::Redo) putBack();
     return false;
 }
 
@@ -220,6 +251,68 @@ void TableKeyboard::pick(const KeyboardFocus::Press& press) {
     table_.session.timerRunning = true;
     cards_.lift(table_.carried);
     focus_.hold(press, focus_.pile());
+}
+
+bool TableKeyboard::pileKey(const PileRef& pile) {
+    active_ = true;
+    hint_.reset();
+    if (!focus_.holding()) {
+        // H with nothing held asks for the hint (when the key is let go).
+        if (pile.kind == PileRef::Foundation) return false;
+        // The whole run: the destination takes the part of it that fits.
+        const int depth =
+            pile.kind == PileRef::Column ? KeyboardFocus::runLength(table_.state, pile.index) : 1;
+        focus_.focusOn(pile, depth, table_.state);
+        const KeyboardFocus::Press press = focus_.press(table_.state);
+        if (press.kind == KeyboardFocus::Press::Pick) pick(press);
+        return true;
+    }
+    if (pile == focus_.heldFrom()) {
+        putBack();
+        focus_.focusOn(pile, 1, table_.state);
+        return true;
+    }
+    PileRef to = pile;
+    if (to.kind == PileRef::Foundation) {
+        // The foundation that takes the bottom held card (the first one when none does: refused).
+        to.index = 0;
+        if (!table_.carried.empty())
+            for (int f = 0; f < 4; ++f)
+                if (table_.state.foundationAccepts(f, table_.carried.back())) {
+                    to.index = f;
+                    break;
+                }
+    }
+    focus_.letGo();
+    focus_.focusOn(to, 1, table_.state);
+    if (!table_.carried.empty()) actions_.play(PlayInput::putFitting(to));
+    return true;
+}
+
+void TableKeyboard::followHint() {
+    const std::optional<HintedMove> shown = actions_.hinted ? actions_.hinted() : std::nullopt;
+    if (shown == seenHint_) return;
+    seenHint_ = shown;
+    hint_ = shown;
+    if (!hint_ || focus_.holding() || !playable()) return;
+    // The ring on the cards the hint moves.
+    focus_.focusOn(hint_->from, hint_->count, table_.state);
+    active_ = true;
+}
+
+bool TableKeyboard::playHint() {
+    if (!hint_ || focus_.holding() || !playable() || !table_.carried.empty()) return false;
+    const HintedMove move = *hint_;
+    if (focus_.pile() != move.from) return false;
+    hint_.reset();
+    for (int code : table_.state.movableRunFrom(move.code))
+        if (!cards_.findCardSp(code)) return false;
+    if (!table_.pickUpRun(move.code, move.count)) return false;
+    table_.session.timerRunning = true;
+    cards_.lift(table_.carried);
+    focus_.focusOn(move.to, 1, table_.state);
+    actions_.play(PlayInput::put(move.to));
+    return true;
 }
 
 void TableKeyboard::put(const PileRef& to) {
@@ -259,6 +352,7 @@ LayoutRect TableKeyboard::focusedRect() const {
 void TableKeyboard::refresh() {
     if (!ring_) return;
     if (DesktopConventions::enabled()) escapeWatch_.follow(*host_);
+    if (g_enabled) followHint();
     // A new deal, the finish or a finger took the held cards.
     if (focus_.holding() && table_.carried.empty()) focus_.letGo();
     focus_.fit(table_.state);

@@ -21,6 +21,15 @@ class Node;
 
 class TableKeyboard {
   public:
+    // A move the hint shows: `count` cards headed by `code` from a pile, and where they go.
+    struct HintedMove {
+        PileRef from;
+        int code = kNoCard;
+        int count = 0;
+        PileRef to;
+        bool operator==(const HintedMove&) const = default;
+    };
+
     // The ring is drawn this far outside the cards it surrounds, with lines this thick (thicker in a
     // window too small for them to show three pixels).
     static constexpr float kRingMargin = 5.0f;
@@ -37,6 +46,10 @@ class TableKeyboard {
         std::function<bool(const eng::Node* node)> covers;
         // Ctrl+Q: saves and quits.
         std::function<void()> quit;
+        // The move the solver's hint shows now, if any.
+        std::function<std::optional<HintedMove>()> hinted;
+        // A key where the won table says to tap to continue.
+        std::function<void()> continueWin;
     };
 
     TableKeyboard(TableController& table, CardView& cards, const TableInput& input)
@@ -49,8 +62,11 @@ class TableKeyboard {
     // The ring node at the current end of the host's children (above the cards laid so far), and the
     // listener that notices every press.
     void build(eng::Node* host, Actions actions);
-    // Arrows, Tab, Space, Enter and the shortcuts; true when the key was used.
+    // Arrows, Tab, Space, Enter, the pile keys and the shortcuts; true when the key was used.
     bool onKeyPressed(eng::KeyCode key);
+    // The pile a fast key names: 1 to 8 the columns, A to D the free cells, H the foundations (index
+    // -1: whichever takes the card). None for any other key.
+    static PileRef pileOfKey(eng::KeyCode key);
     // The back key puts held cards back and is used up doing it; undo first puts them back and goes on.
     // With the desktop's conventions, Escape over a cover is used up by the cover, and Ctrl+Q saves
     // and quits.
@@ -71,6 +87,11 @@ class TableKeyboard {
     bool covered() const;
     bool playable() const;
     void pick(const KeyboardFocus::Press& press);
+    // A pile key: picks the pile's cards up, or sends the held ones there (their own pile: back).
+    bool pileKey(const PileRef& pile);
+    // A new hint: the ring goes to the cards it names, and Enter plays it.
+    void followHint();
+    bool playHint();
     void put(const PileRef& to);
     void putBack();
     // The outline of what the focus covers: the cards at their places, or the empty slot.
@@ -91,4 +112,9 @@ class TableKeyboard {
     std::optional<LayoutRect> shownRect_;
     bool shownHolding_ = false;
     float shownScale_ = 0;
+    // The hint the ring went to, while it is on show; Enter plays it.
+    std::optional<HintedMove> hint_;
+    std::optional<HintedMove> seenHint_;
+    // The letting go of a key used on its press (H sent cards home, not asked for a hint).
+    eng::KeyCode usedRelease_ = eng::KeyCode::None;
 };

@@ -16,6 +16,7 @@ enum class KeyCode : int {
     None = 0,
     Back = 6,  // Android back key; Escape on the desktop
     Undo = 47, // desktop undo (Ctrl+Z)
+    Redo = 48, // desktop redo (Ctrl+Y, Ctrl+Shift+Z)
     Enter = 35,
     Backspace = 7,
     // Desktop keyboard keys, for moving around a screen and for shortcuts.
@@ -30,9 +31,21 @@ enum class KeyCode : int {
     F2 = 111,
     F4 = 113,
     New = 120, // desktop new (Ctrl+N)
-    H = 131,   // the letter keys alone (no Ctrl, Alt or system key), outside a text box
+    A = 124,   // the letter keys alone (no Ctrl, Alt or system key), outside a text box
+    B = 125,
+    C = 126,
+    D = 127,
+    H = 131,
     R = 141,
     Quit = 150, // desktop quit (Ctrl+Q)
+    Num1 = 151, // the digit keys 1 to 8 (main row or keypad) alone, outside a text box
+    Num2 = 152,
+    Num3 = 153,
+    Num4 = 154,
+    Num5 = 155,
+    Num6 = 156,
+    Num7 = 157,
+    Num8 = 158,
 };
 
 class EventListener : public Ref {

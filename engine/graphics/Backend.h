@@ -106,6 +106,7 @@ class Backend {
             Z,
             N,
             Q,
+            Y,
             Left,
             Right,
             Up,
@@ -127,7 +128,8 @@ class Backend {
         int notches = 0;  // Wheel: away from the player positive, whatever the system's direction
         std::string text; // Text
         // KeyDown and KeyUp: the key, its physical code (the same for its press and release), whether it
-        // repeats, the modifiers held, and the letter the layout writes ('h' or 'r', else 0).
+        // repeats, the modifiers held, and the letter or digit the layout writes (lower case; the keypad's
+        // digits as the main row's; else 0).
         Key key = Key::Other;
         int code = 0;
         bool repeat = false, ctrl = false, shift = false, altOrGui = false;
@@ -147,7 +149,8 @@ class Backend {
     // The window's place to open it at next time: false while it is full screen; else whether it is
     // maximised and, when it is not, where it is (its frame's corner, as window managers place it).
     virtual bool plainPlace(WindowPlace& place) const { return false; }
-    virtual void toggleFullscreen() {}
+    // Into full screen, or back out of it to the window as it was (maximised again when it was).
+    virtual void toggleFullscreen(bool maximizedBefore) { (void)maximizedBefore; }
     // Shows or hides the phone's keyboard; on a desktop, turns text events on or off.
     virtual void setTextInput(bool shown) {}
     virtual void setTitle(const std::string& title) {}

@@ -896,6 +896,13 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
 static_assert(Backend::kCentered == static_cast<int>(SDL_WINDOWPOS_CENTERED));
 
 using Event = Backend::Event;
+// The letter or digit the layout writes for a key (the keypad's digits as the main row's), else 0.
+char letterOf(SDL_Keycode sym) {
+    if ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9)) return static_cast<char>(sym);
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<char>('1' + (sym - SDLK_KP_1));
+    if (sym == SDLK_KP_0) return '0';
+    return 0;
+}
 
 Event::Key keyOf(SDL_Scancode code) {
     switch (code) {
@@ -909,6 +916,8 @@ Event::Key keyOf(SDL_Scancode code) {
         return Event::Key::N;
     case SDL_SCANCODE_Q:
         return Event::Key::Q;
+    case SDL_SCANCODE_Y:
+        return Event::Key::Y;
     case SDL_SCANCODE_LEFT:
         return Event::Key::Left;
     case SDL_SCANCODE_RIGHT:
@@ -1021,7 +1030,7 @@ Event translate(const SDL_Event& e) {
         out.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
         out.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         out.altOrGui = (e.key.keysym.mod & (KMOD_ALT | KMOD_GUI)) != 0;
-        out.letter = e.key.keysym.sym == SDLK_h ? 'h' : e.key.keysym.sym == SDLK_r ? 'r' : 0;
+        out.letter = letterOf(e.key.keysym.sym);
         break;
     default:
         break;
@@ -1187,9 +1196,11 @@ class WindowBackend : public SdlBackend {
         }
         return true;
     }
-    void toggleFullscreen() override {
+    void toggleFullscreen(bool maximizedBefore) override {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // Out of full screen SDL puts back the plain window: one that was maximised is maximised again.
+        if (full && maximizedBefore) SDL_MaximizeWindow(window_);
     }
     void setTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
     bool keepsImage() const override { return software_; }

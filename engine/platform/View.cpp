@@ -345,15 +345,23 @@ KeyCode keyFor(const Backend::Event& key, bool ctrlDown, bool shiftDown) {
     // Letters by what the layout writes; a text box with the keyboard takes them as text.
     const bool plain = !ctrl && !key.altOrGui;
     if (plain && !EditBox::getFocused()) {
-        if (key.letter == 'h') return KeyCode::H;
-        if (key.letter == 'r') return KeyCode::R;
+        const char letter = key.letter;
+        if (letter >= 'a' && letter <= 'd')
+            return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (letter - 'a'));
+        if (letter == 'h') return KeyCode::H;
+        if (letter == 'r') return KeyCode::R;
+        if (letter >= '1' && letter <= '8')
+            return static_cast<KeyCode>(static_cast<int>(KeyCode::Num1) + (letter - '1'));
     }
     switch (key.key) {
     case Key::Escape:
     case Key::AcBack:
         return KeyCode::Back;
     case Key::Z:
-        return ctrl ? KeyCode::Undo : KeyCode::None;
+        if (!ctrl) return KeyCode::None;
+        return shift ? KeyCode::Redo : KeyCode::Undo;
+    case Key::Y:
+        return ctrl ? KeyCode::Redo : KeyCode::None;
     case Key::N:
         return ctrl ? KeyCode::New : KeyCode::None;
     case Key::Q:
@@ -530,7 +538,8 @@ bool View::pollEvents() {
                     EditBox::returnPressed();
             }
             if (!e.repeat && e.key == Key::F11) {
-                backend_->toggleFullscreen();
+                // Noted before: the full screen itself notes nothing.
+                backend_->toggleFullscreen(state_->maximized);
                 break;
             }
             if (!e.repeat) {

@@ -193,6 +193,10 @@ std::vector<std::string> requiredStringKeys() {
                             "Stats_AverageMoves",  "Stats_Reset",    "Stats_ResetTitle",  "Stats_ResetYes",
                             "Stats_LeaveTitle",    "Stats_LeaveYes"})
         keys.emplace_back(key);
+    // The desktop's settings of play.
+    for (const char* key : {"Common_AutoMovesOn", "Common_AutoMovesOff", "Common_SpeedNormal",
+                            "Common_SpeedFast", "Common_SpeedOff"})
+        keys.emplace_back(key);
     return keys;
 }
 

@@ -606,6 +606,78 @@ TEST_F(ProgramTest, NothingTheGameStartsOutlivesIt) {
     }
 }
 
+// The output of a shell command on the display, trimmed of its last line end.
+std::string onDisplay(const std::string& display, const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+TEST_F(ProgramTest, FullScreenLeftWithF11GivesTheMaximisedWindowBack) {
+    for (const char* tool :
+         {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/wmctrl", "/usr/bin/xdotool", "/usr/bin/xprop"})
+        if (!fs::exists(tool))
+            GTEST_SKIP() << "needs Xvfb, a window manager and its tools (apt-get install openbox wmctrl "
+                            "xdotool x11-utils)";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const pid_t wm = ::fork();
+    if (wm == 0) {
+        ::setenv("DISPLAY", display.name().c_str(), 1);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execl("/usr/bin/openbox", "openbox", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(500ms);
+    {
+        Program game({"--data-dir", data.path()}, {"SDL_VIDEODRIVER"},
+                     {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"});
+        std::string window;
+        for (int i = 0; i < 100 && window.empty(); ++i) {
+            std::this_thread::sleep_for(100ms);
+            window = onDisplay(display.name(), "xdotool search --name FreeCell | head -1");
+        }
+        ASSERT_FALSE(window.empty()) << "the window never came up";
+        const auto state = [&] {
+            return onDisplay(display.name(), "xprop -id " + window + " _NET_WM_STATE");
+        };
+        const auto waitFor = [&](const char* what) {
+            for (int i = 0; i < 50 && state().find(what) == std::string::npos; ++i)
+                std::this_thread::sleep_for(100ms);
+            return state();
+        };
+        // Asked again until the window manager has taken the window on (a slow start maps it late).
+        for (int i = 0; i < 50 && state().find("MAXIMIZED_HORZ") == std::string::npos; ++i) {
+            onDisplay(display.name(), "wmctrl -i -r " + window + " -b add,maximized_vert,maximized_horz");
+            std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_NE(state().find("MAXIMIZED_HORZ"), std::string::npos) << "the window never got maximised";
+        std::this_thread::sleep_for(300ms);
+        onDisplay(display.name(), "xdotool key --window " + window + " F11");
+        EXPECT_NE(waitFor("FULLSCREEN").find("FULLSCREEN"), std::string::npos) << "F11 goes full screen";
+        std::this_thread::sleep_for(300ms);
+        onDisplay(display.name(), "xdotool key --window " + window + " F11");
+        std::this_thread::sleep_for(300ms);
+        const std::string back = waitFor("MAXIMIZED_HORZ");
+        EXPECT_EQ(back.find("FULLSCREEN"), std::string::npos) << back;
+        EXPECT_NE(back.find("MAXIMIZED_HORZ"), std::string::npos) << "maximised again: " << back;
+        EXPECT_NE(back.find("MAXIMIZED_VERT"), std::string::npos) << back;
+        game.signal(SIGTERM);
+        EXPECT_TRUE(game.wait().exitedWith(0));
+    }
+    ::kill(wm, SIGTERM);
+    ::waitpid(wm, nullptr, 0);
+}
+
 TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
     const std::vector<std::string> args = {"--headless", "--frames", "30"};
     Result r =

@@ -263,7 +263,18 @@ TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
                       KeyCase{SDL_SCANCODE_H, 0, SDLK_h},
                       KeyCase{SDL_SCANCODE_H, KMOD_LCTRL, SDLK_h},
                       KeyCase{SDL_SCANCODE_R, KMOD_LALT, SDLK_r},
-                      KeyCase{SDL_SCANCODE_R, 0, SDLK_r}}) {
+                      KeyCase{SDL_SCANCODE_R, 0, SDLK_r},
+                      KeyCase{SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT},
+                      KeyCase{SDL_SCANCODE_Y, KMOD_RCTRL},
+                      KeyCase{SDL_SCANCODE_Y, 0, SDLK_y},
+                      KeyCase{SDL_SCANCODE_A, 0, SDLK_a},
+                      KeyCase{SDL_SCANCODE_D, 0, SDLK_d},
+                      KeyCase{SDL_SCANCODE_E, 0, SDLK_e},
+                      KeyCase{SDL_SCANCODE_1, 0, SDLK_1},
+                      KeyCase{SDL_SCANCODE_8, 0, SDLK_8},
+                      KeyCase{SDL_SCANCODE_9, 0, SDLK_9},
+                      KeyCase{SDL_SCANCODE_KP_3, 0, SDLK_KP_3},
+                      KeyCase{SDL_SCANCODE_1, KMOD_LCTRL, SDLK_1}}) {
         e = SDL_Event{};
         e.type = SDL_KEYUP;
         e.key.keysym.scancode = k.code;
@@ -277,8 +288,10 @@ TEST(WindowEvents, MouseKeysAndWindowStateBecomeTouchesKeysAndLifecycle) {
     EXPECT_EQ(app.touches[1].first, 'm');
     EXPECT_TRUE(near(app.touches[2].second, {330, visibleH - 111 / 0.7f}, 0.05f));
     using K = eng::KeyCode;
-    EXPECT_EQ(app.keys, (std::vector<K>{K::Back, K::Back, K::Undo, K::Left, K::Right, K::Up, K::Down, K::Tab,
-                                        K::BackTab, K::Space, K::F1, K::F2, K::New, K::Quit, K::H, K::R}));
+    EXPECT_EQ(app.keys,
+              (std::vector<K>{K::Back,    K::Back,  K::Undo, K::Left, K::Right, K::Up,   K::Down, K::Tab,
+                              K::BackTab, K::Space, K::F1,   K::F2,   K::New,   K::Quit, K::H,    K::R,
+                              K::Redo,    K::Redo,  K::A,    K::D,    K::Num1,  K::Num8, K::Num3}));
 
     // A held arrow or Tab repeats its press; other held keys press once.
     for (SDL_Scancode code : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_TAB, SDL_SCANCODE_SPACE, SDL_SCANCODE_Z}) {

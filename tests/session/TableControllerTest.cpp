@@ -275,3 +275,272 @@ TEST(TableController, FramesRunTheClockAndFindTheWin) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- the desktop's additions: redo, automatic moves home, the part of a run that a key sends ----
+
+TableController withOptions(const TableState& piles, bool redo, bool autoMoves) {
+    TableController t = playing(piles);
+    t.options.redo = redo;
+    t.options.autoMoves = autoMoves;
+    return t;
+}
+
+TableOutcome undoNow(TableController& t) {
+    TableOutcome out = t.execute(t.interpret(PlayInput::undo()));
+    t.session.undoGuard = false; // the next frame
+    return out;
+}
+
+TableOutcome redoNow(TableController& t) {
+    TableOutcome out = t.execute(t.interpret(PlayInput::redo()));
+    t.session.undoGuard = false;
+    return out;
+}
+
+TEST(TableController, RedoMakesTheUndoneMovesAgainAsTheMovesThemselves) {
+    TableController t = withOptions(sample(), true, false);
+    ASSERT_TRUE(tap(t, card("Ad")).moved); // to foundation 0: +10
+    ASSERT_TRUE(tap(t, card("7h")).moved); // onto the eight of clubs
+    const TableState after = t.state;
+    ASSERT_EQ(t.session.scoreText, "10");
+    ASSERT_EQ(t.session.movesText, "2");
+
+    undoNow(t);
+    undoNow(t);
+    EXPECT_EQ(t.state.columns, sample().columns);
+    EXPECT_EQ(t.session.scoreText, "0") << "-5, then -15, never below 0";
+    EXPECT_EQ(t.session.movesText, "4");
+    ASSERT_TRUE(t.canRedo());
+
+    // The first redo is the move undone last: the ace, with its flight, sound, points and count.
+    TableOutcome out = redoNow(t);
+    ASSERT_TRUE(out.moved);
+    EXPECT_EQ(t.state.foundations[0], cards({"Ad"}));
+    ASSERT_EQ(out.flights.size(), 1u);
+    EXPECT_EQ(out.flights[0],
+              (CardFlight{card("Ad"), t.layout.foundationSlotPosition(0), CardFlight::Carried, false, true}));
+    EXPECT_EQ(out.sounds, (std::vector<SoundCue>{{"dropcard.wav", 0.8f}}));
+    EXPECT_EQ(t.session.scoreText, "10");
+    EXPECT_EQ(t.session.movesText, "5");
+
+    out = redoNow(t);
+    ASSERT_TRUE(out.moved);
+    EXPECT_EQ(t.state.foundations, after.foundations);
+    EXPECT_EQ(t.state.columns, after.columns);
+    EXPECT_EQ(t.state.history, after.history);
+    EXPECT_EQ(t.session.movesText, "6");
+    EXPECT_FALSE(t.canRedo());
+    EXPECT_FALSE(redoNow(t).moved) << "nothing left to redo";
+}
+
+TEST(TableController, ANewMoveClearsWhatCanBeRedoneAndRedoWaitsItsTurn) {
+    TableController t = withOptions(sample(), true, false);
+    ASSERT_TRUE(tap(t, card("Ad")).moved);
+    ASSERT_TRUE(tap(t, card("7h")).moved);
+    undoNow(t);
+    ASSERT_TRUE(t.canRedo());
+
+    // Not while cards are carried, and at most one undo or redo a frame.
+    t.pickUp(card("8s"));
+    EXPECT_FALSE(t.execute(t.interpret(PlayInput::redo())).moved);
+    t.putBack();
+    t.execute(t.interpret(PlayInput::undo()));
+    EXPECT_FALSE(t.execute(t.interpret(PlayInput::redo())).moved) << "the undo had this frame";
+    t.session.undoGuard = false;
+
+    // A move of the player's own: nothing can be redone any more.
+    ASSERT_TRUE(tap(t, card("5c")).moved);
+    EXPECT_FALSE(t.canRedo());
+    EXPECT_FALSE(redoNow(t).moved);
+
+    // A move refused leaves the list as it was; a new deal empties it.
+    undoNow(t);
+    ASSERT_TRUE(t.canRedo());
+    t.pickUp(card("7h"));
+    TableMove refused = t.interpret(PlayInput::tap());
+    refused.to = {PileRef::Foundation, 1};
+    EXPECT_FALSE(t.execute(refused).moved);
+    EXPECT_TRUE(t.canRedo());
+    t.clear();
+    EXPECT_FALSE(t.canRedo());
+}
+
+TEST(TableController, WithoutTheDesktopsRedoUndoKeepsNothingToRedo) {
+    TableController t = withOptions(sample(), false, false);
+    ASSERT_TRUE(tap(t, card("Ad")).moved);
+    undoNow(t);
+    EXPECT_FALSE(t.canRedo());
+    EXPECT_FALSE(redoNow(t).moved);
+    EXPECT_TRUE(t.state.foundations[0].empty());
+    EXPECT_EQ(t.session.movesText, "2");
+}
+
+// Hearts and spades home up to their fours, clubs up to its two. Column 0: the three of clubs under
+// the ace of diamonds; column 1 the five of hearts (the black fours are not both home); column 2 the
+// two of diamonds; column 3 the nine of spades; free cell 0 the five of spades.
+TableState safeSample() {
+    TableState s;
+    s.foundations[0] = cards({"Ah", "2h", "3h", "4h"});
+    s.foundations[1] = cards({"As", "2s", "3s", "4s"});
+    s.foundations[2] = cards({"Ac", "2c"});
+    s.columns[0] = cards({"Kd", "3c", "Ad"});
+    s.columns[1] = cards({"Qc", "5h"});
+    s.columns[2] = cards({"Jd", "2d"});
+    s.columns[3] = cards({"9s"});
+    s.columns[4] = cards({"Ks"});
+    s.freeCells[0] = card("5s");
+    return s;
+}
+
+TEST(TableController, TheSafeRuleSendsOnlyCardsNoColumnCanStillNeed) {
+    TableState s = safeSample();
+    EXPECT_TRUE(s.isSafeHome(card("Ad"))) << "an ace";
+    EXPECT_FALSE(s.isSafeHome(card("2d"))) << "its ace is not home";
+    EXPECT_FALSE(s.isSafeHome(card("3c"))) << "the diamonds are not up to their two";
+    EXPECT_FALSE(s.isSafeHome(card("5h"))) << "the clubs are not up to their four";
+    EXPECT_FALSE(s.isSafeHome(card("5s"))) << "the diamonds are not up to their four";
+    EXPECT_FALSE(s.isSafeHome(card("9s"))) << "no foundation takes it";
+    s.foundations[3] = cards({"Ad"});
+    s.columns[0].pop_back();
+    EXPECT_TRUE(s.isSafeHome(card("2d"))) << "a two once its ace is home";
+    EXPECT_EQ(s.safeHomePick()->code, card("2d"));
+    s.foundations[3].push_back(card("2d"));
+    s.columns[2].pop_back();
+    EXPECT_TRUE(s.isSafeHome(card("3c"))) << "both red twos are home";
+    EXPECT_EQ(s.safeHomePick()->code, card("3c"));
+}
+
+TEST(TableController, AutomaticMovesFollowAMoveAndGoBackWithItInOneUndo) {
+    TableController t = withOptions(safeSample(), true, true);
+    t.session.scoreText = "100";
+    ASSERT_TRUE(t.pickUpRun(card("9s"), 1));
+    TableOutcome out = t.execute(t.interpret(PlayInput::put({PileRef::Cell, 1})));
+    ASSERT_TRUE(out.moved);
+    // The ace, then the two it frees, then the three of clubs both red twos free.
+    EXPECT_EQ(t.state.foundations[3], cards({"Ad", "2d"}));
+    EXPECT_EQ(t.state.foundations[2], cards({"Ac", "2c", "3c"}));
+    EXPECT_EQ(t.state.columns[1], cards({"Qc", "5h"})) << "the five of hearts may still be needed";
+    EXPECT_EQ(t.state.freeCells[0], card("5s"));
+    ASSERT_EQ(out.flights.size(), 4u);
+    const int homed[] = {card("Ad"), card("2d"), card("3c")};
+    const int onto[] = {3, 3, 2};
+    for (int i = 0; i < 3; ++i) {
+        const CardFlight& f = out.flights[static_cast<size_t>(i) + 1];
+        EXPECT_EQ(f.code, homed[i]);
+        EXPECT_EQ(f.to, t.layout.foundationSlotPosition(onto[i]));
+        EXPECT_TRUE(f.toFoundation) << "it chimes and sparkles when it lands";
+        EXPECT_TRUE(f.lift);
+        EXPECT_FLOAT_EQ(f.delay, TableController::kAutoMoveGap * static_cast<float>(i + 1));
+    }
+    EXPECT_EQ(out.sounds, (std::vector<SoundCue>{{"dropcard.wav", 0.8f}})) << "the landings chime";
+    EXPECT_EQ(t.session.scoreText, "130");
+    EXPECT_EQ(t.session.movesText, "4");
+    EXPECT_EQ(t.state.history.size(), 4u);
+
+    // One undo takes them all back: the points of the three cards, and 5 for the undo.
+    out = undoNow(t);
+    EXPECT_EQ(t.state.foundations, safeSample().foundations);
+    EXPECT_EQ(t.state.columns, safeSample().columns);
+    EXPECT_EQ(t.state.freeCells, safeSample().freeCells);
+    EXPECT_TRUE(t.state.history.empty());
+    EXPECT_EQ(out.flights.size(), 4u);
+    EXPECT_EQ(out.sounds, (std::vector<SoundCue>{{"undo.wav", 0.8f}}));
+    EXPECT_EQ(t.session.scoreText, "95");
+    EXPECT_EQ(t.session.movesText, "5") << "one undo, one move";
+
+    // The redo makes the move again, and the automatic moves come again after it.
+    out = redoNow(t);
+    ASSERT_TRUE(out.moved);
+    EXPECT_EQ(out.flights.size(), 4u);
+    EXPECT_EQ(t.state.foundations[2], cards({"Ac", "2c", "3c"}));
+    EXPECT_EQ(t.session.scoreText, "125");
+    EXPECT_EQ(t.session.movesText, "9");
+}
+
+TEST(TableController, ACardTheAutomaticMovesTakeOnFromWhereThePlayerPutItComesBackToItsStart) {
+    TableState s = safeSample();
+    s.foundations[3] = cards({"Ad"});
+    s.columns[0].pop_back();
+    TableController t = withOptions(s, true, true);
+    // The two of diamonds to a free cell: from there it goes home, and the three of clubs after it.
+    ASSERT_TRUE(t.pickUpRun(card("2d"), 1));
+    TableOutcome out = t.execute(t.interpret(PlayInput::put({PileRef::Cell, 1})));
+    ASSERT_TRUE(out.moved);
+    EXPECT_EQ(t.state.foundations[3], cards({"Ad", "2d"}));
+    EXPECT_EQ(t.state.foundations[2], cards({"Ac", "2c", "3c"}));
+    EXPECT_EQ(t.state.freeCells[1], kNoCard);
+    ASSERT_EQ(out.flights.size(), 3u);
+    EXPECT_EQ(out.flights[1].code, card("2d")) << "it flies on from the free cell";
+
+    undoNow(t);
+    EXPECT_EQ(t.state.columns, s.columns);
+    EXPECT_EQ(t.state.foundations, s.foundations);
+    EXPECT_EQ(t.state.freeCells, s.freeCells);
+    // And the redo makes the move to the free cell again, the automatic moves after it.
+    ASSERT_TRUE(redoNow(t).moved);
+    EXPECT_EQ(t.state.foundations[2], cards({"Ac", "2c", "3c"}));
+    EXPECT_EQ(t.state.freeCells[1], kNoCard);
+}
+
+TEST(TableController, ARestoredHistoryIsUndoneOneRecordAtATime) {
+    // A history the controller did not make (a saved game): every record is the player's.
+    TableController t = withOptions(safeSample(), false, true);
+    ASSERT_TRUE(t.pickUpRun(card("9s"), 1));
+    ASSERT_TRUE(t.execute(t.interpret(PlayInput::put({PileRef::Cell, 1}))).moved);
+    TableController restored = withOptions(t.state, false, true);
+    undoNow(restored);
+    EXPECT_EQ(restored.state.history.size(), 3u) << "one record a time";
+    EXPECT_EQ(restored.state.foundations[2], cards({"Ac", "2c"}));
+}
+
+TEST(TableController, WithoutAutomaticMovesTheSafeCardsWait) {
+    TableController t = withOptions(safeSample(), false, false);
+    ASSERT_TRUE(t.pickUpRun(card("9s"), 1));
+    const TableOutcome out = t.execute(t.interpret(PlayInput::put({PileRef::Cell, 1})));
+    ASSERT_TRUE(out.moved);
+    EXPECT_EQ(out.flights.size(), 1u);
+    EXPECT_EQ(t.state.columns[0], cards({"Kd", "3c", "Ad"}));
+    EXPECT_EQ(t.state.history.size(), 1u);
+}
+
+TEST(TableController, AKeySendsThePartOfTheCarriedRunThatFits) {
+    TableState s = sample();
+    s.freeCells[0] = kNoCard;
+    s.freeCells[1] = card("Qh");
+    s.freeCells[2] = card("Qd");
+    s.freeCells[3] = card("Qs");
+    s.columns[4].clear(); // empty: with one free cell and no other empty column, two cards go there
+    TableController t = playing(s);
+    struct Case {
+        PileRef to;
+        std::vector<int> part;
+    };
+    const Case table[] = {
+        {column(1), cards({"7h"})},             // onto the eight of clubs
+        {column(2), cards({"9h", "8s", "7h"})}, // onto the ten of spades
+        {column(4), cards({"8s", "7h"})},       // the longest run the limit allows
+        {{PileRef::Cell, 0}, cards({"7h"})},
+        {{PileRef::Foundation, 0}, cards({"7h"})},
+        {column(5), cards({"9h", "8s", "7h"})}, // nothing fits the king of hearts: refused as a whole
+    };
+    for (const Case& c : table) {
+        ASSERT_TRUE(t.pickUpRun(card("9h"), 3));
+        EXPECT_EQ(t.fittingPart(c.to), c.part) << c.to.kind << "/" << c.to.index;
+        t.putBack();
+    }
+
+    // The seven goes onto the eight of clubs; the nine and eight fly back to their places.
+    ASSERT_TRUE(t.pickUpRun(card("9h"), 3));
+    const TableOutcome out = t.execute(t.interpret(PlayInput::putFitting(column(1))));
+    ASSERT_TRUE(out.moved);
+    EXPECT_EQ(t.state.columns[1], cards({"8c", "7h"}));
+    EXPECT_EQ(t.state.columns[0], cards({"Kc", "9h", "8s"}));
+    ASSERT_EQ(out.flights.size(), 3u);
+    EXPECT_EQ(out.flights[1], (CardFlight{card("9h"), t.layout.laidPosition(0, 1), CardFlight::Carried}));
+    EXPECT_EQ(out.flights[2], (CardFlight{card("8s"), t.layout.laidPosition(0, 2), CardFlight::Carried}));
+    EXPECT_TRUE(t.carried.empty());
+}
+
+} // namespace
