@@ -22,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +35,12 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_stopSignal = 0;
+// Atomic, not just sig_atomic_t: the signal may land on any of the game's threads.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void onStopSignal(int signal) {
-    g_stopSignal = signal;
+    g_stopSignal.store(signal, std::memory_order_relaxed);
 }
 
 int usageError(const std::string& what) {
@@ -77,7 +80,8 @@ int runHeadless(AppDelegate& app, const desktop::Options& o) {
     director->setView(view);
     if (!app.applicationDidFinishLaunching()) return 1;
     const float dt = 1.0f / 60;
-    for (long i = 0; i < o.frames && !director->isEnding() && g_stopSignal == 0; ++i)
+    for (long i = 0;
+         i < o.frames && !director->isEnding() && g_stopSignal.load(std::memory_order_relaxed) == 0; ++i)
         director->mainLoop(dt);
     int rc = 0;
     if (!o.screenshot.empty() && !view->saveScreenshot(o.screenshot)) {
