@@ -117,6 +117,42 @@ TEST(Solver, HandMadeTables) {
     }
 }
 
+// The red two can only wait on a black three while its ace is freed: cells full, no column to spare,
+// every other column topped by a heart. Playing threes home as soon as they can go (a wider safe-play
+// rule) strands it, and the search would take the table for lost.
+TableState twoWaitsOnAThree() {
+    TableState t = homeUpTo(2, 2, 0, 2);
+    t.freeCells = {card(13, C), card(13, D), card(13, H), card(13, S)};
+    auto down = [](int from, int to, int suit, std::vector<int> above) {
+        std::vector<int> column;
+        for (int r = from; r >= to; --r)
+            column.push_back(card(r, suit));
+        column.insert(column.end(), above.begin(), above.end());
+        return column;
+    };
+    t.columns = {{{card(3, D), card(1, H), card(2, H)},
+                  down(12, 4, C, {card(4, D), card(4, H), card(3, C)}),
+                  down(12, 5, S, {card(5, D), card(5, H), card(3, S)}),
+                  {card(6, D), card(6, H), card(4, S), card(3, H)},
+                  {card(12, D), card(12, H)},
+                  {card(11, D), card(11, H)},
+                  {card(10, D), card(10, H), card(9, D), card(9, H)},
+                  {card(8, D), card(8, H), card(7, D), card(7, H)}}};
+    return t;
+}
+
+TEST(Solver, SafePlaysHomeKeepAThreeWhileATwoMayNeedIt) {
+    const TableState table = twoWaitsOnAThree();
+    ASSERT_TRUE(table.isConsistent());
+    Solver solver(table);
+    ASSERT_EQ(solver.run(), SolverStatus::Solved);
+    expectWins(table, solver.solution());
+    const auto& line = solver.solution();
+    EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](const SolverMove& m) {
+        return m.code == card(2, H) && m.to.kind == PileRef::Column;
+    })) << "the two waits on a three";
+}
+
 TEST(Solver, SteppedSearchEndsAsOneRunAndRestarts) {
     Solver whole(TableState::fromDeal(86));
     ASSERT_EQ(whole.run(), SolverStatus::Solved);
