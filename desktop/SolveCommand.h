@@ -3,5 +3,5 @@
 
 // Prints the solution of each game from first to last, each after a line #N when asked for as a range;
 // the exit status is 0 when every game was solved, 1 when one was proved unsolvable (and none given up),
-// 3 when the search gave up on one. A range is solved on up to eight cores, printed in order.
+// 3 when the search gave up on one. A range is solved on every core, printed in order as it goes.
 int runSolveCommand(int first, int last, bool range);
