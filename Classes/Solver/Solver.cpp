@@ -8,6 +8,7 @@
 #include "SolverDive.h"
 #include "SolverLine.h"
 #include "SolverLineWriter.h"
+#include "SolverPlan.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,10 @@ using solver::Position;
 struct Solver::Impl {
     solver::Dive dive;
     solver::BestFirst best;
-    std::size_t stage = 0; // the dive plan under way; kDivePlanCount for the best-first search
+    solver::BestFirst thorough; // kept while other searches have their turn
+    bool thoroughStarted = false;
+    std::size_t thoroughCounted = 0; // of its positions, those already in retired
+    std::size_t stage = 0;           // the search of the plan under way
     bool searching = false;
     Position origin;
     SolverLimits limits;
@@ -30,15 +34,33 @@ struct Solver::Impl {
     void next();
     void expandOnce();
     void finish(SolverStatus result);
-    bool diving() const { return stage < solver::kDivePlanCount; }
-    std::size_t count() const { return !searching ? 0 : diving() ? dive.count() : best.count(); }
-    // Ends the search under way, giving back its memory beyond what the next one needs.
+    std::vector<solver::SearchPlan> plan{std::begin(solver::kPlan), std::end(solver::kPlan)};
+    solver::SearchPlan::Kind kind() const { return plan[stage].kind; }
+    bool diving() const { return kind() == solver::SearchPlan::Dive; }
+    solver::BestFirst& bestFirst() { return kind() == solver::SearchPlan::Thorough ? thorough : best; }
+    // Starts the search of the plan at the stage.
+    void launch();
+    std::size_t count() const {
+        if (!searching) return 0;
+        switch (kind()) {
+        case solver::SearchPlan::Dive:
+            return dive.count();
+        case solver::SearchPlan::BestFirst:
+            return best.count();
+        case solver::SearchPlan::Thorough:
+            break;
+        }
+        return thorough.count() - thoroughCounted;
+    }
+    // Ends the turn of the search under way, giving back memory beyond what the next one needs; the
+    // thorough search keeps its positions until the answer is known.
     void retire();
 };
 
 void Solver::Impl::retire() {
     if (!searching) return;
     retired += count();
+    if (kind() == solver::SearchPlan::Thorough) thoroughCounted = thorough.count();
     searching = false;
     dive.trim();
     best.trim();
@@ -46,6 +68,9 @@ void Solver::Impl::retire() {
 
 void Solver::Impl::begin(const TableState& table) {
     retire();
+    thorough.trim();
+    thoroughStarted = false;
+    thoroughCounted = 0;
     moves.clear();
     stage = 0;
     retired = 0;
@@ -58,38 +83,58 @@ void Solver::Impl::begin(const TableState& table) {
         return;
     }
     origin = *p;
+    launch();
+}
+
+// Each dive sees at most an eighth of the positions allowed. The searches before the last share as
+// many positions as the last may keep, so a search cut short has seen at most twice the limit.
+void Solver::Impl::launch() {
+    const std::size_t most = std::max<std::size_t>(limits.maxPositions, 1);
+    if (stage + 1 < plan.size() && retired >= most) stage = plan.size() - 1;
+    const solver::SearchPlan& search = plan[stage];
+    std::size_t limit = search.limit == 0 ? most : std::min(search.limit, most);
+    if (stage + 1 < plan.size()) {
+        const std::size_t share = most - retired; // what the searches before the last have left
+        limit =
+            std::min(limit, search.kind == solver::SearchPlan::Thorough ? thorough.count() + share : share);
+    }
     searching = true;
-    const SolverStatus s = [&] {
-        dive.reset(solver::kDivePlans[0], limits.maxPositions / 8);
-        return dive.begin(origin);
-    }();
+    SolverStatus s = SolverStatus::Running;
+    switch (search.kind) {
+    case solver::SearchPlan::Dive:
+        dive.reset(search, std::min(limit, most / 8));
+        s = dive.begin(origin);
+        break;
+    case solver::SearchPlan::BestFirst:
+        best.reset(search.weights, limit);
+        s = best.begin(origin);
+        break;
+    case solver::SearchPlan::Thorough:
+        if (thoroughStarted) {
+            thorough.extend(limit);
+        } else {
+            thoroughStarted = true;
+            thorough.reset(solver::kThorough, limit);
+            s = thorough.begin(origin);
+        }
+        break;
+    }
     if (s != SolverStatus::Running) finish(s);
 }
 
-// Starts the next search of the plan, or gives up when the best-first one is over too. The dives
-// together see at most an eighth of the positions allowed.
+// Starts the next search of the plan, or gives up when the last one is over too.
 void Solver::Impl::next() {
     retire();
-    if (!diving()) {
+    if (stage + 1 >= plan.size()) {
         finish(SolverStatus::GaveUp);
         return;
     }
     ++stage;
-    searching = true;
-    const std::size_t most = std::max<std::size_t>(limits.maxPositions, 1);
-    SolverStatus s = SolverStatus::Running;
-    if (diving()) {
-        dive.reset(solver::kDivePlans[stage], most / 8);
-        s = dive.begin(origin);
-    } else {
-        best.reset(solver::kThorough, most);
-        s = best.begin(origin);
-    }
-    if (s != SolverStatus::Running) finish(s);
+    launch();
 }
 
 void Solver::Impl::expandOnce() {
-    const SolverStatus s = diving() ? dive.expand() : best.expand();
+    const SolverStatus s = diving() ? dive.expand() : bestFirst().expand();
     if (s == SolverStatus::Solved || s == SolverStatus::Unsolvable)
         finish(s);
     else if (s == SolverStatus::GaveUp)
@@ -151,7 +196,8 @@ void Solver::Impl::finish(SolverStatus result) {
         solver::LineWriter writer(origin, foundationSuits, moves);
         writer.playHome(false);
         bool ok = true;
-        for (const solver::CardMove& m : solver::shortenLine(origin, diving() ? dive.line() : best.line())) {
+        for (const solver::CardMove& m :
+             solver::shortenLine(origin, diving() ? dive.line() : bestFirst().line())) {
             ok = writer.play(m);
             if (!ok) break;
             writer.playHome(false);
@@ -165,6 +211,8 @@ void Solver::Impl::finish(SolverStatus result) {
     }
     // The positions are no longer needed once the answer is known.
     retire();
+    thorough.trim();
+    thoroughStarted = false;
 }
 
 std::string SolverMove::describe() const {

@@ -74,6 +74,7 @@ SolverStatus BestFirst::begin(Position start) {
 
 SolverStatus BestFirst::expand() {
     if (open_.empty()) return SolverStatus::Unsolvable;
+    if (count_ >= limit_) return SolverStatus::GaveUp;
     std::pop_heap(open_.begin(), open_.end());
     const std::uint32_t current = open_.back().node;
     open_.pop_back();
@@ -106,7 +107,6 @@ SolverStatus BestFirst::expand() {
             goalStep_ = move;
             return SolverStatus::Solved;
         }
-        if (count_ >= limit_) return SolverStatus::GaveUp;
         open_.push_back({priority(e.value, cost), static_cast<std::uint32_t>(added)});
         std::push_heap(open_.begin(), open_.end());
     }

@@ -7,6 +7,7 @@
 #include "SolverKey.h"
 #include "SolverMoves.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -23,9 +24,11 @@ class BestFirst {
     void trim();
     // Solved when the start already plays out; else Running.
     SolverStatus begin(Position start);
-    // Expands one position: Solved, Running, Unsolvable once every position was seen, or GaveUp at
-    // the limit.
+    // Expands one position: Solved, Running, Unsolvable once every position was seen, or GaveUp
+    // once the limit is reached between two expansions (so the search may be taken up again).
     SolverStatus expand();
+    // Lets a search that gave up at its limit go on to a higher one.
+    void extend(std::size_t limit) { limit_ = std::max(limit_, limit); }
     // The moves of the line found, by cards, from the start.
     std::vector<CardMove> line() const;
     std::size_t count() const { return count_; }

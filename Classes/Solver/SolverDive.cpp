@@ -5,7 +5,7 @@
 
 namespace solver {
 
-void Dive::reset(const DivePlan& plan, std::size_t limit) {
+void Dive::reset(const SearchPlan& plan, std::size_t limit) {
     trim();
     plan_ = plan;
     plan_.limit = std::min(plan.limit, std::max<std::size_t>(limit, 1));

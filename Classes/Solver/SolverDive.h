@@ -5,6 +5,7 @@
 #include "Solver.h"
 #include "SolverEstimate.h"
 #include "SolverMoves.h"
+#include "SolverPlan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,32 +15,10 @@
 
 namespace solver {
 
-// One dive: how it judges moves, how many of the best of each position it tries (0: all of them), and
-// how many positions it sees before it gives up.
-struct DivePlan {
-    Weights weights;
-    int width;
-    std::size_t limit;
-};
-
-// Positions a short dive and a long one see before giving up, set on deals 1..1000: most deals that
-// fall to a dive at all do so within the short one.
-constexpr std::size_t kShortDive = 600;
-constexpr std::size_t kLongDive = 3000;
-
-// The dives, one after another until one wins, each with its own judgement; the last ones are wider
-// and go further. Found by measuring deals 1..1000.
-constexpr DivePlan kDivePlans[] = {
-    {kRoomFirst, 2, kShortDive}, // the narrowest first: most deals fall to it, and in fewer moves
-    {kRoomFirst, 3, kShortDive}, {kOrderFirst, 3, kShortDive}, {kCellsDear, 3, kShortDive},
-    {kEven, 3, kShortDive},      {kRoomFirst, 4, kLongDive},   {kOrderFirst, 4, kLongDive},
-};
-constexpr std::size_t kDivePlanCount = sizeof kDivePlans / sizeof kDivePlans[0];
-
 class Dive {
   public:
     // Ready for a new dive, keeping a moderate amount of memory from the last one; limit caps the plan's.
-    void reset(const DivePlan& plan, std::size_t limit);
+    void reset(const SearchPlan& plan, std::size_t limit);
     // Gives back memory beyond what an ordinary dive needs.
     void trim();
     // Solved when the start already plays out; else Running.
@@ -70,7 +49,7 @@ class Dive {
     // Ranks the moves from the position on top of positions_; Solved when one of them wins.
     SolverStatus pushFrame(std::uint32_t at);
 
-    DivePlan plan_{};
+    SearchPlan plan_{};
     std::vector<Frame> frames_;
     std::vector<Position> positions_; // one a frame
     std::vector<Trail> trail_;

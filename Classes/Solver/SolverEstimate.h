@@ -16,8 +16,11 @@ struct Weights {
     int notHome, blocker, buried, occupied, emptyColumn, breaks;
 };
 
-// Weightings, each found by measuring dives over deals 1..1000 (moves and positions a deal):
-// cards home and room above all; the narrowest dive solves most deals with it, in the fewest moves.
+// Weightings, each found by measuring dives over deals 1..1000 (moves and positions a deal), the first
+// over deals 1..2000: the first dive's, runs kept whole above all; with it the narrowest dive solves
+// nine deals in ten, in the fewest moves.
+constexpr Weights kFirstDive{6, 2, 1, 10, 10, 7};
+// Cards home and room above all.
 constexpr Weights kRoomFirst{3, 1, 1, 5, 5, 2};
 // Cards out of order above all, ignoring how deep the next wanted cards lie.
 constexpr Weights kOrderFirst{1, 2, 0, 3, 4, 2};
@@ -25,9 +28,13 @@ constexpr Weights kOrderFirst{1, 2, 0, 3, 4, 2};
 constexpr Weights kCellsDear{1, 1, 1, 5, 3, 1};
 // Every term alike.
 constexpr Weights kEven{1, 1, 1, 2, 2, 1};
-// For the exhaustive best-first search, which runs only once every dive has failed: blockers first,
-// breaks ignored.
+// Blockers first, breaks ignored: the exhaustive best-first search's.
 constexpr Weights kThorough{1, 3, 1, 3, 4, 0};
+// Three more for the deals the first dives leave, found with them (see kPlan): cards home first; empty
+// columns dearest; cells and runs dear.
+constexpr Weights kHomeFirst{5, 1, 1, 3, 3, 1};
+constexpr Weights kColumnsDear{3, 2, 1, 4, 8, 1};
+constexpr Weights kCellsAndRuns{1, 2, 2, 6, 6, 3};
 
 struct Estimate {
     int value;     // moves left, roughly; lower is closer to a win
