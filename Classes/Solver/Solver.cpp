@@ -34,6 +34,9 @@ struct Solver::Impl {
     void next();
     void expandOnce();
     void finish(SolverStatus result);
+    // Writes the line as the player's moves, each checked against the rules; false, with no moves,
+    // when one does not hold or the line does not win.
+    bool write(const std::vector<solver::CardMove>& line);
     std::vector<solver::SearchPlan> plan{std::begin(solver::kPlan), std::end(solver::kPlan)};
     solver::SearchPlan::Kind kind() const { return plan[stage].kind; }
     bool diving() const { return kind() == solver::SearchPlan::Dive; }
@@ -190,22 +193,30 @@ SolverStatus Solver::run() {
     return impl_->status;
 }
 
+bool Solver::Impl::write(const std::vector<solver::CardMove>& line) {
+    moves.clear();
+    solver::LineWriter writer(origin, foundationSuits, moves);
+    writer.playHome(false);
+    for (const solver::CardMove& m : line) {
+        if (!writer.play(m)) {
+            moves.clear();
+            return false;
+        }
+        writer.playHome(false);
+    }
+    writer.playHome(true);
+    if (writer.won()) return true;
+    moves.clear();
+    return false;
+}
+
 void Solver::Impl::finish(SolverStatus result) {
     status = result;
     if (result == SolverStatus::Solved) {
-        solver::LineWriter writer(origin, foundationSuits, moves);
-        writer.playHome(false);
-        bool ok = true;
-        for (const solver::CardMove& m :
-             solver::shortenLine(origin, diving() ? dive.line() : bestFirst().line())) {
-            ok = writer.play(m);
-            if (!ok) break;
-            writer.playHome(false);
-        }
-        writer.playHome(true);
-        if (!ok || !writer.won()) {
+        const std::vector<solver::CardMove> found = diving() ? dive.line() : bestFirst().line();
+        // The shortened line, or should it not hold, the line as found.
+        if (!write(solver::shortenLine(origin, found)) && !write(found)) {
             // Cannot happen when the search and the rules agree; never hand out a line that fails.
-            moves.clear();
             status = SolverStatus::GaveUp;
         }
     }

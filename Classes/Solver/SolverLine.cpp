@@ -2,7 +2,6 @@
 #include "SolverLine.h"
 
 #include "SolverEstimate.h"
-#include "SolverKey.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,20 +21,19 @@ std::vector<CardMove> shortenLine(Position start, const std::vector<CardMove>& l
         path.push_back(next);
     }
     const std::size_t n = path.size(); // path[n - 1] plays out; index n is the won table
-    // Found by hash in an open-addressed table (index + 1, 0 empty), then made sure of by the exact key.
+    // Found by hash in an open-addressed table (index + 1, 0 empty). The hash alone says a position is
+    // one of the line: the line is played through the rules afterwards, so a false match could only
+    // cost the shortening, never a wrong move.
     std::size_t size = 64;
     while (size < n * 4)
         size *= 2;
     const std::size_t mask = size - 1;
     std::vector<std::uint32_t> table(size, 0);
-    std::vector<Key> keys;
-    keys.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t at = path[i].hash & mask;
         while (table[at] != 0)
             at = (at + 1) & mask;
         table[at] = static_cast<std::uint32_t>(i + 1);
-        keys.push_back(encode(path[i]));
     }
     constexpr int kFar = std::numeric_limits<int>::max() / 2;
     std::vector<int> best(n + 1, kFar);
@@ -49,18 +47,11 @@ std::vector<CardMove> shortenLine(Position start, const std::vector<CardMove>& l
         }
         return false;
     };
-    auto mayBeLater = [&](std::uint64_t hash, std::size_t i, int cost) {
-        return withHash(hash, [&](std::uint32_t j) { return j > i && cost < best[j]; });
-    };
-    // The later position of the line that q is, when reaching it so is cheaper than known; else -1.
-    // Only then is the exact key worth making.
-    auto laterIndex = [&](const Position& q, std::size_t i, int cost) -> std::int64_t {
-        std::optional<Key> key;
+    // The later position of the line with the hash, when reaching it so is cheaper than known; else -1.
+    auto laterIndex = [&](std::uint64_t hash, std::size_t i, int cost) -> std::int64_t {
         std::int64_t later = -1;
-        withHash(q.hash, [&](std::uint32_t j) {
+        withHash(hash, [&](std::uint32_t j) {
             if (j <= i || cost >= best[j]) return false;
-            if (!key) key = encode(q);
-            if (keys[j] != *key) return false;
             later = j;
             return true;
         });
@@ -77,19 +68,28 @@ std::vector<CardMove> shortenLine(Position start, const std::vector<CardMove>& l
         }
         generate(path[i], steps);
         const int blockersHere = blockers(path[i]);
+        std::optional<Figures> here;
         for (const Step& s : steps) {
             const int c = best[i] + (s.to == kFoundations ? 0 : 1);
-            // Most moves lead nowhere on the line: when the move starts no play home and leaves a
-            // blocker, its hash alone says so without making the position.
-            if (blockersHere > s.count) {
-                if (const std::optional<std::uint64_t> h = hashAfter(path[i], s); h && !mayBeLater(*h, i, c))
-                    continue;
+            std::int64_t j = -1;
+            // Most moves start no play home: the hash after them says whether they reach a later
+            // position, and their figures (only worth working out when few blockers are left) whether
+            // they play out, without making the position.
+            if (const std::optional<std::uint64_t> h = hashAfter(path[i], s)) {
+                j = laterIndex(*h, i, c);
+                if (j < 0 && c < best[n] && blockersHere <= s.count) {
+                    if (!here) here = figuresOf(path[i]);
+                    if (const std::optional<Figures> f = figuresAfter(path[i], *here, s);
+                        f && f->blockers == 0)
+                        j = static_cast<std::int64_t>(n);
+                }
+            } else {
+                Position q = path[i];
+                q.apply(s);
+                q.autoPlayAfter(s);
+                j = laterIndex(q.hash, i, c);
+                if (j < 0 && c < best[n] && playsOut(q)) j = static_cast<std::int64_t>(n);
             }
-            Position q = path[i];
-            q.apply(s);
-            q.autoPlayAfter(s);
-            std::int64_t j = laterIndex(q, i, c);
-            if (j < 0 && c < best[n] && playsOut(q)) j = static_cast<std::int64_t>(n);
             if (j >= 0) {
                 best[j] = c;
                 via[j] = {static_cast<std::uint32_t>(i), describeStep(path[i], s)};

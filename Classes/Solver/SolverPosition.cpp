@@ -38,25 +38,31 @@ void Position::rehash() {
             hash ^= kZobrist[cards[r]][r == start[c] ? kBelowFloor : cards[r - 1]];
 }
 
+// Only the next card of each suit can go home; it is in a column or, when not, in a cell. The cards
+// played are the same whatever the order: playing one only ever makes others safe.
 int Position::autoPlay() {
     int moves = 0;
     for (bool again = true; again;) {
         again = false;
-        for (auto& cell : cells) {
-            if (cell >= 0 && playable(cell) && safeHome(cell)) {
-                hash ^= kZobrist[cell][kBelowCell] ^ kZobrist[cell][kBelowHome];
-                ++home[suitOf(cell)];
-                cell = -1;
-                ++moves;
-                again = true;
-            }
-        }
-        for (int c = 0; c < 8; ++c) {
-            while (len(c) > 0 && playable(top(c)) && safeHome(top(c))) {
-                std::int8_t card = 0;
-                take(c, 1, &card);
-                hash ^= kZobrist[card][kBelowHome];
-                ++home[suitOf(card)];
+        for (int suit = 0; suit < 4; ++suit) {
+            while (home[suit] < 13) {
+                const int code = suit * 16 + home[suit];
+                if (!safeHome(code)) break;
+                const int c = placeOf[code] & 15;
+                if (c != kNotInColumn) {
+                    if (rowOf[code] != len(c) - 1) break;
+                    std::int8_t card = 0;
+                    take(c, 1, &card);
+                } else {
+                    int i = 0;
+                    while (i < 4 && cells[i] != code)
+                        ++i;
+                    if (i == 4) break; // cannot be in a legal position
+                    cells[i] = -1;
+                    hash ^= kZobrist[code][kBelowCell];
+                }
+                hash ^= kZobrist[code][kBelowHome];
+                ++home[suit];
                 ++moves;
                 again = true;
             }
