@@ -68,7 +68,7 @@ class BestFirst {
     std::size_t count_ = 0;
     std::vector<std::uint64_t> slots_; // hash high half << 32 | node + 1; 0 is empty
     std::vector<Open> open_;           // a heap
-    std::vector<Step> steps_;
+    Steps steps_;
     std::uint32_t goalParent_ = kNoParent;
     CardMove goalStep_{0, 0};
     bool goalIsStart_ = false;

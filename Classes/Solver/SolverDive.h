@@ -54,7 +54,8 @@ class Dive {
     std::vector<Position> positions_; // one a frame
     std::vector<Trail> trail_;
     std::vector<std::uint64_t> seen_; // open addressing on the hash; 0 is empty
-    std::vector<Step> steps_, moves_;
+    std::vector<Step> steps_;
+    Steps moves_;
     std::vector<std::pair<int, Step>> ranked_;
     std::uint32_t goalParent_ = kNoParent;
     CardMove goalStep_{0, 0};

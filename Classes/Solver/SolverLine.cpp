@@ -57,7 +57,7 @@ std::vector<CardMove> shortenLine(Position start, const std::vector<CardMove>& l
         });
         return later;
     };
-    std::vector<Step> steps;
+    Steps steps;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 1 == n) {
             if (best[i] < best[n]) {

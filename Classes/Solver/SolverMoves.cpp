@@ -3,7 +3,7 @@
 
 namespace solver {
 
-void generate(const Position& p, std::vector<Step>& out) {
+void generate(const Position& p, Steps& out) {
     out.clear();
     int freeCells = 0, emptyColumns = 0, firstCell = -1, firstEmpty = -1;
     for (int i = 0; i < 4; ++i)
@@ -18,10 +18,7 @@ void generate(const Position& p, std::vector<Step>& out) {
     }
     const int limitOnto = (freeCells + 1) << emptyColumns;
     const int limitEmpty = emptyColumns > 0 ? (freeCells + 1) << (emptyColumns - 1) : 0;
-    auto add = [&out](int from, int to, int count) {
-        out.push_back(
-            {static_cast<std::int8_t>(from), static_cast<std::int8_t>(to), static_cast<std::int8_t>(count)});
-    };
+    auto add = [&out](int from, int to, int count) { out.add(from, to, count); };
 
     for (int c = 0; c < 8; ++c)
         if (runs[c] > 0 && p.playable(p.top(c))) add(c, kFoundations, 1);

@@ -4,6 +4,7 @@
 
 #include "SolverPosition.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -18,9 +19,28 @@ constexpr std::uint8_t kToFoundation = 102;
 
 using CardMove = std::pair<std::uint8_t, std::uint8_t>; // card, and what it goes on (see kToCell...)
 
+// The moves of one position, held without allocating: at most 4 go home, 16 between columns, 12 from
+// the cells, 8 to a cell and 12 parts of each column's run to an empty column.
+class Steps {
+  public:
+    static constexpr int kMost = 160;
+    void clear() { size_ = 0; }
+    void add(int from, int to, int count) {
+        steps_[size_++] = {static_cast<std::int8_t>(from), static_cast<std::int8_t>(to),
+                           static_cast<std::int8_t>(count)};
+    }
+    const Step* begin() const { return steps_.data(); }
+    const Step* end() const { return steps_.data() + size_; }
+    int size() const { return size_; }
+
+  private:
+    std::array<Step, kMost> steps_; // NOLINT(cppcoreguidelines-pro-type-member-init): the first size_ are set
+    int size_ = 0;
+};
+
 // Every legal move but those that only differ by which empty column or free cell they use; runs move
 // whole within the super-move limit, or in parts onto an empty column.
-void generate(const Position& p, std::vector<Step>& out);
+void generate(const Position& p, Steps& out);
 
 // The hash after the step, when the step starts no play home (else nullopt: the position must be made).
 inline std::optional<std::uint64_t> hashAfter(const Position& p, const Step& s) {

@@ -7,10 +7,20 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 SolverRange::SolverRange(unsigned threads, const SolverLimits& limits, std::size_t window)
     : threads_(std::max(1u, threads)), limits_(limits), window_(std::max<std::size_t>(window, 1)) {}
 
 unsigned SolverRange::allCores() {
+#ifdef __linux__
+    // The cores this process may run on (taskset, cgroups), not all those of the machine.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -25,7 +25,7 @@ class SolverRange {
     // Solves deals first..last (nothing when last < first), one Solver a thread, kept across deals.
     void run(int first, int last, const Describe& describe, const Emit& emit) const;
 
-    // Every hardware thread, at least one.
+    // Every core this process may run on, at least one.
     static unsigned allCores();
 
   private:
