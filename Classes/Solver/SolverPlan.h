@@ -64,6 +64,15 @@ constexpr SearchPlan kPlan[] = {
     {SearchPlan::BestFirst, kEven, 0, 10000},
     {SearchPlan::Dive, kRoomFirst, 5, 10000},
     {SearchPlan::Thorough, kThorough, 0, 40000},
+    // For the few deals of 1..1,000,000 the thorough search has not solved by 400,000 positions (132
+    // of them, four of which it did not solve within 4,000,000), chosen on those deals the same way:
+    // the proofs of the eight deals without a win all end before them.
+    {SearchPlan::Thorough, kThorough, 0, 400000},
+    {SearchPlan::Dive, kFirstDive, 5, 20000},
+    {SearchPlan::Dive, kEven, 5, 50000},
+    {SearchPlan::BestFirst, kFirstDive, 0, 300000},
+    {SearchPlan::Dive, kHomeFirst, 5, 50000},
+    {SearchPlan::Dive, kThorough, 5, 200000},
     {SearchPlan::Thorough, kThorough, 0, 0},
 };
 
