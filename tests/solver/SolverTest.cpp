@@ -54,6 +54,16 @@ TEST(Solver, WinsASampleOfDealsWithMovesTheTableAccepts) {
     }
 }
 
+TEST(Solver, SolvesTheDealsTheDivesMissWithinTheGamesLimit) {
+    // Each once needed over 400,000 positions of the exhaustive search, more than the game allows.
+    for (int game : {21491, 11386, 18580, 25073, 8436, 6361}) {
+        SCOPED_TRACE(game);
+        Solver solver(TableState::fromDeal(game), SolverLimits{400000});
+        ASSERT_EQ(solver.run(), SolverStatus::Solved);
+        expectWins(TableState::fromDeal(game), solver.solution());
+    }
+}
+
 TEST(Solver, ProvesDeal11982UnsolvableOnlyWithRoomToLookAtEverything) {
     Solver solver(TableState::fromDeal(11982));
     EXPECT_EQ(solver.run(), SolverStatus::Unsolvable);
