@@ -29,12 +29,14 @@ constexpr std::size_t kFirstDiveLength = 800;
 constexpr std::size_t kShortDive = 600;
 constexpr std::size_t kLongDive = 3000;
 
-// The searches in turn. The first seven were found by measuring deals 1..2000: most deals fall to the
-// first, narrowest dive, and in the fewest moves; a dive that went wrong early gives up soon and the
-// next one, judging otherwise, starts afresh; the later ones are wider and go further. The rest were
-// chosen one at a time, each with its length, as the search that solved the most of the deals left
-// for the fewest positions, over the 145 deals of 1..32000 that the first seven leave: none of those
-// takes more than 100,000 positions. The thorough search ends the plan and is the proof.
+// The searches in turn. The first seven were found by measuring deals 1..1000, the first dive's
+// weights and length on 1..2000: most deals fall to the first, narrowest dive, and in the fewest
+// moves; a dive that went wrong early gives up soon and the next one, judging otherwise, starts
+// afresh; the later ones are wider and go further. The rest were chosen one at a time, each with its
+// length, as the search that solved the most of the deals left for the fewest positions, over the
+// 145 deals of 1..32000 that seven such dives leave: no deal of 1..32000 with a win now takes
+// 100,000 positions (the proof for 11982 takes 135,000). The thorough search ends the plan and is
+// the proof.
 constexpr SearchPlan kPlan[] = {
     {SearchPlan::Dive, kFirstDive, 2, kFirstDiveLength},
     {SearchPlan::Dive, kRoomFirst, 3, kShortDive},
