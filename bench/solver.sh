@@ -4,7 +4,9 @@
 # 1..2000 and on a fixed sample of the whole range (ten blocks of 200 deals spread over 1..1,000,000),
 # and 1..32000 on all CPUs; the mean and longest line, a move being one line of either program's
 # output (a run moved at once is one move, every card played home is one). Every line of ours is
-# replayed through the table's rules. --million also solves 1..1,000,000 on all CPUs.
+# replayed through the table's rules. "solver" is ours without the program around it (solver_range,
+# one process a range), to tell the search from the program's start. --million also solves
+# 1..1,000,000 on all CPUs.
 # Usage: bench/solver.sh [--million]   (BUILD=dir the build folder, CPUS=n the CPUs for "all")
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,19 +53,21 @@ on() {
     if [ "$where" = one ]; then taskset -c 0 /usr/bin/time -f %M -a -o "$work/rss" "$@"; else /usr/bin/time -f %M -a -o "$work/rss" "$@"; fi
 }
 
-# Ranges: ours as one process a range, fc-solve as one process a range (one CPU) or as one process
-# per CPU, each with a slice of the range (all CPUs).
+# Ranges: ours (and the solver alone) as one process a range, fc-solve as one process a range (one
+# CPU) or as one process per CPU, each with a slice of the range (all CPUs).
 rangeRun() { # where, prog, ranges...
     local where=$1 prog=$2
     shift 2
     for r in "$@"; do
         local a=${r%-*} b=${r#*-}
         if [ "$prog" = ours ]; then
-            on "$where" "$program" --solve "$a..$b"
+            on "$where" "$program" --solve "$a..$b" || true
+        elif [ "$prog" = alone ]; then
+            on "$where" "$range" "$a" "$b" --threads "$([ "$where" = one ] && echo 1 || echo "$cpus")" >/dev/null || true
         elif [ "$where" = one ]; then
             on one freecell-solver-range-parallel-solve "$a" "$b" 1000000 -l lg >/dev/null
         else
-            local n=$((b - a + 1)) slice=$(((b - a + cpus) / cpus)) pids=()
+            local slice=$(((b - a + cpus) / cpus)) pids=()
             for ((s = a; s <= b; s += slice)); do
                 local e=$((s + slice - 1))
                 [ "$e" -gt "$b" ] && e=$b
@@ -71,7 +75,6 @@ rangeRun() { # where, prog, ranges...
                 pids+=($!)
             done
             wait "${pids[@]}"
-            : "$n"
         fi
     done
 }
@@ -118,11 +121,13 @@ for entry in "${sets[@]}"; do
     for where in one all; do
         for mode in range deal; do
             declare -A secs mem
-            for prog in theirs ours; do
+            progs="theirs ours"
+            [ "$mode" = range ] && progs="theirs ours alone"
+            for prog in $progs; do
                 : >"$work/rss"
                 start=$(now)
                 if [ "$mode" = range ]; then
-                    if [ "$prog" = ours ]; then rangeRun "$where" ours "${ranges[@]}" >"$work/range-out"; else rangeRun "$where" theirs "${ranges[@]}"; fi
+                    if [ "$prog" = ours ]; then rangeRun "$where" ours "${ranges[@]}" >"$work/range-out"; else rangeRun "$where" "$prog" "${ranges[@]}"; fi
                 else
                     dealRun "$where" "$prog" "${ranges[@]}"
                 fi
@@ -134,6 +139,8 @@ for entry in "${sets[@]}"; do
             printf '%-10s %-5s %-9s %-8s %9s %9s %10s\n' "$name" "$label" "$mode" ours "${secs[ours]}" "${mem[ours]}" \
                 "$(ratio "${secs[theirs]}" "${secs[ours]}")"
             if [ "$mode" = range ]; then
+                printf '%-10s %-5s %-9s %-8s %9s %9s %10s\n' "$name" "$label" "$mode" "solver" "${secs[alone]}" \
+                    "${mem[alone]}" "$(ratio "${secs[theirs]}" "${secs[alone]}")"
                 "$range" --replay <"$work/range-out" >"$work/replay" || { cat "$work/replay"; exit 3; }
             fi
         done
