@@ -15,7 +15,6 @@ void Dive::reset(const SearchPlan& plan, std::size_t limit) {
     seen_.assign(2048, 0);
     steps_.clear();
     moves_.clear();
-    ranked_.clear();
     goalParent_ = kNoParent;
     goalStep_ = {0, 0};
     goalIsStart_ = false;
@@ -65,7 +64,8 @@ SolverStatus Dive::begin(Position start) {
 SolverStatus Dive::pushFrame(std::uint32_t at) {
     const Position& p = positions_.back();
     generate(p, moves_);
-    ranked_.clear();
+    // Kept in ranked_[lo, hi), worst first.
+    std::size_t lo = 0, hi = 0;
     const Figures here = figuresOf(p);
     for (const Step& s : moves_) {
         int cost = 1;
@@ -85,19 +85,17 @@ SolverStatus Dive::pushFrame(std::uint32_t at) {
         }
         // Kept worst first, a later move after the earlier ones it ties with; the dive takes the last.
         const int value = e.value * 4 + cost;
-        std::size_t j = ranked_.size();
-        ranked_.push_back({value, s});
-        for (; j > 0 && ranked_[j - 1].first < value; --j)
+        std::size_t j = hi++;
+        for (; j > lo && ranked_[j - 1].first < value; --j)
             ranked_[j] = ranked_[j - 1];
         ranked_[j] = {value, s};
         // The few best moves of each position: a dive that went wrong early gives up soon and the
         // next one, judging otherwise, starts afresh, instead of searching the hopeless end of a line.
-        if (plan_.width > 0 && ranked_.size() > static_cast<std::size_t>(plan_.width))
-            ranked_.erase(ranked_.begin());
+        if (plan_.width > 0 && hi - lo > static_cast<std::size_t>(plan_.width)) ++lo;
     }
     const auto first = static_cast<std::uint32_t>(steps_.size());
-    for (const auto& r : ranked_)
-        steps_.push_back(r.second);
+    for (std::size_t i = lo; i < hi; ++i)
+        steps_.push_back(ranked_[i].second);
     frames_.push_back({at, first, static_cast<std::uint32_t>(steps_.size())});
     return SolverStatus::Running;
 }

@@ -7,6 +7,7 @@
 #include "SolverMoves.h"
 #include "SolverPlan.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -56,7 +57,7 @@ class Dive {
     std::vector<std::uint64_t> seen_; // open addressing on the hash; 0 is empty
     std::vector<Step> steps_;
     Steps moves_;
-    std::vector<std::pair<int, Step>> ranked_;
+    std::array<std::pair<int, Step>, Steps::kMost> ranked_{}; // the moves of one position, ranked
     std::uint32_t goalParent_ = kNoParent;
     CardMove goalStep_{0, 0};
     bool goalIsStart_ = false;
