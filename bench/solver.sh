@@ -1,83 +1,176 @@
 #!/usr/bin/env bash
-# Our solver against Freecell Solver (fc-solve -l lg, run as a black box): time on deals 1..1000 and on
-# the unsolvable 11982, average solution length on 1..40 and 1..1000; --full also solves 1..32000 and
-# replays every line. A move is one line of either solver's output, a run moved at once included.
-# Usage: bench/solver.sh [--full]   (THREADS=n sets our threaded run, BUILD=dir the build folder)
+# Our solver (freecell --solve) against Freecell Solver (fc-solve -l lg, run as a black box): wall time
+# and peak memory on one CPU and on all of them, one process per deal and one per range, on deals
+# 1..2000 and on a fixed sample of the whole range (ten blocks of 200 deals spread over 1..1,000,000),
+# and 1..32000 on all CPUs; the mean and longest line, a move being one line of either program's
+# output (a run moved at once is one move, every card played home is one). Every line of ours is
+# replayed through the table's rules. "solver" is ours without the program around it (solver_range,
+# one process a range), to tell the search from the program's start. --million also solves
+# 1..1,000,000 on all CPUs.
+# Usage: bench/solver.sh [--million]   (BUILD=dir the build folder, CPUS=n the CPUs for "all")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-full=0
+million=0
 for arg in "$@"; do
     case "$arg" in
-    --full) full=1 ;;
-    *) echo "usage: bench/solver.sh [--full]" >&2; exit 2 ;;
+    --million) million=1 ;;
+    *) echo "usage: bench/solver.sh [--million]" >&2; exit 2 ;;
     esac
 done
-
-build=${BUILD:-build-bench}
-threads=${THREADS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 
 if ! command -v fc-solve >/dev/null || ! command -v freecell-solver-range-parallel-solve >/dev/null; then
     echo "installing freecell-solver-bin" >&2
     if [ "$(id -u)" = 0 ]; then apt-get install -y freecell-solver-bin >/dev/null; else sudo apt-get install -y freecell-solver-bin >/dev/null; fi
 fi
 
+build=${BUILD:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFREECELL_TESTS=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-6}" --target solver_range freecell >/dev/null
 range="$build/bench/solver/solver_range"
-program="$build/desktop/freecell"
+program="$(pwd)/$build/desktop/freecell"
+cpus=${CPUS:-$(nproc)}
 export FREECELL_SOLVER_QUIET=1
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The sets of deals: name, then the ranges in it.
+sample=""
+for b in 0 1 2 3 4 5 6 7 8 9; do sample="$sample $((b * 100000 + 50001))-$((b * 100000 + 50200))"; done
+sets=("1..2000:1-2000" "sample:${sample# }")
+
 now() { date +%s.%N; }
-# Wall seconds taken by a command, start-up included, its output kept in $last; a failure stops the script.
-last=$(mktemp)
-trap 'rm -f "$last"' EXIT
-seconds() {
-    local start end
-    start=$(now)
-    "$@" >"$last"
-    end=$(now)
-    echo "$end - $start" | bc -l
-}
+elapsed() { printf '%.3f' "$(echo "$(now) - $1" | bc -l)"; }
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
+# The largest "%M" (kB) written by /usr/bin/time into the file, in MB.
+peak() { sort -n "$1" | tail -1 | awk '{printf "%.1f", $1 / 1024}'; }
 
-echo "== deals 1..1000, wall time, both in this run =="
-theirs=$(seconds freecell-solver-range-parallel-solve 1 1000 1000 -l lg)
-single=$(seconds "$range" 1 1000 --threads 1 --lengths-to 40)
-ours=$(cat "$last")
-threaded=$(seconds "$range" 1 1000 --threads "$threads")
-printf 'fc-solve -l lg (one thread): %.3f s\n' "$theirs"
-printf 'ours, one thread:            %.3f s   theirs/ours %s\n' "$single" "$(ratio "$theirs" "$single")"
-printf 'ours, %d threads:             %.3f s   theirs/ours %s\n' "$threads" "$threaded" "$(ratio "$theirs" "$threaded")"
-# The player's command, which solves a range on up to eight cores and prints every move.
-command=$(seconds "$program" --solve 1..1000)
-printf 'freecell --solve 1..1000:    %.3f s   theirs/ours %s\n' "$command" "$(ratio "$theirs" "$command")"
+# Runs "$@" on one CPU (cpu 0) or on all, timed, its peak memory appended to $work/rss.
+on() {
+    local where=$1
+    shift
+    if [ "$where" = one ]; then taskset -c 0 /usr/bin/time -f %M -a -o "$work/rss" "$@"; else /usr/bin/time -f %M -a -o "$work/rss" "$@"; fi
+}
 
-echo "== deal 11982 (no solution), wall time =="
-theirs=$(seconds freecell-solver-range-parallel-solve 11982 11982 1 -l lg)
-single=$(seconds "$range" 11982 11982)
-verdict=$(grep -q '^unsolvable 11982$' "$last" && echo "proved unsolvable" || echo "NOT PROVED UNSOLVABLE")
-printf 'fc-solve -l lg: %.3f s   ours: %.3f s, %s   theirs/ours %s\n' "$theirs" "$single" "$verdict" \
-    "$(ratio "$theirs" "$single")"
+# Ranges: ours (and the solver alone) as one process a range, fc-solve as one process a range (one
+# CPU) or as one process per CPU, each with a slice of the range (all CPUs).
+rangeRun() { # where, prog, ranges...
+    local where=$1 prog=$2
+    shift 2
+    for r in "$@"; do
+        local a=${r%-*} b=${r#*-}
+        if [ "$prog" = ours ]; then
+            on "$where" "$program" --solve "$a..$b" || true
+        elif [ "$prog" = alone ]; then
+            on "$where" "$range" "$a" "$b" --threads "$([ "$where" = one ] && echo 1 || echo "$cpus")" >/dev/null || true
+        elif [ "$where" = one ]; then
+            on one freecell-solver-range-parallel-solve "$a" "$b" 1000000 -l lg >/dev/null
+        else
+            local slice=$(((b - a + cpus) / cpus)) pids=()
+            for ((s = a; s <= b; s += slice)); do
+                local e=$((s + slice - 1))
+                [ "$e" -gt "$b" ] && e=$b
+                on all freecell-solver-range-parallel-solve "$s" "$e" 1000000 -l lg >/dev/null &
+                pids+=($!)
+            done
+            wait "${pids[@]}"
+        fi
+    done
+}
 
-echo "== solution length, moves a deal =="
-# fc-solve one deal at a time on the same boards, counting its "Move ..." lines.
-theirMoves=0 theirMoves40=0
-for n in $(seq 1 1000); do
-    moves=$("$range" --print-deals "$n" "$n" | fc-solve -l lg -sam - | grep -c '^Move')
-    theirMoves=$((theirMoves + moves))
-    [ "$n" -le 40 ] && theirMoves40=$((theirMoves40 + moves))
+# One process a deal; each deal's output goes to $work/out/<prog>/<deal>.
+dealRun() { # where, prog, ranges...
+    local where=$1 prog=$2
+    shift 2
+    mkdir -p "$work/out/$prog"
+    for r in "$@"; do seq "${r%-*}" "${r#*-}"; done >"$work/deals"
+    local jobs=1
+    [ "$where" = all ] && jobs=$cpus
+    local pin=""
+    [ "$where" = one ] && pin="taskset -c 0"
+    if [ "$prog" = ours ]; then
+        xargs -P "$jobs" -I{} $pin sh -c "/usr/bin/time -f %M -a -o '$work/rss' '$program' --solve {} > '$work/out/ours/{}'" <"$work/deals" || true
+    else
+        xargs -P "$jobs" -I{} $pin sh -c "/usr/bin/time -f %M -a -o '$work/rss' fc-solve -l lg -m '$work/boards/{}' > '$work/out/theirs/{}'" <"$work/deals" || true
+    fi
+}
+
+# "mean longest" moves of fc-solve's per-deal outputs, counting its "Move ..." lines.
+theirLengths() {
+    for n in $(cat "$work/deals"); do grep -c '^Move' "$work/out/theirs/$n" || true; done |
+        awk '{s += $1; if ($1 > m) m = $1} END {printf "%.2f %d", s / NR, m}'
+}
+# Our per-deal outputs as one range output, replayed: "mean longest" from the replay's summary.
+ourReplay() {
+    for n in $(cat "$work/deals"); do
+        echo "#$n"
+        cat "$work/out/ours/$n"
+    done | "$range" --replay >"$work/replay" || { cat "$work/replay"; echo "REPLAY FAILED" >&2; exit 3; }
+    sed -n 's/.* \([0-9]*\) bad; moves: average \([0-9.]*\), longest \([0-9]*\)$/\2 \3 \1/p' "$work/replay"
+}
+
+printf '%-10s %-5s %-9s %-8s %9s %9s %10s\n' set cpus mode program seconds "peak MB" "theirs/ours"
+for entry in "${sets[@]}"; do
+    name=${entry%%:*}
+    read -r -a ranges <<<"${entry#*:}"
+    mkdir -p "$work/boards"
+    for r in "${ranges[@]}"; do
+        for n in $(seq "${r%-*}" "${r#*-}"); do "$range" --print-deals "$n" "$n" >"$work/boards/$n"; done
+    done
+    for where in one all; do
+        for mode in range deal; do
+            declare -A secs mem
+            progs="theirs ours"
+            [ "$mode" = range ] && progs="theirs ours alone"
+            for prog in $progs; do
+                : >"$work/rss"
+                start=$(now)
+                if [ "$mode" = range ]; then
+                    if [ "$prog" = ours ]; then rangeRun "$where" ours "${ranges[@]}" >"$work/range-out"; else rangeRun "$where" "$prog" "${ranges[@]}"; fi
+                else
+                    dealRun "$where" "$prog" "${ranges[@]}"
+                fi
+                secs[$prog]=$(elapsed "$start")
+                mem[$prog]=$(peak "$work/rss")
+            done
+            label=$([ "$where" = one ] && echo 1 || echo "$cpus")
+            printf '%-10s %-5s %-9s %-8s %9s %9s\n' "$name" "$label" "$mode" fc-solve "${secs[theirs]}" "${mem[theirs]}"
+            printf '%-10s %-5s %-9s %-8s %9s %9s %10s\n' "$name" "$label" "$mode" ours "${secs[ours]}" "${mem[ours]}" \
+                "$(ratio "${secs[theirs]}" "${secs[ours]}")"
+            if [ "$mode" = range ]; then
+                printf '%-10s %-5s %-9s %-8s %9s %9s %10s\n' "$name" "$label" "$mode" "solver" "${secs[alone]}" \
+                    "${mem[alone]}" "$(ratio "${secs[theirs]}" "${secs[alone]}")"
+                "$range" --replay <"$work/range-out" >"$work/replay" || { cat "$work/replay"; exit 3; }
+            fi
+        done
+    done
+    read -r theirMean theirMax <<<"$(theirLengths)"
+    read -r ourMean ourMax bad <<<"$(ourReplay)"
+    printf '%-10s lines: fc-solve -l lg mean %s longest %s; ours mean %s longest %s (every line replayed, %s bad)\n' \
+        "$name" "$theirMean" "$theirMax" "$ourMean" "$ourMax" "$bad"
+    rm -rf "$work/boards" "$work/out"
 done
-their40=$(echo "$theirMoves40 / 40" | bc -l)
-their1000=$(echo "$theirMoves / 1000" | bc -l)
-# From the run above: "moves: average A, longest L; games 1..40 average B".
-our1000=$(echo "$ours" | sed -n 's/^moves: average \([0-9.]*\),.*/\1/p')
-our40=$(echo "$ours" | sed -n 's/^moves: .*games 1\.\.40 average \([0-9.]*\)$/\1/p')
-printf 'deals 1..40:   fc-solve -l lg %.1f   ours %.1f   ours/theirs %s\n' "$their40" "$our40" "$(ratio "$our40" "$their40")"
-printf 'deals 1..1000: fc-solve -l lg %.1f   ours %.1f   ours/theirs %s\n' "$their1000" "$our1000" \
-    "$(ratio "$our1000" "$their1000")"
 
-if [ "$full" = 1 ]; then
-    echo "== all deals 1..32000 on $threads threads, every line replayed through the table's rules =="
-    "$range" 1 32000 --threads "$threads" --check
+echo "== deals 1..32000, all $cpus CPUs, one range =="
+: >"$work/rss"
+start=$(now)
+rangeRun all theirs 1-32000
+theirs=$(elapsed "$start")
+theirMem=$(peak "$work/rss")
+: >"$work/rss"
+start=$(now)
+on all "$program" --solve 1..32000 >"$work/range-out" || true
+ours=$(elapsed "$start")
+ourMem=$(peak "$work/rss")
+"$range" --replay <"$work/range-out" | tail -1
+printf 'fc-solve -l lg, %d processes: %s s, %s MB each at most; ours: %s s, %s MB; theirs/ours %s\n' "$cpus" \
+    "$theirs" "$theirMem" "$ours" "$ourMem" "$(ratio "$theirs" "$ours")"
+echo "== one CPU, one range, every deal of 1..32000 on its own: the slowest =="
+taskset -c 0 "$range" 1 32000 | tail -1
+
+if [ "$million" = 1 ]; then
+    echo "== deals 1..1000000, all $cpus CPUs, streamed through the replay =="
+    /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" | "$range" --replay | tail -9
+    grep -E 'Elapsed|Maximum resident' "$work/time"
 fi

@@ -1,5 +1,6 @@
-// Solves a range of deals in one run, on several threads, and prints the time, the lengths and the
-// positions searched; with --check every line is replayed through the table's rules.
+// Solves a range of deals in one run, on several threads, and prints the time, the lengths, the
+// positions searched and the slowest deal; with --check every line is replayed through the table's
+// rules. With --replay it reads what `freecell --solve` printed and plays every line on the table.
 #include "FreeCellDealer.h"
 #include "Solver.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,13 +21,105 @@ struct Result {
     SolverStatus status = SolverStatus::GaveUp;
     int moves = 0;
     std::size_t positions = 0;
+    double seconds = 0;
     bool legal = true;
 };
 
 int usage() {
     std::fprintf(stderr, "usage: solver_range FIRST LAST [--threads N] [--lengths-to L] [--check] [--each]\n"
-                         "       solver_range --print-deals FIRST LAST\n");
+                         "       solver_range --print-deals FIRST LAST\n"
+                         "       solver_range --replay < output of freecell --solve FIRST..LAST\n");
     return 2;
+}
+
+// Plays one move written as "3a", "1h", "a5", "52" or "13v2" on the table; false when the text is
+// not such a move or the table refuses it.
+bool playNotation(TableState& t, const std::string& move) {
+    if (move.size() < 2) return false;
+    const char from = move[0], to = move[1];
+    const bool fromColumn = from >= '1' && from <= '8', fromCell = from >= 'a' && from <= 'd';
+    if (!fromColumn && !fromCell) return false;
+    PileRef dest;
+    if (to >= '1' && to <= '8')
+        dest = {PileRef::Column, to - '1'};
+    else if (to >= 'a' && to <= 'd')
+        dest = {PileRef::Cell, to - 'a'};
+    else if (to != 'h')
+        return false;
+    int given = 0;
+    if (move.size() > 2) {
+        if (move[2] != 'v' || move.size() == 3) return false;
+        given = std::atoi(move.c_str() + 3);
+        if (given < 2 || !fromColumn || dest.kind != PileRef::Column || !t.columns[dest.index].empty())
+            return false;
+    }
+    int code = kNoCard;
+    if (fromCell) {
+        code = t.freeCells[from - 'a'];
+    } else {
+        const std::vector<int>& column = t.columns[from - '1'];
+        if (column.empty()) return false;
+        int count = given > 0 ? given : 1;
+        if (dest.kind == PileRef::Column && !t.columns[dest.index].empty()) {
+            count = 0;
+            for (int k = 1; k <= static_cast<int>(column.size()) && count == 0; ++k)
+                if (t.columnAccepts(dest.index, column[column.size() - k])) count = k;
+        }
+        if (count == 0 || count > static_cast<int>(column.size())) return false;
+        code = column[column.size() - count];
+        if (t.movableRunFrom(code).size() != static_cast<std::size_t>(count)) return false;
+    }
+    if (code == kNoCard) return false;
+    if (to == 'h')
+        for (int f = 0; f < 4 && !dest.valid(); ++f)
+            if (t.foundationAccepts(f, code)) dest = {PileRef::Foundation, f};
+    return dest.valid() && t.applyMove(code, dest).moved;
+}
+
+// Reads "#N" lines each followed by the moves of deal N (or "unsolvable"), plays every line through
+// the table's rules and counts the moves; 0 when every line is legal and wins.
+int replay() {
+    int deals = 0, won = 0, unsolvable = 0, bad = 0, longest = 0;
+    long long moves = 0;
+    int game = -1, count = 0;
+    bool ok = true, proved = false;
+    TableState table;
+    auto close = [&] {
+        if (game < 0) return;
+        ++deals;
+        if (proved) {
+            ++unsolvable;
+            std::printf("unsolvable %d\n", game);
+        } else if (ok && table.isWon()) {
+            ++won;
+            moves += count;
+            longest = std::max(longest, count);
+        } else {
+            ++bad;
+            std::printf("NOT A WINNING LINE %d\n", game);
+        }
+    };
+    for (std::string line; std::getline(std::cin, line);) {
+        if (!line.empty() && line[0] == '#') {
+            close();
+            game = std::atoi(line.c_str() + 1);
+            table = TableState::fromDeal(game);
+            count = 0;
+            ok = true;
+            proved = false;
+        } else if (line == "unsolvable") {
+            proved = true;
+        } else if (game >= 0) {
+            ++count;
+            ok = ok && playNotation(table, line);
+        }
+    }
+    close();
+    std::printf(
+        "replayed %d deals: %d won by legal lines, %d proved unsolvable, %d bad; moves: average %.2f, "
+        "longest %d\n",
+        deals, won, unsolvable, bad, won ? static_cast<double>(moves) / won : 0.0, longest);
+    return bad ? 3 : 0;
 }
 
 } // namespace
@@ -37,6 +131,7 @@ int main(int argc, char** argv) {
             std::printf("%s\n", formatDealAsText(dealColumns(game)).c_str());
         return 0;
     }
+    if (argc == 2 && !std::strcmp(argv[1], "--replay")) return replay();
     if (argc < 3) return usage();
     const int first = std::atoi(argv[1]), last = std::atoi(argv[2]);
     int threads = 1, lengthLast = last;
@@ -62,9 +157,11 @@ int main(int argc, char** argv) {
         Solver solver;
         for (int game = next++; game <= last; game = next++) {
             const TableState deal = TableState::fromDeal(game);
+            const auto began = std::chrono::steady_clock::now();
             solver.start(deal);
             Result& r = results[static_cast<std::size_t>(game - first)];
             r.status = solver.run();
+            r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
             r.positions = solver.positionsSeen();
             r.moves = static_cast<int>(solver.solution().size());
             if (check && r.status == SolverStatus::Solved) {
@@ -82,11 +179,12 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     long long moves = 0, lengthMoves = 0, positions = 0;
-    int solved = 0, unsolvable = 0, gaveUp = 0, illegal = 0, lengthGames = 0, longest = 0;
+    int solved = 0, unsolvable = 0, gaveUp = 0, illegal = 0, lengthGames = 0, longest = 0, slowest = first;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
         const int game = first + static_cast<int>(i);
         positions += static_cast<long long>(r.positions);
+        if (r.seconds > results[static_cast<std::size_t>(slowest - first)].seconds) slowest = game;
         if (each) std::printf("game %d: %d moves, %zu positions\n", game, r.moves, r.positions);
         if (r.status == SolverStatus::Solved) {
             ++solved;
@@ -115,7 +213,8 @@ int main(int argc, char** argv) {
                 solved ? static_cast<double>(moves) / solved : 0.0, longest, first,
                 std::min(lengthLast, last),
                 lengthGames ? static_cast<double>(lengthMoves) / lengthGames : 0.0);
-    std::printf("positions: %lld (%.0f a game)\n", positions,
-                static_cast<double>(positions) / (last - first + 1));
+    std::printf("positions: %lld (%.0f a game); slowest game %d: %.4f s\n", positions,
+                static_cast<double>(positions) / (last - first + 1), slowest,
+                results[static_cast<std::size_t>(slowest - first)].seconds);
     return gaveUp || illegal ? 3 : 0;
 }

@@ -39,6 +39,16 @@ TEST(Solver, WinsASampleOfDealsWithMovesTheTableAccepts) {
     }
 }
 
+TEST(Solver, SolvesTheDealsTheDivesMissWithinTheGamesLimit) {
+    // Each once needed over 400,000 positions of the exhaustive search, more than the game allows.
+    for (int game : {21491, 11386, 18580, 25073, 8436, 6361}) {
+        SCOPED_TRACE(game);
+        Solver solver(TableState::fromDeal(game), SolverLimits{400000});
+        ASSERT_EQ(solver.run(), SolverStatus::Solved);
+        expectWins(TableState::fromDeal(game), solver.solution());
+    }
+}
+
 TEST(Solver, ProvesDeal11982UnsolvableOnlyWithRoomToLookAtEverything) {
     Solver solver(TableState::fromDeal(11982));
     EXPECT_EQ(solver.run(), SolverStatus::Unsolvable);
@@ -100,6 +110,42 @@ TEST(Solver, HandMadeTables) {
             EXPECT_EQ(solver.solution().size(), c.moves);
         }
     }
+}
+
+// The red two can only wait on a black three while its ace is freed: cells full, no column to spare,
+// every other column topped by a heart. Playing threes home as soon as they can go (a wider safe-play
+// rule) strands it, and the search would take the table for lost.
+TableState twoWaitsOnAThree() {
+    TableState t = homeUpTo(2, 2, 0, 2);
+    t.freeCells = {card('c', 13), card('d', 13), card('h', 13), card('s', 13)};
+    auto down = [](int from, int to, char suit, std::vector<int> above) {
+        std::vector<int> column;
+        for (int r = from; r >= to; --r)
+            column.push_back(card(suit, r));
+        column.insert(column.end(), above.begin(), above.end());
+        return column;
+    };
+    t.columns = {{{card('d', 3), card('h', 1), card('h', 2)},
+                  down(12, 4, 'c', {card('d', 4), card('h', 4), card('c', 3)}),
+                  down(12, 5, 's', {card('d', 5), card('h', 5), card('s', 3)}),
+                  {card('d', 6), card('h', 6), card('s', 4), card('h', 3)},
+                  {card('d', 12), card('h', 12)},
+                  {card('d', 11), card('h', 11)},
+                  {card('d', 10), card('h', 10), card('d', 9), card('h', 9)},
+                  {card('d', 8), card('h', 8), card('d', 7), card('h', 7)}}};
+    return t;
+}
+
+TEST(Solver, SafePlaysHomeKeepAThreeWhileATwoMayNeedIt) {
+    const TableState table = twoWaitsOnAThree();
+    ASSERT_TRUE(table.isConsistent());
+    Solver solver(table);
+    ASSERT_EQ(solver.run(), SolverStatus::Solved);
+    expectWins(table, solver.solution());
+    const auto& line = solver.solution();
+    EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](const SolverMove& m) {
+        return m.code == card('h', 2) && m.to.kind == PileRef::Column;
+    })) << "the two waits on a three";
 }
 
 TEST(Solver, SteppedSearchEndsAsOneRunAndRestarts) {
