@@ -35,6 +35,9 @@ int mixVolume(float gain, float volume) {
 } // namespace
 
 struct Audio::Impl {
+    Impl(FileUtils& f, SchedulerSource s) : files(f), scheduler(std::move(s)) {}
+    FileUtils& files;
+    SchedulerSource scheduler;
     std::unique_ptr<AudioSystem> system; // the platform's; none: always silent
     bool silent = true;
     bool deviceOpen = false;
@@ -105,7 +108,7 @@ struct Audio::Impl {
         auto it = chunks.find(name);
         if (it != chunks.end()) return it->second;
         std::string bytes;
-        if (!FileUtils::getInstance()->getContents(name, bytes) || bytes.empty()) {
+        if (!files.getContents(name, bytes) || bytes.empty()) {
             log("audio: can't find %s", name.c_str());
             return nullptr;
         }
@@ -128,7 +131,7 @@ struct Audio::Impl {
     bool loadMusic(const std::string& name) {
         if (music && musicName == name) return true;
         unloadMusic();
-        if (!FileUtils::getInstance()->getContents(name, musicBytes) || musicBytes.empty()) {
+        if (!files.getContents(name, musicBytes) || musicBytes.empty()) {
             log("audio: can't find %s", name.c_str());
             musicBytes.clear();
             return false;
@@ -154,12 +157,8 @@ struct Audio::Impl {
     }
 };
 
-Audio* Audio::getInstance() {
-    static Audio* instance = new Audio();
-    return instance;
-}
-
-Audio::Audio() : impl_(std::make_unique<Impl>()) {}
+Audio::Audio(FileUtils& files, SchedulerSource scheduler)
+    : impl_(std::make_unique<Impl>(files, std::move(scheduler))) {}
 
 Audio::~Audio() = default;
 
@@ -183,8 +182,9 @@ void Audio::openInBackground(const std::string& driver) {
     // second (more without one): the first frame goes on screen first, and frames go on meanwhile.
     a.openPending = true;
     a.pendingDriver = driver;
-    Director::getInstance()->getScheduler()->scheduleOnce([this](float) { impl_->startOpening(); }, this, 0,
-                                                          kOpenKey);
+    if (Scheduler* scheduler = a.scheduler()) {
+        scheduler->scheduleOnce([this](float) { impl_->startOpening(); }, this, 0, kOpenKey);
+    }
 }
 
 bool Audio::openWithDriver(const std::string& driver) {
@@ -202,7 +202,7 @@ void Audio::close() {
     Impl& a = *impl_;
     if (a.openPending) {
         a.openPending = false;
-        Director::getInstance()->getScheduler()->unschedule(kOpenKey, this);
+        if (Scheduler* scheduler = a.scheduler()) scheduler->unschedule(kOpenKey, this);
     }
     a.settle(true);
     if (a.deviceOpen) {
@@ -230,7 +230,7 @@ void Audio::preloadEffect(const std::string& name) {
     if (name.empty()) return;
     Impl& a = *impl_;
     if (a.chunks.count(name)) return;
-    if (FileUtils::getInstance()->isFileExist(name))
+    if (a.files.isFileExist(name))
         a.preloaded.insert(name);
     else
         log("audio: can't find %s", name.c_str());
@@ -262,7 +262,7 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
     a.settle(true);
     unsigned id = 0;
     if (a.silent) {
-        if (!a.preloaded.count(name) && !FileUtils::getInstance()->isFileExist(name)) {
+        if (!a.preloaded.count(name) && !a.files.isFileExist(name)) {
             log("audio: can't find %s", name.c_str());
             return 0;
         }
@@ -361,7 +361,7 @@ void Audio::playMusic(const std::string& name, bool loop) {
     a.startOpening();
     a.settle(true);
     if (a.silent) {
-        a.silentMusicPlaying = FileUtils::getInstance()->isFileExist(name);
+        a.silentMusicPlaying = a.files.isFileExist(name);
         return;
     }
     if (!a.loadMusic(name)) return;
@@ -407,6 +407,17 @@ bool Audio::hasSystem() const {
 
 void Audio::setPlayObserver(std::function<void(const Played&)> observer) {
     impl_->observer = std::move(observer);
+}
+
+} // namespace eng
+
+namespace eng {
+
+// The game's entry: the one place that names the app's file service and director.
+Audio* Audio::getInstance() {
+    static Audio* instance =
+        new Audio(*FileUtils::getInstance(), [] { return Director::getInstance()->getScheduler(); });
+    return instance;
 }
 
 } // namespace eng

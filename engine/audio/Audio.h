@@ -10,10 +10,19 @@
 namespace eng {
 
 class AudioSystem;
+class FileUtils;
+class Scheduler;
 
 class Audio {
   public:
+    // The game's sound, on the app's files and the director's scheduler.
     static Audio* getInstance();
+    // Where the scheduler that steps the background opening is found at the time it is needed (the
+    // director's is replaced between runs).
+    using SchedulerSource = std::function<Scheduler*()>;
+    // Sound read through `files`, its device opened from the first step of `scheduler`.
+    Audio(FileUtils& files, SchedulerSource scheduler);
+    ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
@@ -73,8 +82,6 @@ class Audio {
     void setPlayObserver(std::function<void(const Played&)> observer);
 
   private:
-    Audio();
-    ~Audio();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -30,7 +30,7 @@ Director* Director::getInstance() {
 
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
-      events_(std::make_unique<EventDispatcher>()) {}
+      events_(std::make_unique<EventDispatcher>(*this)) {}
 
 Director::~Director() = default;
 
@@ -230,7 +230,8 @@ void Director::purge() {
     // Fresh services first: objects freed while the old ones go still unregister from something valid.
     std::unique_ptr<Scheduler> oldScheduler = std::exchange(scheduler_, std::make_unique<Scheduler>());
     std::unique_ptr<ActionManager> oldActions = std::exchange(actions_, std::make_unique<ActionManager>());
-    std::unique_ptr<EventDispatcher> oldEvents = std::exchange(events_, std::make_unique<EventDispatcher>());
+    std::unique_ptr<EventDispatcher> oldEvents =
+        std::exchange(events_, std::make_unique<EventDispatcher>(*this));
     oldEvents.reset();
     oldActions.reset();
     oldScheduler.reset();

@@ -54,6 +54,8 @@ double steadySeconds() {
 } // namespace
 
 struct EventDispatcher::Impl {
+    explicit Impl(const Director& s) : stage(s) {}
+    const Director& stage;
     std::vector<EventListener*> listeners; // retained, in order of registration
     std::map<int, ActiveTouch> touches;
     std::function<double()> clock = steadySeconds;
@@ -75,7 +77,7 @@ struct EventDispatcher::Impl {
     // Listeners of type L whose node is on stage in the running scene, front-most first.
     template <class L> std::vector<L*> ordered() {
         std::vector<L*> result;
-        Scene* scene = Director::getInstance()->getRunningScene();
+        Scene* scene = stage.getRunningScene();
         if (!scene) return result;
         std::unordered_map<const Node*, size_t> rank;
         size_t counter = 0;
@@ -133,7 +135,7 @@ struct EventDispatcher::Impl {
     }
 };
 
-EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
+EventDispatcher::EventDispatcher(const Director& stage) : impl_(std::make_unique<Impl>(stage)) {}
 
 EventDispatcher::~EventDispatcher() {
     for (auto& [id, t] : impl_->touches)
@@ -181,7 +183,7 @@ void EventDispatcher::removeEventListenersForNode(Node* node) {
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
     // A repeated down for a finger still down: the old touch is cancelled first.
     if (impl_->touches.count(id)) dispatchTouchCancelled(id, location);
-    if (Director::getInstance()->isTransitioning()) return;
+    if (impl_->stage.isTransitioning()) return;
     const double now = impl_->clock ? impl_->clock() : 0;
     const bool repeat = impl_->repeatsGuardedPress(now, location);
     impl_->lastPressTime = now;
@@ -261,7 +263,7 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
 }
 
 bool EventDispatcher::dispatchWheel(const Vec2& location, float steps) {
-    if (Director::getInstance()->isTransitioning() || steps == 0) return false;
+    if (impl_->stage.isTransitioning() || steps == 0) return false;
     std::vector<WheelListener*> order = impl_->ordered<WheelListener>();
     for (WheelListener* l : order)
         l->retain();

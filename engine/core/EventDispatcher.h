@@ -10,6 +10,7 @@
 
 namespace eng {
 
+class Director;
 class Node;
 
 class EventDispatcher {
@@ -18,7 +19,8 @@ class EventDispatcher {
     static constexpr float kDoubleClickSeconds = 0.4f;
     static constexpr float kDoubleClickDistance = 10.0f;
 
-    EventDispatcher();
+    // Touches go to the running scene of `stage`, and none while it fades between scenes.
+    explicit EventDispatcher(const Director& stage);
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;

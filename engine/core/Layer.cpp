@@ -8,7 +8,7 @@ namespace eng {
 void fillVisibleArea(Node& node) {
     node.setIgnoreAnchorPointForPosition(true);
     node.setAnchorPoint(Vec2(0.5f, 0.5f));
-    node.setContentSize(Director::getInstance()->getVisibleSize());
+    node.setContentSize(node.getDirector()->getVisibleSize());
 }
 
 Layer* Layer::create() {

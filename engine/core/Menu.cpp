@@ -63,7 +63,7 @@ void Menu::onEnter() {
         onTouchCancelled(t);
         release();
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    getDirector()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
 }
 
 void Menu::removeChild(Node* child, bool cleanup) {

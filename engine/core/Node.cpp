@@ -45,10 +45,11 @@ Node* Node::create() {
     return createInitialised<Node>();
 }
 
-Node::Node() = default;
+// Nodes are made for the app's director: the one seam between the scene graph and it.
+Node::Node() : director_(Director::getInstance()) {}
 
 Node::~Node() {
-    Director* director = Director::getInstance();
+    Director* director = director_;
     director->getActionManager()->removeAllActionsFromTarget(this);
     director->getScheduler()->unscheduleAllForTarget(this);
     director->getEventDispatcher()->removeEventListenersForNode(this);
@@ -355,7 +356,7 @@ Rect Node::getBoundingBox() const {
 
 void Node::onEnter() {
     running_ = true;
-    Director* director = Director::getInstance();
+    Director* director = director_;
     director->getScheduler()->resumeTarget(this);
     director->getActionManager()->resumeTarget(this);
     RetainedSnapshot kids(children_);
@@ -377,7 +378,7 @@ void Node::onExitTransitionDidStart() {
 
 void Node::onExit() {
     running_ = false;
-    Director* director = Director::getInstance();
+    Director* director = director_;
     director->getScheduler()->pauseTarget(this);
     director->getActionManager()->pauseTarget(this);
     RetainedSnapshot kids(children_);
@@ -397,29 +398,28 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    director_->getActionManager()->addAction(action, this, !running_);
     return action;
 }
 
 void Node::stopAllActions() {
-    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+    director_->getActionManager()->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
-    if (action && action->getTarget() == this)
-        Director::getInstance()->getActionManager()->removeAction(action);
+    if (action && action->getTarget() == this) director_->getActionManager()->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+    director_->getActionManager()->removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    return Director::getInstance()->getActionManager()->getActionByTag(tag, const_cast<Node*>(this));
+    return director_->getActionManager()->getActionByTag(tag, const_cast<Node*>(this));
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+    return director_->getActionManager()->getNumberOfRunningActionsInTarget(this);
 }
 
 // ---- scheduling ----
@@ -436,13 +436,12 @@ Scheduler::Callback keepingAlive(Node* node, std::function<void(float)> callback
 } // namespace
 
 void Node::scheduleUpdate() {
-    Director::getInstance()->getScheduler()->scheduleUpdate(
-        keepingAlive(this, [this](float dt) { update(dt); }), this, 0, !running_,
-        [this] { return secondsUntilUpdate(); });
+    director_->getScheduler()->scheduleUpdate(keepingAlive(this, [this](float dt) { update(dt); }), this, 0,
+                                              !running_, [this] { return secondsUntilUpdate(); });
 }
 
 void Node::unscheduleUpdate() {
-    Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    director_->getScheduler()->unscheduleUpdate(this);
 }
 
 void Node::update(float dt) {}
@@ -454,8 +453,8 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
     if (!callback) return;
-    Director::getInstance()->getScheduler()->schedule(keepingAlive(this, std::move(callback)), this, interval,
-                                                      repeat, delay, !running_, key);
+    director_->getScheduler()->schedule(keepingAlive(this, std::move(callback)), this, interval, repeat,
+                                        delay, !running_, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
@@ -463,15 +462,15 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
 }
 
 void Node::unschedule(const std::string& key) {
-    Director::getInstance()->getScheduler()->unschedule(key, this);
+    director_->getScheduler()->unschedule(key, this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    return Director::getInstance()->getScheduler()->isScheduled(key, const_cast<Node*>(this));
+    return director_->getScheduler()->isScheduled(key, const_cast<Node*>(this));
 }
 
 void Node::unscheduleAllCallbacks() {
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    director_->getScheduler()->unscheduleAllForTarget(this);
 }
 
 // ---- drawing ----

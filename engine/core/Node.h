@@ -12,6 +12,7 @@
 namespace eng {
 
 class Action;
+class Director;
 class Renderer;
 class Scene;
 
@@ -44,6 +45,8 @@ class Node : public Ref {
     const std::vector<Node*>& getChildrenInDrawOrder();
     Node* getParent() const { return parent_; }
     Scene* getScene() const; // the scene this node is attached to, or null
+    // The director whose scheduler, actions and input this node uses, from its making to its end.
+    Director* getDirector() const { return director_; }
 
     // ---- properties ----
     virtual void setPosition(const Vec2& p);
@@ -177,6 +180,7 @@ class Node : public Ref {
     void setParent(Node* parent) { parent_ = parent; }
     void insertChild(Node* child, int z);
 
+    Director* director_; // set once, so a node leaves the same director it registered with
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::vector<Node*> drawOrder_; // children_ sorted by z, then arrival

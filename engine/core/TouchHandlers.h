@@ -16,7 +16,7 @@ template <class T> TouchListener* listenToTouches(T* owner) {
     touches->onTouchMoved = [owner](Touch* t) { owner->onTouchMoved(t); };
     touches->onTouchEnded = [owner](Touch* t) { owner->onTouchEnded(t); };
     touches->onTouchCancelled = [owner](Touch* t) { owner->onTouchCancelled(t); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, owner);
+    owner->getDirector()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, owner);
     return touches;
 }
 

@@ -30,9 +30,9 @@ bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-void setKeyboardShown(bool shown) {
+void setKeyboardShown(const Director& director, bool shown) {
     // The phone's keyboard and the desktop's text events, through the view's backend.
-    const Display* view = Director::getInstance()->getDisplay();
+    const Display* view = director.getDisplay();
     if (Backend* backend = view ? view->getBackend() : nullptr) backend->setTextInput(shown);
 }
 
@@ -72,7 +72,7 @@ bool EditBox::initWithSize(const Size& size, Node* background) {
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
     touches->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    getDirector()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
     refresh();
     return true;
 }
@@ -201,7 +201,7 @@ void EditBox::openKeyboard() {
     if (focused_ == this) return;
     if (focused_) focused_->closeKeyboard();
     focused_ = this;
-    setKeyboardShown(true);
+    setKeyboardShown(*getDirector(), true);
     caret_->setVisible(true);
     schedule([this](float dt) { blink(dt); }, kBlinkSeconds, kBlinkKey);
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
@@ -216,7 +216,7 @@ void EditBox::dropFocus(bool notify) {
     focused_ = nullptr;
     selected_ = false;
     highlight_->setVisible(false);
-    setKeyboardShown(false);
+    setKeyboardShown(*getDirector(), false);
     unschedule(kBlinkKey);
     caret_->setVisible(false);
     if (notify && delegate_) delegate_->editBoxEditingDidEnd(this);

@@ -259,8 +259,9 @@ void compose(std::vector<uint32_t>& rgba, int w, int h, const std::vector<uint8_
     }
 }
 
-float currentViewScale() {
-    const Display* view = Director::getInstance()->getDisplay();
+// The pixels per design unit of the view the label's director draws into.
+float currentViewScale(const Director& director) {
+    const Display* view = director.getDisplay();
     const float s = view ? view->getScale() : 1.0f;
     return std::isfinite(s) && s > 0 ? s : 1.0f;
 }
@@ -416,7 +417,7 @@ bool Label::canDrawWith(const std::string& family) {
 void Label::markDirty() {
     dirty_ = true;
     // Measuring is cheap next to drawing the glyphs, so the size is always current.
-    layout(currentViewScale());
+    layout(currentViewScale(*getDirector()));
 }
 
 void Label::layout(float scale) {
@@ -553,7 +554,7 @@ void Label::rebuild() const {
 }
 
 void Label::draw(Renderer& renderer, const Affine& nodeToWorld) {
-    const float scale = currentViewScale();
+    const float scale = currentViewScale(*getDirector());
     if (!layout_ || layout_->scale != scale) {
         layout(scale);
         dirty_ = true;

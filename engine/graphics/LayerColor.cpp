@@ -7,8 +7,9 @@
 namespace eng {
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    const Size size = Director::getInstance()->getVisibleSize();
-    return create(color, size.width, size.height);
+    LayerColor* layer = create(color, 0, 0);
+    if (layer) layer->setContentSize(layer->getDirector()->getVisibleSize());
+    return layer;
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {

@@ -9,10 +9,10 @@
 namespace eng {
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& direction) {
-    const Size size = Director::getInstance()->getVisibleSize();
-    auto* layer = createInitialised<LayerGradient>(&LayerGradient::initWithColor, Color4B::white(),
-                                                   size.width, size.height);
+    auto* layer =
+        createInitialised<LayerGradient>(&LayerGradient::initWithColor, Color4B::white(), 0.0f, 0.0f);
     if (!layer) return nullptr;
+    layer->setContentSize(layer->getDirector()->getVisibleSize());
     layer->start_ = start;
     layer->end_ = end;
     layer->direction_ = direction;

@@ -175,8 +175,8 @@ bool readSheetPixels(const FileReader& file, uint64_t at, int w, int h, uint32_t
 // sheet's texture, its pixels read straight into it when it is first drawn; false (nothing used) for
 // a missing, stale, cut or damaged file or one that declares other sheets. The file stays open until
 // the last sheet is read, so one replaced or deleted meanwhile is still read as it was checked.
-bool readSheets(const std::string& path, uint64_t key, const std::vector<SheetsFile::Sheet>& expected,
-                std::vector<CachedSheet>& sheets) {
+bool readSheets(TextureCache& textures, const std::string& path, uint64_t key,
+                const std::vector<SheetsFile::Sheet>& expected, std::vector<CachedSheet>& sheets) {
     std::shared_ptr<FileReader> file = SheetsFile::open(path, key, expected);
     if (!file) return false;
     const std::vector<uint64_t> offsets = SheetsFile::pixelOffsets(expected);
@@ -185,8 +185,8 @@ bool readSheets(const std::string& path, uint64_t key, const std::vector<SheetsF
         sh.index = expected[i];
         const int w = sh.index.w, h = sh.index.h;
         const uint64_t at = offsets[i];
-        sh.texture =
-            Texture::createDeferred(w, h, true, [file, at, w, h, i, path](uint32_t* argb, int pitch) {
+        sh.texture = Texture::createDeferred(
+            textures, w, h, true, [file, at, w, h, i, path](uint32_t* argb, int pitch) {
                 return readSheetPixels(*file, at, w, h, argb, pitch, i, path);
             });
         // Textures made before are autoreleased: they go with the pool.
@@ -489,12 +489,18 @@ struct SpriteFrameCache::Impl {
     }
 };
 
+// The game's entry: the one place that names the app's files, textures and director.
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache* instance = new SpriteFrameCache(*FileUtils::getInstance());
+    static SpriteFrameCache* instance =
+        new SpriteFrameCache(*FileUtils::getInstance(), *TextureCache::getInstance(), [] {
+            const Display* view = Director::getInstance()->getDisplay();
+            return view ? view->getScale() : 0.0f;
+        });
     return instance;
 }
 
-SpriteFrameCache::SpriteFrameCache(FileUtils& files) : files_(files), impl_(std::make_unique<Impl>()) {}
+SpriteFrameCache::SpriteFrameCache(FileUtils& files, TextureCache& textures, ScaleSource viewScale)
+    : files_(files), textures_(textures), viewScale_(std::move(viewScale)), impl_(std::make_unique<Impl>()) {}
 
 SpriteFrameCache::~SpriteFrameCache() = default;
 
@@ -550,8 +556,7 @@ void SpriteFrameCache::setFreeSpaceProbe(FreeSpace probe) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
-    const Display* view = Director::getInstance()->getDisplay();
-    return addSpriteFramesWithFile(plistName, view ? view->getScale() : 0);
+    return addSpriteFramesWithFile(plistName, viewScale_ ? viewScale_() : 0);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, float drawScale) {
@@ -618,10 +623,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, flo
     std::unique_ptr<DecodedAhead> ahead = impl_->takeAhead(texturePath);
     if (!shrink) {
         // Drawn at the atlas's own size: the picture is the texture, whether decoded ahead or now.
-        if (ahead && ahead->decoded)
-            TextureCache::getInstance()->addDecoded(texturePath, ahead->rgba, ahead->w, ahead->h);
+        if (ahead && ahead->decoded) textures_.addDecoded(texturePath, ahead->rgba, ahead->w, ahead->h);
         ahead.reset();
-        Texture* texture = TextureCache::getInstance()->addImage(texturePath);
+        Texture* texture = textures_.addImage(texturePath);
         if (!texture) {
             log("atlas: no texture %s for %s", texturePath.c_str(), plistName.c_str());
             return false;
@@ -676,7 +680,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, flo
         sized = pictureSize(atlasBytes, aw, ah);
     }
     SheetPlan plan = planSheets(entries, sized ? aw : INT_MAX, sized ? ah : INT_MAX, scale);
-    if (plan.noRoom.empty() && readSheets(sheetPath, key, plan.index, sheets)) {
+    if (plan.noRoom.empty() && readSheets(textures_, sheetPath, key, plan.index, sheets)) {
         ahead.reset();
         std::string().swap(atlasBytes);
         return keepSheets();
@@ -689,7 +693,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, flo
     if (decoded) {
         atlas = std::move(ahead->rgba);
     } else {
-        decoded = !atlasBytes.empty() && TextureCache::decodeBytes(atlasBytes, texturePath, atlas, aw, ah);
+        decoded = !atlasBytes.empty() && textures_.decodeBytes(atlasBytes, texturePath, atlas, aw, ah);
     }
     ahead.reset();
     std::string().swap(atlasBytes);
@@ -722,9 +726,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, flo
     for (size_t i = 0; i < sheets.size(); ++i) {
         CachedSheet& sh = sheets[i];
         const int w = sh.index.w, h = sh.index.h;
-        sh.texture = Texture::createDeferred(w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
-            return write->fill(i, w, h, argb, pitch);
-        });
+        sh.texture =
+            Texture::createDeferred(textures_, w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
+                return write->fill(i, w, h, argb, pitch);
+            });
     }
     auto work = std::make_shared<SheetWrite::Work>();
     work->atlas = std::move(atlas);

@@ -10,13 +10,17 @@ namespace eng {
 
 class FileUtils;
 class SpriteFrame;
+class TextureCache;
 
 class SpriteFrameCache {
   public:
-    // The game's cache, on the game's files.
+    // The game's cache, on the game's files and textures, at the scale of the director's view.
     static SpriteFrameCache* getInstance();
-    // A cache that reads the lists and pictures and keeps its sheets through `files`.
-    explicit SpriteFrameCache(FileUtils& files);
+    // The pixels per design unit of the view the frames are drawn in (0: none).
+    using ScaleSource = std::function<float()>;
+    // A cache that reads the lists and pictures and keeps its sheets through `files`, its pictures
+    // made in `textures`, loaded for the scale `viewScale` gives when none is named.
+    SpriteFrameCache(FileUtils& files, TextureCache& textures, ScaleSource viewScale = {});
     ~SpriteFrameCache();
     SpriteFrameCache(const SpriteFrameCache&) = delete;
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
@@ -26,7 +30,7 @@ class SpriteFrameCache {
     // drawn at `drawScale` pixels per design unit (0: as the atlas holds them). Returns false when it
     // can't be read.
     bool addSpriteFramesWithFile(const std::string& plistName, float drawScale);
-    // The same at the scale of the running view: the game's entry.
+    // The same at the scale of the view (the one its ScaleSource gives): the game's entry.
     bool addSpriteFramesWithFile(const std::string& plistName);
     // When the writable folder keeps no sheets of the list's picture (a first start), starts decoding
     // the picture (QOI only) on a thread of its own, so it overlaps what comes before the frames are
@@ -50,6 +54,8 @@ class SpriteFrameCache {
 
   private:
     FileUtils& files_;
+    TextureCache& textures_;
+    ScaleSource viewScale_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -28,11 +28,6 @@ std::unordered_set<Texture*>& liveTextures() {
     static auto* all = new std::unordered_set<Texture*>;
     return *all;
 }
-
-Backend* currentBackend() {
-    const Display* view = Director::getInstance()->getDisplay();
-    return view ? view->getBackend() : nullptr;
-}
 } // namespace
 
 struct Texture::Pending {
@@ -41,7 +36,7 @@ struct Texture::Pending {
     PixelFill fill;    // set while the pixels are still to be read
 };
 
-Texture* Texture::make(int width, int height, bool linearFilter) {
+Texture* Texture::make(TextureCache& cache, int width, int height, bool linearFilter) {
     if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
         log("texture: bad size %dx%d", width, height);
         return nullptr;
@@ -52,19 +47,25 @@ Texture* Texture::make(int width, int height, bool linearFilter) {
     t->width_ = width;
     t->height_ = height;
     t->linear_ = linearFilter;
+    t->cache_ = &cache;
     liveTextures().insert(t);
     t->autorelease();
     return t;
 }
 
 Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, bool linearFilter) {
+    return createWithPixels(*TextureCache::getInstance(), width, height, rgba, linearFilter);
+}
+
+Texture* Texture::createWithPixels(TextureCache& cache, int width, int height, const uint32_t* rgba,
+                                   bool linearFilter) {
     if (!rgba) {
         log("texture: no pixels for %dx%d", width, height);
         return nullptr;
     }
-    Texture* t = make(width, height, linearFilter);
+    Texture* t = make(cache, width, height, linearFilter);
     if (!t) return nullptr;
-    if (Backend* b = currentBackend()) {
+    if (Backend* b = cache.backend()) {
         t->handle_ = b->createTexture(width, height, rgba, linearFilter);
         t->owner_ = t->handle_ ? b : nullptr;
     }
@@ -77,9 +78,10 @@ Texture* Texture::createWithPixels(int width, int height, const uint32_t* rgba, 
 
 Texture* Texture::createFilled(int width, int height, bool linearFilter, const PixelFill& fill) {
     if (!fill) return nullptr;
-    Texture* t = make(width, height, linearFilter);
+    TextureCache& cache = *TextureCache::getInstance();
+    Texture* t = make(cache, width, height, linearFilter);
     if (!t) return nullptr;
-    if (Backend* b = currentBackend()) {
+    if (Backend* b = cache.backend()) {
         t->handle_ = b->createTextureFilled(width, height, linearFilter, fill);
         if (!t->handle_) return nullptr; // autoreleased: gone with the pool
         t->owner_ = b;
@@ -93,8 +95,13 @@ Texture* Texture::createFilled(int width, int height, bool linearFilter, const P
 }
 
 Texture* Texture::createDeferred(int width, int height, bool linearFilter, PixelFill fill) {
+    return createDeferred(*TextureCache::getInstance(), width, height, linearFilter, std::move(fill));
+}
+
+Texture* Texture::createDeferred(TextureCache& cache, int width, int height, bool linearFilter,
+                                 PixelFill fill) {
     if (!fill) return nullptr;
-    Texture* t = make(width, height, linearFilter);
+    Texture* t = make(cache, width, height, linearFilter);
     if (!t) return nullptr;
     t->pending_ = std::make_unique<Pending>();
     t->pending_->fill = std::move(fill);
@@ -111,7 +118,7 @@ Texture::~Texture() {
 }
 
 void* Texture::getBackendHandle() {
-    Backend* b = currentBackend();
+    Backend* b = cache_->backend();
     if (!b) return nullptr;
     if (handle_ && owner_ == b) return handle_;
     if (handle_) {
@@ -165,32 +172,38 @@ struct TextureCache::Impl {
     std::unordered_map<std::string, Texture*> byName; // retained
 };
 
+// The game's entry: the one place that names the app's files and director.
 TextureCache* TextureCache::getInstance() {
-    static TextureCache* instance = new TextureCache();
+    static TextureCache* instance = new TextureCache(*FileUtils::getInstance(), [] {
+        const Display* view = Director::getInstance()->getDisplay();
+        return view ? view->getBackend() : nullptr;
+    });
     return instance;
 }
 
-TextureCache::TextureCache() : impl_(std::make_unique<Impl>()) {}
+TextureCache::TextureCache(FileUtils& files, BackendSource backend)
+    : impl_(std::make_unique<Impl>()), files_(files), backend_(std::move(backend)) {}
 
 TextureCache::~TextureCache() = default;
 
 namespace {
 // Decodes QOI bytes here, others (PNG, JPEG) through the decoder the platform gave, to packed RGBA8888.
 // False when undecodable or nothing can decode them.
-bool decodeImage(const std::string& bytes, std::vector<uint32_t>& out, int& w, int& h) {
+bool decodeImage(const TextureCache::Decoder& other, const std::string& bytes, std::vector<uint32_t>& out,
+                 int& w, int& h) {
     if (bytes.empty()) return false;
     // QOI (the atlas) is decoded here: quicker than through SDL2_image, which would first map its
     // eight libraries.
     if (Qoi::looksLike(bytes)) return Qoi::decode(bytes, kMaxTextureSide, out, w, h);
-    const TextureCache::Decoder& other = TextureCache::getInstance()->imageDecoder();
     return other && other(bytes, kMaxTextureSide, out, w, h);
 }
 } // namespace
 
-bool TextureCache::decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height) {
+bool TextureCache::decode(const std::string& name, std::vector<uint32_t>& rgba, int& width,
+                          int& height) const {
     keepLargeBuffersOutOfHeap();
     std::string bytes;
-    if (name.empty() || !FileUtils::getInstance()->getContents(name, bytes)) {
+    if (name.empty() || !files_.getContents(name, bytes)) {
         log("texture: can't find %s", name.c_str());
         return false;
     }
@@ -198,9 +211,9 @@ bool TextureCache::decode(const std::string& name, std::vector<uint32_t>& rgba, 
 }
 
 bool TextureCache::decodeBytes(const std::string& bytes, const std::string& what, std::vector<uint32_t>& rgba,
-                               int& width, int& height) {
+                               int& width, int& height) const {
     keepLargeBuffersOutOfHeap();
-    if (!decodeImage(bytes, rgba, width, height)) {
+    if (!decodeImage(decoder_, bytes, rgba, width, height)) {
         log("texture: can't decode %s", what.c_str());
         return false;
     }
@@ -240,7 +253,7 @@ Texture* TextureCache::addDecoded(const std::string& name, const std::vector<uin
     if (Texture* t = getTextureForKey(name)) return t;
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         return nullptr;
-    Texture* t = Texture::createWithPixels(width, height, rgba.data(), true);
+    Texture* t = Texture::createWithPixels(*this, width, height, rgba.data(), true);
     if (!t) return nullptr;
     t->retain();
     impl_->byName[name] = t;

@@ -12,12 +12,16 @@
 namespace eng {
 
 class Backend;
+class FileUtils;
+class TextureCache;
 
 class Texture : public Ref {
   public:
     // RGBA8888 pixels (packed 0xRRGGBBAA), rows top to bottom; null for a bad size. The pixels are
-    // handed to the view's backend (uploaded now if a view exists, else on first draw) and not kept
-    // afterwards.
+    // handed to the backend of `cache` (uploaded now if it has one, else on first draw) and not kept
+    // afterwards. Without a cache, the app's.
+    static Texture* createWithPixels(TextureCache& cache, int width, int height, const uint32_t* rgba,
+                                     bool linearFilter = true);
     static Texture* createWithPixels(int width, int height, const uint32_t* rgba, bool linearFilter = true);
     // A picture whose packed 0xAARRGGBB pixels `fill` writes, rows `pitch` pixels apart, straight into
     // the backend's memory where it can (else into a buffer kept until the first draw). Null for a bad
@@ -26,6 +30,8 @@ class Texture : public Ref {
     static Texture* createFilled(int width, int height, bool linearFilter, const PixelFill& fill);
     // The same, but `fill` runs only when the texture is first drawn, so a picture never drawn is never
     // read. When it returns false the texture draws nothing from then on (its caller logs why).
+    static Texture* createDeferred(TextureCache& cache, int width, int height, bool linearFilter,
+                                   PixelFill fill);
     static Texture* createDeferred(int width, int height, bool linearFilter, PixelFill fill);
     // True while the pixels of a deferred texture have not been asked for yet.
     bool isDeferred() const;
@@ -41,21 +47,29 @@ class Texture : public Ref {
 
   private:
     Texture() = default;
-    static Texture* make(int width, int height, bool linearFilter);
+    static Texture* make(TextureCache& cache, int width, int height, bool linearFilter);
     struct Pending;
     int width_ = 0, height_ = 0;
     bool linear_ = true;
     uint64_t serial_ = 0;
     void* handle_ = nullptr;
-    Backend* owner_ = nullptr; // the backend that made handle_
+    Backend* owner_ = nullptr;      // the backend that made handle_
+    TextureCache* cache_ = nullptr; // whose backend draws it
     std::unique_ptr<Pending> pending_;
     friend class TextureCache;
 };
 
 // Loads pictures by asset name (through FileUtils) and owns them; everything else only points at them.
+// Its textures are drawn by the backend it is given.
 class TextureCache {
   public:
+    // The game's cache, on the app's files and the backend of the director's view.
     static TextureCache* getInstance();
+    // Where the backend is found at the time a texture is made or drawn (null: none yet).
+    using BackendSource = std::function<Backend*()>;
+    TextureCache(FileUtils& files, BackendSource backend);
+    ~TextureCache();
+    Backend* backend() const { return backend_ ? backend_() : nullptr; }
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     Texture* addImage(const std::string& name); // null when missing or undecodable
@@ -63,10 +77,10 @@ class TextureCache {
     // a bad size.
     Texture* addDecoded(const std::string& name, const std::vector<uint32_t>& rgba, int width, int height);
     // Reads and decodes a picture to packed RGBA8888 without keeping it. False when missing or undecodable.
-    static bool decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height);
+    bool decode(const std::string& name, std::vector<uint32_t>& rgba, int& width, int& height) const;
     // The same for a picture's file bytes already read; `what` names it in the log.
-    static bool decodeBytes(const std::string& bytes, const std::string& what, std::vector<uint32_t>& rgba,
-                            int& width, int& height);
+    bool decodeBytes(const std::string& bytes, const std::string& what, std::vector<uint32_t>& rgba,
+                     int& width, int& height) const;
     // Decodes pictures other than QOI (which is decoded here) to packed RGBA8888, no side over `maxSide`;
     // given by the platform. Without one, only QOI pictures can be read.
     using Decoder = std::function<bool(const std::string& bytes, int maxSide, std::vector<uint32_t>& rgba,
@@ -82,10 +96,10 @@ class TextureCache {
     size_t textureCount() const;
 
   private:
-    TextureCache();
-    ~TextureCache();
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    FileUtils& files_;
+    BackendSource backend_;
     Decoder decoder_;
 };
 

@@ -60,13 +60,15 @@ bool unescape(const std::string& text, std::string& out) {
 
 } // namespace
 
+// The game's entry: the one place that names the app's files.
 Settings* Settings::getInstance() {
-    static Settings instance;
+    static Settings instance(*FileUtils::getInstance());
     return &instance;
 }
 
-std::string Settings::serialize(const std::map<std::string, std::string>& values) {
-    std::string text = "# " + FileUtils::getInstance()->getDataFolderName() + " settings\n";
+std::string Settings::serialize(const std::map<std::string, std::string>& values,
+                                const std::string& folderName) {
+    std::string text = "# " + folderName + " settings\n";
     for (const auto& [key, value] : values) {
         appendEscaped(text, key);
         text += '=';
@@ -103,7 +105,7 @@ std::string Settings::getFilePath() {
 void Settings::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    path_ = FileUtils::getInstance()->getWritablePath() + kFileName;
+    path_ = files_.getWritablePath() + kFileName;
     std::string text;
     if (FileUtils::getContentsAtPath(path_, text, kMaxFileBytes)) values_ = parse(text);
 }
@@ -116,7 +118,7 @@ void Settings::reset() {
 
 bool Settings::flush() {
     ensureLoaded();
-    return FileUtils::getInstance()->writeFileAtomically(path_, serialize(values_));
+    return files_.writeFileAtomically(path_, serialize(values_, files_.getDataFolderName()));
 }
 
 bool Settings::getBoolForKey(const char* key, bool defaultValue) {

@@ -7,9 +7,14 @@
 
 namespace eng {
 
+class FileUtils;
+
 class Settings {
   public:
+    // The game's settings, in the app's writable directory.
     static Settings* getInstance();
+    // Settings kept in the writable directory of `files`, under its data folder's name.
+    explicit Settings(FileUtils& files) : files_(files) {}
 
     bool getBoolForKey(const char* key, bool defaultValue = false);
     void setBoolForKey(const char* key, bool value);
@@ -26,15 +31,17 @@ class Settings {
     // The file the store reads from and flushes to.
     std::string getFilePath();
 
-    // The file's text form: a "# <data folder name> settings" line, then one "key=value" line per key
+    // The file's text form: a "# <folderName> settings" line, then one "key=value" line per key
     // with '\', '=' and control bytes written as \xHH. Parsing keeps every well-formed line and skips the
     // others.
-    static std::string serialize(const std::map<std::string, std::string>& values);
+    static std::string serialize(const std::map<std::string, std::string>& values,
+                                 const std::string& folderName);
     static std::map<std::string, std::string> parse(const std::string& text);
 
   private:
-    Settings() = default;
     void ensureLoaded();
+
+    FileUtils& files_;
 
     bool loaded_ = false;
     std::string path_;

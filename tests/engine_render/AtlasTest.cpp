@@ -111,6 +111,30 @@ TEST_F(AtlasTest, PicturesAreKeptAtTheScaleGiven) {
     }
 }
 
+// A cache of its own keeps its pictures in the texture cache it was given, at the scale its source
+// gives, and they are drawn by that cache's backend only, not by the running view's.
+TEST_F(AtlasTest, ACacheOfItsOwnUsesTheTexturesAndScaleItWasGiven) {
+    ASSERT_EQ(eng::Director::getInstance()->getView()->getScale(), 1.0f);
+    eng::TextureCache textures(*eng::FileUtils::getInstance(), [] { return nullptr; });
+    textures.setImageDecoder(eng::TextureCache::getInstance()->imageDecoder());
+    SpriteFrameCache mine(*eng::FileUtils::getInstance(), textures, [] { return 2.0f; });
+    ASSERT_TRUE(mine.addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(textures.textureCount(), 1u);
+    EXPECT_EQ(eng::TextureCache::getInstance()->getTextureForKey("atlas.png"), nullptr);
+    EXPECT_FALSE(cache()->hasFrame("quad.png"));
+    eng::SpriteFrame* quad = mine.getSpriteFrameByName("quad.png");
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->getPixelRect().size, eng::Size(32, 32)) << "kept at the given scale, not the view's";
+    EXPECT_EQ(quad->getTexture(), textures.getTextureForKey("atlas.png"));
+    EXPECT_EQ(quad->getTexture()->getBackendHandle(), nullptr) << "its cache has no backend";
+    const uint32_t px[4] = {rt::kWhite, rt::kWhite, rt::kWhite, rt::kWhite};
+    eng::RefPtr<eng::Texture> drawn = eng::Texture::createWithPixels(2, 2, px);
+    ASSERT_TRUE(drawn);
+    EXPECT_NE(drawn->getBackendHandle(), nullptr) << "the app's cache draws on the running view";
+    mine.removeAll();
+    textures.removeAllTextures();
+}
+
 // The resampled pictures are kept in the writable folder and read back on the next start, drawn pixel
 // for pixel as when they were made; a cut, stale or damaged file is made again in full, never trusted.
 TEST_F(AtlasTest, ResampledPicturesAreReadBackAndADamagedFileIsMadeAgain) {
@@ -465,7 +489,7 @@ TEST(SheetMaker, ThreadsGiveTheSamePixelsAsOne) {
     eng::FileUtils::getInstance()->setSearchPaths({"freecell"});
     std::vector<uint32_t> atlas;
     int aw = 0, ah = 0;
-    ASSERT_TRUE(eng::TextureCache::decode("sprite.qoi", atlas, aw, ah));
+    ASSERT_TRUE(eng::TextureCache::getInstance()->decode("sprite.qoi", atlas, aw, ah));
     std::vector<eng::Rect> rects{eng::Rect(0, 0, static_cast<float>(aw), static_cast<float>(ah)),
                                  eng::Rect(0, 0, 7, 300),
                                  eng::Rect(static_cast<float>(aw - 150), 10, 150, 97),

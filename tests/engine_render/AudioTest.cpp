@@ -5,8 +5,10 @@
 
 #include "Audio.h"
 #include "AudioRecord.h"
+#include "Director.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "Scheduler.h"
 
 #include <algorithm>
 #include <limits>
@@ -294,6 +296,18 @@ TEST_F(BackgroundAudio, WithoutAUsableMixerLibraryEverythingStaysSilent) {
         EXPECT_TRUE(audio->isSilent());
         eng::Log::setSink({});
     }
+}
+
+TEST_F(BackgroundAudio, AnAudioOfItsOwnOpensFromTheSchedulerItWasGiven) {
+    eng::Scheduler own;
+    Audio mine(*eng::FileUtils::getInstance(), [&] { return &own; });
+    mine.openInBackground("dummy");
+    EXPECT_TRUE(own.isScheduled("audio.open", &mine));
+    EXPECT_FALSE(eng::Director::getInstance()->getScheduler()->isScheduled("audio.open", &mine));
+    driver->step(2);
+    EXPECT_TRUE(mine.isSilent()) << "the director's steps leave it alone";
+    mine.close();
+    EXPECT_FALSE(own.isScheduled("audio.open", &mine)) << "closing takes the opening back";
 }
 
 TEST(GameSounds, EveryShippedSoundDecodesInTheMixer) {

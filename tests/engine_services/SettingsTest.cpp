@@ -2,6 +2,7 @@
 // writable directory after reset.
 #include "TempDir.h"
 
+#include "FileUtils.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,19 @@ TEST(Settings, RoundTripsThroughTheFile) {
     EXPECT_EQ(settings()->getIntegerForKey("absent", 42), 42);
     EXPECT_EQ(settings()->getStringForKey("absent", "d"), "d");
     EXPECT_EQ(settings()->getStringForKey("UD_RateTime"), "2147483647");
+}
+
+// A store of its own keeps its file where its file service says, headed with its data folder's name.
+TEST(Settings, AStoreOfItsOwnWritesThroughTheFilesItWasGiven) {
+    TempDir dir;
+    dir.useAsWritable();
+    eng::Settings own(*eng::FileUtils::getInstance());
+    own.setStringForKey("UD_Lang", "zh");
+    ASSERT_TRUE(own.flush());
+    EXPECT_EQ(own.getFilePath(), dir.file("settings.kv"));
+    settings()->reset();
+    EXPECT_EQ(settings()->getStringForKey("UD_Lang"), "zh");
+    EXPECT_EQ(eng::Settings::serialize({{"a", "b"}}, "freecell"), "# freecell settings\na=b\n");
 }
 
 TEST(Settings, DamagedFileLoadsWhatItCan) {

@@ -238,7 +238,8 @@ void fuzzReaders(const uint8_t* data, size_t size) {
     }
 
     auto settings = eng::Settings::parse(input);
-    check(eng::Settings::parse(eng::Settings::serialize(settings)) == settings,
+    check(eng::Settings::parse(eng::Settings::serialize(
+              settings, eng::FileUtils::getInstance()->getDataFolderName())) == settings,
           "settings re-read as written");
 }
 
@@ -303,7 +304,8 @@ std::map<std::string, std::string> realFiles() {
     files["strings_en"] =
         "Common_OK = OK\nCommon_Win=You win!<br>Well done\nHelp_Content1=<indent>Move cards\n";
     files["settings.kv"] =
-        eng::Settings::serialize({{"UD_SFX", "true"}, {"UD_RateTime", "3"}, {"k\\=", "a\nb"}});
+        eng::Settings::serialize({{"UD_SFX", "true"}, {"UD_RateTime", "3"}, {"k\\=", "a\nb"}},
+                                 eng::FileUtils::getInstance()->getDataFolderName());
     // The index of a kept sheets file, as the atlas writes it after its head: two sheets of pictures.
     std::vector<eng::SheetsFile::Sheet> sheets(2);
     sheets[0] = {2, 0.5f, 76, 104, {{"1c.png", eng::Rect(2, 2, 72, 100)}}};
