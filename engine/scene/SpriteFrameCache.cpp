@@ -746,6 +746,11 @@ void SpriteFrameCache::finishWriting() {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    return addSpriteFramesWithFile(plistName, 0);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, float density) {
+    const bool override = std::isfinite(density) && density > 0;
     impl_->finishWriting();
     std::string text;
     if (plistName.empty() || !FileUtils::getInstance()->getContents(plistName, text)) {
@@ -780,9 +785,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
             continue;
         }
         if (r.size() != 4) r.assign(4, -1);
-        float density = numberOf(entry.find("scale"), defaultScale);
-        if (!(density > 0)) density = 1;
-        entries.push_back(AtlasEntry{name, Rect(r[0], r[1], r[2], r[3]), density});
+        float d = override ? density : numberOf(entry.find("scale"), defaultScale);
+        if (!(d > 0)) d = 1;
+        entries.push_back(AtlasEntry{name, Rect(r[0], r[1], r[2], r[3]), d});
     }
     auto fits = [&](const Rect& r, int w, int h) {
         return r.size.width > 0 && r.size.height > 0 && r.origin.x >= 0 && r.origin.y >= 0 &&
@@ -831,7 +836,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         atlasBytes = std::move(ahead->bytes);
     else
         FileUtils::getInstance()->getContents(texturePath, atlasBytes);
-    const uint64_t key = sheetKey(text, atlasBytes, scale);
+    // Sheets of the same pictures at another density are other sheets.
+    const uint64_t key = sheetKey(override ? text + "@" + std::to_string(density) : text, atlasBytes, scale);
     const std::string sheetPath = sheetFilePath(textureName);
     std::unordered_map<std::string, const AtlasEntry*> byName;
     for (const AtlasEntry& e : entries)

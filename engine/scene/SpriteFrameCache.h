@@ -18,6 +18,10 @@ class SpriteFrameCache {
     void setAtlasKeyPart(int index, uint32_t part);
     // Loads every frame of the property list (and its texture). Returns false when it can't be read.
     bool addSpriteFramesWithFile(const std::string& plistName);
+    // The same with every picture taken as `density` pixels per design unit, whatever the list says
+    // (so its frames come out the size in units the caller wants), kept at the size it is drawn in the
+    // window as any atlas is. Frames of a name already known are replaced.
+    bool addSpriteFramesWithFile(const std::string& plistName, float density);
     // When the writable folder keeps no sheets of the list's picture (a first start), starts decoding
     // the picture (QOI only) on a thread of its own, so it overlaps what comes before the frames are
     // loaded; addSpriteFramesWithFile then takes the pixels from there. The search paths must be set.

@@ -8,6 +8,7 @@
 #include "EditBox.h"
 #include "EventDispatcher.h"
 #include "Log.h"
+#include "NotificationCenter.h"
 #include "Renderer.h"
 #include "Settings.h"
 #include "Texture.h"
@@ -35,7 +36,7 @@ struct View::State {
     DamageTracker damage;
     std::vector<PixelRect> rects, outlined;
     unsigned long long drawn = 0, events = 0;
-    bool fullRedraw = true, showRedraws = false;
+    bool fullRedraw = true, showRedraws = false, acrossWidth = false;
     Texture* backdrop = nullptr; // retained
     Rect backdropSource;
     Size backdropTile;
@@ -218,6 +219,18 @@ Rect View::getWindowRect() const {
                 static_cast<float>(p.pixelHeight) / p.scale);
 }
 
+void View::setSceneAcrossWidth(bool across) {
+    if (across == state_->acrossWidth) return;
+    state_->acrossWidth = across;
+    state_->fullRedraw = true;
+}
+
+Rect View::getSceneRect() const {
+    if (!state_->acrossWidth) return Rect(0, 0, state_->visible.width, state_->visible.height);
+    const Rect window = getWindowRect();
+    return Rect(window.getMinX(), 0, window.size.width, state_->visible.height);
+}
+
 void View::setBackdrop(Texture* texture, const Rect& source, const Size& tile) {
     if (texture) texture->retain();
     if (state_->backdrop) state_->backdrop->release();
@@ -268,6 +281,7 @@ void View::resizeWindow(int width, int height) {
     backend_->resizeWindow(width, height);
     backend_->updateSize();
     fit();
+    NotificationCenter::getInstance()->postNotification(kResizedNotification);
 }
 
 int View::getPixelWidth() const {
@@ -532,6 +546,7 @@ bool View::pollEvents() {
                 backend_->updateSize();
                 fit();
                 notePlace();
+                NotificationCenter::getInstance()->postNotification(kResizedNotification);
                 break;
             default:
                 break;

@@ -41,12 +41,19 @@ class View : public Ref {
     float getScale() const; // framebuffer pixels per design unit
     // The whole window in design units (wider or taller than the visible area when it letterboxes).
     Rect getWindowRect() const;
+    // The scene is drawn across the window's whole width (a scene laid out for the window), not within
+    // the visible area only; above and below it stays hidden either way. Off by default.
+    void setSceneAcrossWidth(bool across);
+    // Where the scene is drawn: the visible area, or the window's width over the visible height.
+    Rect getSceneRect() const;
     // What fills the window outside the visible area: the texture's `source` pixels as tiles of
     // `tile` design units, the first one's top-left at the visible area's top-left, mirrored from one
     // tile to the next so the seams meet. The tiles cover the window, so nothing is cleared first.
     void setBackdrop(Texture* texture, const Rect& source, const Size& tile);
     // Frames each redrawn rectangle, kept until the next redraw (a debugging aid).
     void setShowRedraws(bool show);
+    // Posted through the notification centre whenever the window's size changed and was fitted.
+    static constexpr const char* kResizedNotification = "Notification_WindowResized";
     // Resizes the window (re-centred on its screen), or a headless image to that many pixels: the
     // same visible area, fitted to the new size, as when the player resizes the window.
     void resizeWindow(int width, int height);
