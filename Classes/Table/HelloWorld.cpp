@@ -1,24 +1,48 @@
 // The card table: construction, scene build, layout values, the deal, position helpers.
 #include "HelloWorld.h"
 
+#include "CardCodes.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
+#include "LandscapeLayout.h"
 #include "Utility.h"
 
 #include "Director.h"
+#include "DrawNode.h"
 #include "EventDispatcher.h"
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Sprite.h"
+#include "SpriteFrame.h"
+#include "SpriteFrameCache.h"
 #include "TouchHandlers.h"
+#include "View.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr const char* kShuffleKey = "shuffleSch";
 constexpr const char* kDealKey = "dealSch";
 constexpr const char* kSuitLetters = "cdhs";
+// The desktop's card pages: faces by suit, then the backs and the empty slots.
+constexpr const char* kCardPages[] = {"desktop_cards_c.pv.plist", "desktop_cards_d.pv.plist",
+                                      "desktop_cards_h.pv.plist", "desktop_cards_s.pv.plist",
+                                      "desktop_cards_table.pv.plist"};
+// The pages' pictures: pixels per unit at the portrait table's card width.
+constexpr float kPagesDensity = 4.5f;
+bool g_wideTable = false;
 } // namespace
+
+void HelloWorld::setWideTable(bool on) {
+    g_wideTable = on;
+}
+
+bool HelloWorld::wideTable() {
+    return g_wideTable;
+}
 
 HelloWorld* HelloWorld::s_instance = nullptr;
 
@@ -31,12 +55,17 @@ HelloWorld::HelloWorld() {
                                                                                                this);
     eng::NotificationCenter::getInstance()->addObserver(
         this, "Notification_DidEnterBackground", [this](eng::Ref* sender) { onDidEnterBackground(sender); });
+    eng::NotificationCenter::getInstance()->addObserver(this, eng::View::kResizedNotification,
+                                                        [this](eng::Ref*) {
+                                                            if (cardLayer) layOutForWindow();
+                                                        });
     s_instance = this;
 }
 
 HelloWorld::~HelloWorld() {
     if (s_instance == this) s_instance = nullptr;
     eng::NotificationCenter::getInstance()->removeObserver(this, "Notification_DidEnterBackground");
+    eng::NotificationCenter::getInstance()->removeObserver(this, eng::View::kResizedNotification);
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     if (keyListener_) dispatcher->removeEventListener(keyListener_);
     if (touchListener_) dispatcher->removeEventListener(touchListener_);
@@ -67,38 +96,20 @@ bool HelloWorld::init() {
     winSize = eng::Director::getInstance()->getVisibleSize();
     if (!effectRandom) effectRandom = &Utility::randomInt;
 
-    // The card size is measured first: the column bases are laid out with it.
-    eng::Sprite* probe = eng::Sprite::createWithSpriteFrameName("1c.png");
-    cardSize = probe ? probe->getContentSize() : eng::Size(kSlotRectWidth, kSlotRectHeight);
-    layout = TableLayout(winSize.width, winSize.height, cardSize.width, cardSize.height);
-    tableTop = layout.tableTop();
-    columnsTop = layout.columnsTop();
-
     if (eng::Sprite* bg = eng::Sprite::createWithSpriteFrameName("bg.png")) {
         bg->setAnchorPoint({0.5f, 1.0f});
-        bg->setPosition(winSize.width * 0.5f, tableTop);
+        bg->setPosition(winSize.width * 0.5f, winSize.height);
         addChild(bg);
     }
-
-    foundationOrigin = toVec(layout.foundationOrigin());
-    cellOrigin = toVec(layout.cellOrigin());
-    for (int i = 0; i < 4; ++i) {
-        if (eng::Sprite* slot = eng::Sprite::createWithSpriteFrameName("foundation.png")) {
+    // The slots, placed by layOutForWindow: foundations 0-3, free cells 4-7, columns 8-15.
+    slotLayer = eng::Node::create();
+    addChild(slotLayer);
+    for (int i = 0; i < 16; ++i) {
+        if (eng::Sprite* slot =
+                eng::Sprite::createWithSpriteFrameName(i < 4 ? "foundation.png" : "freecell.png")) {
             slot->setAnchorPoint({0, 1});
-            slot->setPosition(foundationSlotPosition(i));
-            addChild(slot);
-        }
-        if (eng::Sprite* slot = eng::Sprite::createWithSpriteFrameName("freecell.png")) {
-            slot->setAnchorPoint({0, 1});
-            slot->setPosition(cellSlotPosition(i));
-            addChild(slot);
-        }
-    }
-    for (int c = 0; c < 8; ++c) {
-        if (eng::Sprite* base = eng::Sprite::createWithSpriteFrameName("freecell.png")) {
-            base->setAnchorPoint({0, 1});
-            base->setPosition(laidPosition(c, 0));
-            addChild(base);
+            slot->setTag(i);
+            slotLayer->addChild(slot);
         }
     }
 
@@ -138,6 +149,7 @@ bool HelloWorld::init() {
                   [this](eng::Ref* sender) { gameCB(sender); }, [this] { rollBack(); },
                   [this] { autoCom(); }});
     refreshStatusMenu();
+    layOutForWindow();
 
     if (!restore()) {
         if (Global::GetInstance()->playedCodes.empty()) {
@@ -181,12 +193,93 @@ void HelloWorld::shuffleSch(float) {
     scheduleOnce([this](float dt) { dealSch(dt); }, 0.8f, kDealKey);
 }
 
+bool HelloWorld::loadCardPages(float cardWidth) {
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    if (pagesFrame_ && pagesFrame_.get() == frames->getSpriteFrameByName("1c.png") &&
+        pagesCardWidth_ == cardWidth)
+        return false;
+    // Drawn at the window's scale, the pictures come out the card's width in whole pixels.
+    const float density = kPagesDensity * kSlotRectWidth / cardWidth;
+    for (const char* page : kCardPages)
+        frames->addSpriteFramesWithFile(page, density);
+    pagesFrame_ = frames->getSpriteFrameByName("1c.png");
+    pagesCardWidth_ = cardWidth;
+    return true;
+}
+
+void HelloWorld::layOutForWindow() {
+    eng::View* view = eng::Director::getInstance()->getView();
+    const auto pw = static_cast<float>(view ? view->getPixelWidth() : 0);
+    const auto ph = static_cast<float>(view ? view->getPixelHeight() : 0);
+    std::shared_ptr<const LandscapeLayout> wide;
+    if (g_wideTable && view && LandscapeLayout::suits(pw, ph))
+        wide = std::make_shared<LandscapeLayout>(pw, ph, view->getScale());
+    bool repicture = false;
+    if (g_wideTable) repicture = loadCardPages(wide ? wide->cardWidth() : kSlotRectWidth);
+    if (view && g_wideTable) view->setSceneAcrossWidth(wide != nullptr);
+
+    // The portrait table's card size is measured: the column bases are laid out with it.
+    if (!wide) {
+        eng::Sprite* probe = eng::Sprite::createWithSpriteFrameName("1c.png");
+        cardSize = probe ? probe->getContentSize() : eng::Size(kSlotRectWidth, kSlotRectHeight);
+    }
+    layout = TableLayout(winSize.width, winSize.height, cardSize.width, cardSize.height);
+    controller.useGeometry(wide);
+    const TableGeometry& g = controller.geometry();
+    cardSize = eng::Size(g.cardWidth(), g.cardHeight());
+    tableTop = layout.tableTop();
+    columnsTop = layout.columnsTop();
+    foundationOrigin = toVec(layout.foundationOrigin());
+    cellOrigin = toVec(layout.cellOrigin());
+    tableOrigin = wide ? view->getWindowRect().origin : eng::Vec2(0, 0);
+
+    for (eng::Node* node :
+         {slotLayer, cardLayer, effectLayer, static_cast<eng::Node*>(keyboard.ring()), hint.blinkLayer()})
+        if (node) node->setPosition(tableOrigin);
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    for (eng::Node* child : slotLayer->getChildren()) {
+        auto* slot = static_cast<eng::Sprite*>(child);
+        const int i = slot->getTag();
+        if (repicture)
+            if (eng::SpriteFrame* f = frames->getSpriteFrameByName(i < 4 ? "foundation.png" : "freecell.png"))
+                slot->setSpriteFrame(f);
+        slot->setPosition(toVec(i < 4   ? g.foundationSlotPosition(i)
+                                : i < 8 ? g.cellSlotPosition(i - 4)
+                                        : g.columnSlotPosition(i - 8)));
+    }
+    const eng::Size window(g.windowWidth(), g.windowHeight());
+    cards.attach(cardLayer, effectLayer, window, [this] { show(controller.landed()); });
+    celebration.resize(window, cardSize);
+
+    // Cards in hand go back; every card takes its picture at the new size and lies at its place (the
+    // won table's cards go on with the celebration).
+    if (trackedTouch) releaseTrackedTouch();
+    keyboard.onPress();
+    for (eng::Node* child : cardLayer->getChildren()) {
+        auto* card = static_cast<eng::Sprite*>(child);
+        if (repicture)
+            if (eng::SpriteFrame* f = frames->getSpriteFrameByName(getCardName(card->getTag()) + ".png"))
+                card->setSpriteFrame(f);
+        if (gameState == kStateWon) continue;
+        const std::optional<LayoutPoint> place = controller.placeOf(card->getTag());
+        if (!place) continue;
+        card->stopAllActions();
+        card->setScale(1);
+        card->setLocalZOrder(0);
+        card->setPosition(toVec(*place));
+        setNodeItsTarPos(card, toVec(*place));
+    }
+    keyboard.refresh();
+}
+
 float HelloWorld::columnCentreX(int column) const {
-    return layout.columnCentreX(column);
+    const TableGeometry& g = controller.geometry();
+    return g.columnSlotPosition(column).x + g.cardWidth() * 0.5f;
 }
 
 eng::Vec2 HelloWorld::laidPosition(int column, int row) const {
-    return toVec(layout.laidPosition(column, row));
+    const int length = column >= 0 && column < 8 ? static_cast<int>(state.columns[column].size()) : 0;
+    return toVec(controller.geometry().cardPosition(column, row, {std::max(length, row + 1), 0}));
 }
 
 eng::Vec2 HelloWorld::laidPosition(int column, int row, const eng::Size& size) const {
@@ -194,11 +287,11 @@ eng::Vec2 HelloWorld::laidPosition(int column, int row, const eng::Size& size) c
 }
 
 eng::Vec2 HelloWorld::foundationSlotPosition(int index) const {
-    return toVec(layout.foundationSlotPosition(index));
+    return toVec(controller.geometry().foundationSlotPosition(index));
 }
 
 eng::Vec2 HelloWorld::cellSlotPosition(int index) const {
-    return toVec(layout.cellSlotPosition(index));
+    return toVec(controller.geometry().cellSlotPosition(index));
 }
 
 void HelloWorld::setScoreText(const std::string& text) {
