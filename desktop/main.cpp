@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "DataDirLock.h"
 #include "GameFiles.h"
+#include "HelloWorld.h"
 #include "TableHint.h"
 #include "TableKeyboard.h"
 
@@ -153,6 +154,8 @@ int freecell_play_game(const desktop::Options* options) {
     // here only.
     TableHint::setEnabled(true);
     TableKeyboard::setEnabled(true);
+    // A window wider than the portrait design gets the landscape table and the sharp card pages.
+    HelloWorld::setWideTable(true);
     AppDelegate* app = AppDelegate::nativeStart();
     // Without one every caption and number would be drawn as nothing, with no word why.
     if (!AppDelegate::haveUsableFont())
