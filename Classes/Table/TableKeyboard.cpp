@@ -158,6 +158,8 @@ bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
     const std::optional<KeyboardFocus::Step> step = stepFor(key);
     const bool act = key == eng::KeyCode::Space || key == eng::KeyCode::Enter;
     if ((!step && !act) || !playable()) return false;
+    focus_.setCellsFirst(table_.geometry().cellSlotPosition(0).x <
+                         table_.geometry().foundationSlotPosition(0).x);
     if (!active_) {
         // The first key only shows where the focus is.
         active_ = true;
