@@ -79,13 +79,21 @@ bool rememberedPlace(Backend::WindowPlace& place) {
     return false;
 }
 
-// The largest window of the frame's aspect that fits the usable screen, centred on it.
-Backend::WindowPlace fittedPlace(const Size& frame) {
+// The largest window of the frame's aspect that fits the usable screen, or the first place asked
+// for, centred on it.
+Backend::WindowPlace fittedPlace(const Size& frame, const View::FirstPlace& first) {
     Backend::WindowPlace place = WindowPlace::fitted(frame.width, frame.height, 0, 0);
     SDL_Rect usable;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return place;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         place = WindowPlace::fitted(frame.width, frame.height, usable.w, usable.h);
+        if (first) {
+            const WindowPlace asked = first(usable.w, usable.h);
+            if (asked.width >= WindowPlace::kMinSide && asked.height >= WindowPlace::kMinSide &&
+                asked.width <= usable.w && asked.height <= usable.h)
+                place = asked;
+        }
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     place.x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
     place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -93,7 +101,7 @@ Backend::WindowPlace fittedPlace(const Size& frame) {
 }
 } // namespace
 
-View* View::createWithRect(const std::string& title, const Rect& frame, float zoom) {
+View* View::createWithRect(const std::string& title, const Rect& frame, float zoom, const FirstPlace& first) {
     if (!std::isfinite(zoom) || zoom <= 0) zoom = 1;
     const auto usable = [](const Size& s) {
         return s.width > 0 && s.height > 0 && s.width <= kMaxSide && s.height <= kMaxSide;
@@ -107,10 +115,10 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
             static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
             std::max(1, toPixels(size.width * zoom)), std::max(1, toPixels(size.height * zoom)), false};
     } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        if (!rememberedPlace(place)) place = fittedPlace(size);
+        if (!rememberedPlace(place)) place = fittedPlace(size, first);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
-        place = fittedPlace(size);
+        place = fittedPlace(size, first);
     }
     Backend* backend = Backend::createWindow(title, place);
     if (!backend) {

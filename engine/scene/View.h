@@ -4,7 +4,9 @@
 #include "Damage.h"
 #include "Ref.h"
 #include "Types.h"
+#include "WindowPlace.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,11 @@ class View : public Ref {
     // A resizable window titled `title` with the frame's aspect ratio: where the player left it last
     // time, else the largest that fits the usable screen (at most 90 % of its height). With a zoom
     // other than 1, the frame size times the zoom.
-    static View* createWithRect(const std::string& title, const Rect& frame, float zoom);
+    // `first`, when given, says instead where a window never placed before opens from the screen's
+    // usable area in pixels: its size and whether maximised (it is centred on the screen).
+    using FirstPlace = std::function<WindowPlace(int usableWidth, int usableHeight)>;
+    static View* createWithRect(const std::string& title, const Rect& frame, float zoom,
+                                const FirstPlace& first = nullptr);
     // No display: renders in software to an offscreen image of the given pixel size.
     static View* createHeadless(int pixelWidth, int pixelHeight);
     ~View() override;
