@@ -5,6 +5,7 @@
 #include "FreeCellDealer.h"
 #include "Global.h"
 #include "LandscapeLayout.h"
+#include "MenuAdvance.h"
 #include "Utility.h"
 
 #include "Director.h"
@@ -232,6 +233,9 @@ void HelloWorld::layOutForWindow() {
     foundationOrigin = toVec(layout.foundationOrigin());
     cellOrigin = toVec(layout.cellOrigin());
     tableOrigin = wide ? view->getWindowRect().origin : eng::Vec2(0, 0);
+    // The status buttons take touches within the table, so cards beside the design area reach it.
+    if (statusMenu)
+        statusMenu->activeArea = view ? view->getSceneRect() : eng::Rect(0, 0, winSize.width, winSize.height);
 
     for (eng::Node* node :
          {slotLayer, cardLayer, effectLayer, static_cast<eng::Node*>(keyboard.ring()), hint.blinkLayer()})
