@@ -498,8 +498,13 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
     SDL_FRect dst = quad;
     // A picture kept at the size it is drawn comes out a pixel wider or narrower as its edges round
     // to whole pixels: copy it 1:1 within the quad rather than resample the whole picture for that.
+    // A quad a pixel wider (or taller) than the picture gets its edge pixels once more there, so
+    // neighbouring tiles meet without a gap.
+    int padW = 0, padH = 0;
     if (software_ && std::abs(static_cast<int>(dst.w) - src.w) <= 1 &&
         std::abs(static_cast<int>(dst.h) - src.h) <= 1) {
+        padW = std::max(0, static_cast<int>(dst.w) - src.w);
+        padH = std::max(0, static_cast<int>(dst.h) - src.h);
         src.w = std::min(src.w, static_cast<int>(dst.w));
         src.h = std::min(src.h, static_cast<int>(dst.h));
         dst.w = static_cast<float>(src.w);
@@ -560,6 +565,16 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
         }
         ++stats_.copies;
     };
+    const auto pad = [&] {
+        if (padW > 0 && src.h > 0) {
+            const int x = (flip & SDL_FLIP_HORIZONTAL) ? src.x : src.x + src.w - 1;
+            blit(SDL_Rect{x, src.y, 1, src.h}, SDL_FRect{dst.x + dst.w, dst.y, 1, dst.h});
+        }
+        if (padH > 0 && src.w > 0) {
+            const int y = (flip & SDL_FLIP_VERTICAL) ? src.y : src.y + src.h - 1;
+            blit(SDL_Rect{src.x, y, src.w, 1}, SDL_FRect{dst.x, dst.y + dst.h, dst.w, 1});
+        }
+    };
     const bool oneToOne = src.w == dw && src.h == dh;
     if (software_ && rec.readable && oneToOne && c.a == 255 && k != 0) {
         const SDL_Rect core = opaqueCore(rec, k, src);
@@ -581,10 +596,12 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
             part(core.x, core.y, core.w, core.h);
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            pad();
             return;
         }
     }
     blit(src, dst);
+    pad();
 }
 
 void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
