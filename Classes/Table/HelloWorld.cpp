@@ -234,8 +234,9 @@ void HelloWorld::layOutForWindow() {
     cellOrigin = toVec(layout.cellOrigin());
     tableOrigin = wide ? view->getWindowRect().origin : eng::Vec2(0, 0);
     // The status buttons take touches within the table, so cards beside the design area reach it.
-    if (statusMenu)
-        statusMenu->activeArea = view ? view->getSceneRect() : eng::Rect(0, 0, winSize.width, winSize.height);
+    const eng::Rect scene = view ? view->getSceneRect() : eng::Rect(0, 0, winSize.width, winSize.height);
+    if (statusMenu) statusMenu->activeArea = scene;
+    status.spanBand(scene.getMinX(), scene.size.width);
 
     for (eng::Node* node :
          {slotLayer, cardLayer, effectLayer, static_cast<eng::Node*>(keyboard.ring()), hint.blinkLayer()})

@@ -5,7 +5,10 @@
 #include "AppTestOptions.h"
 
 #include "BottomMenu.h"
+#include "Global.h"
 #include "LandscapeLayout.h"
+#include "PromoteLayer.h"
+#include "WinningLayer.h"
 
 #include "Director.h"
 #include "Sprite.h"
@@ -72,6 +75,7 @@ class WideTable : public ::testing::Test {
         options.pixelWidth = width;
         options.pixelHeight = height;
         options.rendering = rendering;
+        run.reset(); // one app at a time
         run = std::make_unique<AppRun>(options);
         run->putSave(layout);
         run->launch();
@@ -146,5 +150,174 @@ TEST_P(WideTableSizes, ALongColumnTightensToStayAboveTheStatusBandAndSpreadsAgai
 INSTANTIATE_TEST_SUITE_P(Windows, WideTableSizes,
                          ::testing::Values(WindowCase{1366, 768}, WindowCase{1920, 1080},
                                            WindowCase{3840, 2160}));
+
+TEST_F(WideTable, AResizeLaysTheTableOutAgainForTheNewWindow) {
+    open(1920, 1080, midGame());
+    HelloWorld* t = table();
+    eng::View* view = run->driver().view();
+    const auto expectCards = [&](float width) {
+        for (int c = 0; c < 8; ++c)
+            expectColumnLaidOut(c);
+        for (int i = 0; i < 4; ++i) {
+            if (t->state.freeCells[i] >= 0) {
+                EXPECT_EQ(at(t->state.freeCells[i]), geometry().cellSlotPosition(i));
+            }
+        }
+        EXPECT_FLOAT_EQ(sprite(named("KC"))->getBoundingBox().size.width, width);
+        EXPECT_FLOAT_EQ(t->cardSize.width, width);
+    };
+    ASSERT_NE(dynamic_cast<const LandscapeLayout*>(&geometry()), nullptr);
+
+    // A tall window keeps the portrait table; the cards are the design's.
+    view->resizeWindow(720, 1300);
+    run->step();
+    EXPECT_EQ(dynamic_cast<const LandscapeLayout*>(&geometry()), nullptr);
+    EXPECT_EQ(t->tableOrigin, eng::Vec2(0, 0));
+    expectCards(72);
+
+    // Wide again, at another size: the landscape table for it.
+    view->resizeWindow(1366, 768);
+    run->step();
+    const auto* wide = dynamic_cast<const LandscapeLayout*>(&geometry());
+    ASSERT_NE(wide, nullptr);
+    const LandscapeLayout want(1366, 768, view->getScale());
+    EXPECT_EQ(wide->cardPixelWidth(), want.cardPixelWidth());
+    EXPECT_EQ(t->tableOrigin, view->getWindowRect().origin);
+    expectCards(want.cardWidth());
+
+    // Play goes on at the new size: a card dropped lands where the layout says.
+    const int two = named("2D");
+    run->dragCardTo(two, t->laidPosition(1, static_cast<int>(t->state.columns[1].size())));
+    ASSERT_TRUE(run->settle());
+    EXPECT_EQ(t->state.columns[1].back(), two);
+    expectColumnLaidOut(1);
+}
+
+// Share of the card's rectangle on screen that is its light face, not the green felt.
+float faceShare(const Frame& frame, const eng::Rect& window, float scale, const eng::Rect& card) {
+    int face = 0, all = 0;
+    for (float y = card.getMinY() + 4; y < card.getMaxY() - 4; y += 3)
+        for (float x = card.getMinX() + 4; x < card.getMaxX() - 4; x += 3) {
+            const int px = static_cast<int>((x - window.getMinX()) * scale);
+            const int py = static_cast<int>((y - window.getMinY()) * scale);
+            if (px < 0 || py < 0 || px >= frame.width || py >= frame.height) continue;
+            const uint32_t c = frame.at(px, py);
+            ++all;
+            const int r = static_cast<int>((c >> 16) & 0xff), g = static_cast<int>((c >> 8) & 0xff),
+                      b = static_cast<int>(c & 0xff);
+            if (r > 170 && b > 150 && g > 150) ++face;
+        }
+    return all > 0 ? static_cast<float>(face) / static_cast<float>(all) : 0;
+}
+
+TEST_F(WideTable, ACardDraggedAnywhereInTheWindowStaysInSight) {
+    open(1920, 1080, midGame(), true);
+    HelloWorld* t = table();
+    eng::View* view = run->driver().view();
+    const eng::Rect window = view->getWindowRect();
+    const float scale = view->getScale();
+    const int nine = named("9H");
+    const float w = t->cardSize.width, h = t->cardSize.height;
+    // The far left, the far right and the top corners of the window, beside the design's area.
+    const eng::Vec2 corners[] = {{window.getMinX() + 2, window.getMinY() + h + 120},
+                                 {window.getMaxX() - w - 2, window.getMinY() + h + 120},
+                                 {window.getMinX() + 2, window.getMaxY() - 2},
+                                 {window.getMaxX() - w - 2, window.getMaxY() - 2}};
+    for (const eng::Vec2& corner : corners) {
+        const eng::Vec2 from = run->grip(nine);
+        const eng::Vec2 to = from + (corner - (t->tableOrigin + sprite(nine)->getPosition()));
+        run->driver().touchDown(from.x, from.y);
+        run->step();
+        for (int i = 1; i <= 8; ++i) {
+            run->driver().touchMove(from.x + (to.x - from.x) * static_cast<float>(i) / 8,
+                                    from.y + (to.y - from.y) * static_cast<float>(i) / 8);
+            run->step();
+        }
+        run->stepSeconds(0.2f);
+        const eng::Rect shown = sprite(nine)->getBoundingBox();
+        const eng::Rect onScreen(shown.origin + t->tableOrigin, shown.size);
+        EXPECT_GT(faceShare(run->capture(), window, scale, onScreen), 0.5f)
+            << "held at " << corner.x << "," << corner.y;
+        run->driver().touchCancel(to.x, to.y);
+        ASSERT_TRUE(run->settle());
+    }
+}
+
+// The pictures of the wide table under docs/: mid-game with a long column at three window sizes, a
+// sheet and the win screen over it.
+TEST_F(WideTable, Pictures) {
+    for (const WindowCase window : {WindowCase{1366, 768}, WindowCase{1920, 1080}, WindowCase{3840, 2160}}) {
+        open(window.width, window.height, midGame(), true);
+        run->dragCardTo(named("2D"), table()->laidPosition(1, 16));
+        ASSERT_TRUE(run->settle());
+        ASSERT_EQ(table()->state.columns[1].size(), 17u);
+        run->step();
+        EXPECT_TRUE(run->screenshot("table-wide-" + std::to_string(window.width) + "x" +
+                                    std::to_string(window.height) + ".png"));
+        if (window.width != 1920) continue;
+
+        run->tapStatusButton(HelloWorld::kButtonGame);
+        run->stepSeconds(0.6f);
+        ASSERT_NE(run->sheet(), nullptr);
+        EXPECT_TRUE(run->screenshot("wide-game-sheet.png"));
+        run->choose(run->cancelRow());
+        run->stepSeconds(0.5f);
+        EXPECT_TRUE(run->screenshot("wide-status-bar.png"));
+
+        // The screens over the table, each seen and sent away by the back key.
+        // The back key also arms the table's exit: the next screen waits until that is over.
+        const auto back = [&] {
+            run->driver().keyPress(eng::KeyCode::Back);
+            run->driver().keyRelease(eng::KeyCode::Back);
+            run->driver().setRenderingEnabled(false);
+            run->stepSeconds(4.0f);
+            run->driver().setRenderingEnabled(true);
+        };
+        table()->screens.numberEntry();
+        run->stepSeconds(0.6f);
+        EXPECT_TRUE(run->screenshot("wide-number-entry.png"));
+        back();
+        table()->settingsBottomMenuCB(text("Common_Help"));
+        run->stepSeconds(0.6f);
+        EXPECT_TRUE(run->screenshot("wide-help.png"));
+        back();
+        Global::GetInstance()->showLayer_record();
+        run->stepSeconds(0.8f);
+        EXPECT_TRUE(run->screenshot("wide-records.png"));
+        back();
+        PromoteLayer::show();
+        run->stepSeconds(0.8f);
+        EXPECT_TRUE(run->screenshot("wide-promotion.png"));
+        back();
+
+        // One card from the win: every card home but the king of spades.
+        HelloWorld* t = table();
+        t->clearCardAndStatus();
+        TableState piles;
+        for (int suit = 0; suit < 4; ++suit)
+            for (int rank = 0; rank < 13; ++rank)
+                if (!(suit == 3 && rank == 12)) piles.foundations[suit].push_back(makeCardCode(suit, rank));
+        const int kingOfSpades = named("KS");
+        piles.columns[3].push_back(kingOfSpades);
+        t->state = piles;
+        t->layOutCards();
+        t->gameState = HelloWorld::kStatePlaying;
+        t->autoCompleteOffered = true;
+        t->setScoreText("1250");
+        t->setMovesText("96");
+        t->elapsedSeconds = 187;
+        run->step();
+        run->tapCard(kingOfSpades);
+        for (int i = 0; i < 10 && t->gameState != HelloWorld::kStateWon; ++i)
+            run->step();
+        ASSERT_EQ(t->gameState, HelloWorld::kStateWon);
+        run->stepSeconds(5.6f);
+        EXPECT_TRUE(run->screenshot("wide-win-celebration.png"));
+        run->stepSeconds(6.2f - t->winElapsed);
+        run->driver().tap(320, 300);
+        run->stepSeconds(WinningLayer::kSlideInSeconds + WinningLayer::kCountUpSeconds + 3.3f);
+        EXPECT_TRUE(run->screenshot("wide-win-screen.png"));
+    }
+}
 
 } // namespace
