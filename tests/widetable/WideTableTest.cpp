@@ -244,7 +244,7 @@ TEST_F(WideTable, ACardDraggedAnywhereInTheWindowStaysInSight) {
 }
 
 // The pictures of the wide table under docs/: mid-game with a long column at three window sizes, a
-// sheet and the win screen over it.
+// sheet and the win screen over it; the other screens over it in the test's folder only.
 TEST_F(WideTable, Pictures) {
     for (const WindowCase window : {WindowCase{1366, 768}, WindowCase{1920, 1080}, WindowCase{3840, 2160}}) {
         open(window.width, window.height, midGame(), true);
@@ -262,7 +262,7 @@ TEST_F(WideTable, Pictures) {
         EXPECT_TRUE(run->screenshot("wide-game-sheet.png"));
         run->choose(run->cancelRow());
         run->stepSeconds(0.5f);
-        EXPECT_TRUE(run->screenshot("wide-status-bar.png"));
+        EXPECT_TRUE(run->driver().screenshot("wide-status-bar.png"));
 
         // The screens over the table, each seen and sent away by the back key.
         // The back key also arms the table's exit: the next screen waits until that is over.
@@ -275,19 +275,19 @@ TEST_F(WideTable, Pictures) {
         };
         table()->screens.numberEntry();
         run->stepSeconds(0.6f);
-        EXPECT_TRUE(run->screenshot("wide-number-entry.png"));
+        EXPECT_TRUE(run->driver().screenshot("wide-number-entry.png"));
         back();
         table()->settingsBottomMenuCB(text("Common_Help"));
         run->stepSeconds(0.6f);
-        EXPECT_TRUE(run->screenshot("wide-help.png"));
+        EXPECT_TRUE(run->driver().screenshot("wide-help.png"));
         back();
         Global::GetInstance()->showLayer_record();
         run->stepSeconds(0.8f);
-        EXPECT_TRUE(run->screenshot("wide-records.png"));
+        EXPECT_TRUE(run->driver().screenshot("wide-records.png"));
         back();
         PromoteLayer::show();
         run->stepSeconds(0.8f);
-        EXPECT_TRUE(run->screenshot("wide-promotion.png"));
+        EXPECT_TRUE(run->driver().screenshot("wide-promotion.png"));
         back();
 
         // One card from the win: every card home but the king of spades.
@@ -312,7 +312,7 @@ TEST_F(WideTable, Pictures) {
             run->step();
         ASSERT_EQ(t->gameState, HelloWorld::kStateWon);
         run->stepSeconds(5.6f);
-        EXPECT_TRUE(run->screenshot("wide-win-celebration.png"));
+        EXPECT_TRUE(run->driver().screenshot("wide-win-celebration.png"));
         run->stepSeconds(6.2f - t->winElapsed);
         run->driver().tap(320, 300);
         run->stepSeconds(WinningLayer::kSlideInSeconds + WinningLayer::kCountUpSeconds + 3.3f);
