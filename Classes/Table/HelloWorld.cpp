@@ -34,6 +34,8 @@ constexpr const char* kCardPages[] = {"desktop_cards_c.pv.plist", "desktop_cards
                                       "desktop_cards_table.pv.plist"};
 // The pages' pictures: pixels per unit at the portrait table's card width.
 constexpr float kPagesDensity = 4.5f;
+constexpr const char* kPagesKey = "cardPages";
+constexpr float kPagesDelay = 0.25f;
 bool g_wideTable = false;
 } // namespace
 
@@ -194,18 +196,42 @@ void HelloWorld::shuffleSch(float) {
     scheduleOnce([this](float dt) { dealSch(dt); }, 0.8f, kDealKey);
 }
 
-bool HelloWorld::loadCardPages(float cardWidth) {
+bool HelloWorld::pagesLoadedAt(float cardWidth) const {
+    return pagesFrame_ &&
+           pagesFrame_.get() == eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("1c.png") &&
+           pagesCardWidth_ == cardWidth;
+}
+
+void HelloWorld::loadCardPages(float cardWidth) {
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
-    if (pagesFrame_ && pagesFrame_.get() == frames->getSpriteFrameByName("1c.png") &&
-        pagesCardWidth_ == cardWidth)
-        return false;
     // Drawn at the window's scale, the pictures come out the card's width in whole pixels.
     const float density = kPagesDensity * kSlotRectWidth / cardWidth;
     for (const char* page : kCardPages)
         frames->addSpriteFramesWithFile(page, density);
     pagesFrame_ = frames->getSpriteFrameByName("1c.png");
     pagesCardWidth_ = cardWidth;
-    return true;
+}
+
+void HelloWorld::showCardPictures(bool repicture) {
+    // Until the pictures at the new size are loaded the old ones are drawn scaled to it.
+    const float scale = pagesCardWidth_ > 0 && !repicture ? cardSize.width / pagesCardWidth_ : 1.0f;
+    pictureScale_ = g_wideTable ? scale : 1.0f;
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    for (eng::Node* child : slotLayer->getChildren()) {
+        auto* slot = static_cast<eng::Sprite*>(child);
+        if (repicture)
+            if (eng::SpriteFrame* f =
+                    frames->getSpriteFrameByName(slot->getTag() < 4 ? "foundation.png" : "freecell.png"))
+                slot->setSpriteFrame(f);
+        slot->setScale(pictureScale_);
+    }
+    for (eng::Node* child : cardLayer->getChildren()) {
+        auto* card = static_cast<eng::Sprite*>(child);
+        if (repicture)
+            if (eng::SpriteFrame* f = frames->getSpriteFrameByName(getCardName(card->getTag()) + ".png"))
+                card->setSpriteFrame(f);
+        if (card->getNumberOfRunningActions() == 0) card->setScale(pictureScale_);
+    }
 }
 
 void HelloWorld::layOutForWindow() {
@@ -215,13 +241,31 @@ void HelloWorld::layOutForWindow() {
     std::shared_ptr<const LandscapeLayout> wide;
     if (g_wideTable && view && LandscapeLayout::suits(pw, ph))
         wide = std::make_shared<LandscapeLayout>(pw, ph, view->getScale());
+    // The card pages are loaded at the start at once; after a resize a moment later, so a window
+    // dragged to another size loads them only once it stays at one.
     bool repicture = false;
-    if (g_wideTable) repicture = loadCardPages(wide ? wide->cardWidth() : kSlotRectWidth);
-    if (view && g_wideTable) view->setSceneAcrossWidth(wide != nullptr);
+    if (g_wideTable) {
+        const float want = wide ? wide->cardWidth() : kSlotRectWidth;
+        unschedule(kPagesKey);
+        if (!pagesFrame_ ||
+            pagesFrame_.get() != eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("1c.png")) {
+            loadCardPages(want);
+            repicture = true;
+        } else if (!pagesLoadedAt(want)) {
+            scheduleOnce(
+                [this, want](float) {
+                    loadCardPages(want);
+                    showCardPictures(true);
+                },
+                kPagesDelay, kPagesKey);
+        }
+        if (view) view->setSceneAcrossWidth(wide != nullptr);
+    }
 
-    // The portrait table's card size is measured: the column bases are laid out with it.
+    // The portrait table's card size is measured: the column bases are laid out with it (the
+    // desktop's pages hold it at the design's size).
     if (!wide) {
-        eng::Sprite* probe = eng::Sprite::createWithSpriteFrameName("1c.png");
+        eng::Sprite* probe = g_wideTable ? nullptr : eng::Sprite::createWithSpriteFrameName("1c.png");
         cardSize = probe ? probe->getContentSize() : eng::Size(kSlotRectWidth, kSlotRectHeight);
     }
     layout = TableLayout(winSize.width, winSize.height, cardSize.width, cardSize.height);
@@ -241,16 +285,11 @@ void HelloWorld::layOutForWindow() {
     for (eng::Node* node :
          {slotLayer, cardLayer, effectLayer, static_cast<eng::Node*>(keyboard.ring()), hint.blinkLayer()})
         if (node) node->setPosition(tableOrigin);
-    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     for (eng::Node* child : slotLayer->getChildren()) {
-        auto* slot = static_cast<eng::Sprite*>(child);
-        const int i = slot->getTag();
-        if (repicture)
-            if (eng::SpriteFrame* f = frames->getSpriteFrameByName(i < 4 ? "foundation.png" : "freecell.png"))
-                slot->setSpriteFrame(f);
-        slot->setPosition(toVec(i < 4   ? g.foundationSlotPosition(i)
-                                : i < 8 ? g.cellSlotPosition(i - 4)
-                                        : g.columnSlotPosition(i - 8)));
+        const int i = child->getTag();
+        child->setPosition(toVec(i < 4   ? g.foundationSlotPosition(i)
+                                 : i < 8 ? g.cellSlotPosition(i - 4)
+                                         : g.columnSlotPosition(i - 8)));
     }
     const eng::Size window(g.windowWidth(), g.windowHeight());
     cards.attach(cardLayer, effectLayer, window, [this] { show(controller.landed()); });
@@ -260,20 +299,16 @@ void HelloWorld::layOutForWindow() {
     // won table's cards go on with the celebration).
     if (trackedTouch) releaseTrackedTouch();
     keyboard.onPress();
-    for (eng::Node* child : cardLayer->getChildren()) {
-        auto* card = static_cast<eng::Sprite*>(child);
-        if (repicture)
-            if (eng::SpriteFrame* f = frames->getSpriteFrameByName(getCardName(card->getTag()) + ".png"))
-                card->setSpriteFrame(f);
-        if (gameState == kStateWon) continue;
+    for (eng::Node* card : cardLayer->getChildren()) {
+        if (gameState == kStateWon) break;
         const std::optional<LayoutPoint> place = controller.placeOf(card->getTag());
         if (!place) continue;
         card->stopAllActions();
-        card->setScale(1);
         card->setLocalZOrder(0);
         card->setPosition(toVec(*place));
         setNodeItsTarPos(card, toVec(*place));
     }
+    showCardPictures(repicture);
     keyboard.refresh();
 }
 

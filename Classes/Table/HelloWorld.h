@@ -263,8 +263,13 @@ class HelloWorld : public eng::Layer {
     static eng::Vec2 toVec(const LayoutPoint& point) { return {point.x, point.y}; }
     bool carry(const PileRef& to);
     void cancelPendingDeal();
-    // The desktop's card pages with cards `cardWidth` units wide; false when nothing had to change.
-    bool loadCardPages(float cardWidth);
+    // The desktop's card pages with cards `cardWidth` units wide.
+    void loadCardPages(float cardWidth);
+    bool pagesLoadedAt(float cardWidth) const;
+    // The cards and slots at the layout's size: with the pictures just loaded (repicture), or with
+    // those there drawn scaled meanwhile.
+    void showCardPictures(bool repicture);
+    float pictureScale_ = 1;
     eng::RefPtr<eng::Ref> pagesFrame_; // the "1c.png" frame the pages were last loaded as
     float pagesCardWidth_ = 0;
     static HelloWorld* s_instance;

@@ -184,6 +184,11 @@ TEST_F(WideTable, AResizeLaysTheTableOutAgainForTheNewWindow) {
     EXPECT_EQ(wide->cardPixelWidth(), want.cardPixelWidth());
     EXPECT_EQ(t->tableOrigin, view->getWindowRect().origin);
     expectCards(want.cardWidth());
+    // The pictures drawn at that size a moment later, once the window stays at it.
+    run->stepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(sprite(named("KC"))->getScale(), 1);
+    EXPECT_FLOAT_EQ(sprite(named("KC"))->getContentSize().width, want.cardWidth());
+    expectCards(want.cardWidth());
 
     // Play goes on at the new size: a card dropped lands where the layout says.
     const int two = named("2D");
@@ -247,7 +252,7 @@ TEST_F(WideTable, ACardDraggedAnywhereInTheWindowStaysInSight) {
 // sheet and the win screen over it; the other screens over it in the test's folder only.
 TEST_F(WideTable, Pictures) {
     for (const WindowCase window : {WindowCase{1366, 768}, WindowCase{1920, 1080}, WindowCase{3840, 2160}}) {
-        open(window.width, window.height, midGame(), true);
+        open(window.width, window.height, midGame());
         run->dragCardTo(named("2D"), table()->laidPosition(1, 16));
         ASSERT_TRUE(run->settle());
         ASSERT_EQ(table()->state.columns[1].size(), 17u);
@@ -269,9 +274,7 @@ TEST_F(WideTable, Pictures) {
         const auto back = [&] {
             run->driver().keyPress(eng::KeyCode::Back);
             run->driver().keyRelease(eng::KeyCode::Back);
-            run->driver().setRenderingEnabled(false);
             run->stepSeconds(4.0f);
-            run->driver().setRenderingEnabled(true);
         };
         table()->screens.numberEntry();
         run->stepSeconds(0.6f);
