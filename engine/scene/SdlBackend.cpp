@@ -558,12 +558,31 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     auto blit = [&](const SDL_Rect& s, const SDL_FRect& d) {
+        ++stats_.copies;
         if (flip == SDL_FLIP_NONE) {
             SDL_RenderCopyF(renderer_, tex, &s, &d);
-        } else {
-            SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            return;
         }
-        ++stats_.copies;
+        // The software renderer's flipped copy makes and clears two whole-size surfaces on every
+        // copy; a 1:1 copy mirrored one way goes as strips instead, a column (or row) at a time, and
+        // only those within the area being redrawn.
+        const bool across = flip == SDL_FLIP_HORIZONTAL, down = flip == SDL_FLIP_VERTICAL;
+        if (software_ && (across || down) && static_cast<int>(d.w) == s.w && static_cast<int>(d.h) == s.h) {
+            const SDL_Rect& clip = clips_.back();
+            const int n = across ? s.w : s.h;
+            const float from = across ? d.x : d.y;
+            const int lo = across ? clip.x : clip.y, hi = lo + (across ? clip.w : clip.h);
+            for (int i = 0; i < n; ++i) {
+                const float at = from + static_cast<float>(n - 1 - i); // where source strip i lands
+                if (at + 1 <= static_cast<float>(lo) || at >= static_cast<float>(hi)) continue;
+                const SDL_Rect strip =
+                    across ? SDL_Rect{s.x + i, s.y, 1, s.h} : SDL_Rect{s.x, s.y + i, s.w, 1};
+                const SDL_FRect to = across ? SDL_FRect{at, d.y, 1, d.h} : SDL_FRect{d.x, at, d.w, 1};
+                SDL_RenderCopyF(renderer_, tex, &strip, &to);
+            }
+            return;
+        }
+        SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     };
     const auto pad = [&] {
         if (padW > 0 && src.h > 0) {
