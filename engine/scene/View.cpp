@@ -344,7 +344,10 @@ bool View::render(const Renderer& renderer) {
     const int pw = backend_->pixelWidth(), ph = backend_->pixelHeight();
     backend_->updateSize();
     // A window whose pixel size changed (resized, moved to another screen) fits the same area again.
-    if (pw != backend_->pixelWidth() || ph != backend_->pixelHeight()) fit();
+    if (pw != backend_->pixelWidth() || ph != backend_->pixelHeight()) {
+        fit();
+        NotificationCenter::getInstance()->postNotification(kResizedNotification);
+    }
     if (s.fullRedraw) s.damage.invalidate();
     s.fullRedraw = false;
     s.damage.update(renderer, s.placement, s.rects);
