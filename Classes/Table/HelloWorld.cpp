@@ -11,6 +11,7 @@
 #include "Director.h"
 #include "DrawNode.h"
 #include "EventDispatcher.h"
+#include "Log.h"
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Sprite.h"
@@ -20,6 +21,7 @@
 #include "View.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -310,6 +312,10 @@ void HelloWorld::layOutForWindow() {
     }
     showCardPictures(repicture);
     keyboard.refresh();
+    if (g_wideTable && view)
+        eng::log("table: %s for %dx%d, cards %d pixels wide", wide ? "wide" : "portrait",
+                 view->getPixelWidth(), view->getPixelHeight(),
+                 static_cast<int>(std::lround(cardSize.width * view->getScale())));
 }
 
 float HelloWorld::columnCentreX(int column) const {
