@@ -8,6 +8,7 @@
 #include "Global.h"
 #include "LandscapeLayout.h"
 #include "PromoteLayer.h"
+#include "TableKeyboard.h"
 #include "WinningLayer.h"
 
 #include "Director.h"
@@ -260,6 +261,29 @@ TEST_F(WideTable, Pictures) {
         EXPECT_TRUE(run->screenshot("table-wide-" + std::to_string(window.width) + "x" +
                                     std::to_string(window.height) + ".png"));
         if (window.width != 1920) continue;
+
+        // The keyboard's ring on the long column's run, and on the free cells' first slot.
+        TableKeyboard::setEnabled(true);
+        const auto key = [&](eng::KeyCode k) {
+            run->driver().keyPress(k);
+            run->driver().keyRelease(k);
+            run->step();
+        };
+        key(eng::KeyCode::Right);
+        key(eng::KeyCode::Right);
+        key(eng::KeyCode::Up);
+        key(eng::KeyCode::Up);
+        EXPECT_EQ(table()->keyboard.focus().pile(), (PileRef{PileRef::Column, 1}));
+        EXPECT_TRUE(run->driver().screenshot("wide-keyboard-ring.png"));
+        for (int i = 0; i < 20 && table()->keyboard.focus().pile().kind == PileRef::Column; ++i)
+            key(eng::KeyCode::Up);
+        EXPECT_EQ(table()->keyboard.focus().pile(), (PileRef{PileRef::Cell, 1})) << "the slot above column 1";
+        EXPECT_TRUE(run->driver().screenshot("wide-keyboard-cell.png"));
+        TableKeyboard::setEnabled(false);
+        run->tapEmptyTable();
+        run->stepSeconds(0.5f);
+        run->tapEmptyTable();
+        run->stepSeconds(0.5f);
 
         run->tapStatusButton(HelloWorld::kButtonGame);
         run->stepSeconds(0.6f);
