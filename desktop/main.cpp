@@ -9,6 +9,7 @@
 #include "DesktopPlay.h"
 #include "GameFiles.h"
 #include "Statistics.h"
+#include "HelloWorld.h"
 #include "TableHint.h"
 #include "TableKeyboard.h"
 
@@ -165,6 +166,8 @@ int freecell_play_game(const desktop::Options* options) {
     DesktopConventions::setEnabled(true);
     Statistics::setEnabled(true);
     DesktopPlay::setEnabled(true);
+    // A window wider than the portrait design gets the landscape table and the sharp card pages.
+    HelloWorld::setWideTable(true);
     AppDelegate* app = AppDelegate::nativeStart();
     // The fonts are the platform's: handed to the engine before they are looked for.
     eng::usePlatformServices();

@@ -1,7 +1,9 @@
 // The application delegate: start-up, background and foreground.
 #include "AppDelegate.h"
 
+#include "FirstWindow.h"
 #include "Global.h"
+#include "HelloWorld.h"
 #include "IntroScene.h"
 #include "Navigation.h"
 #include "NimboRate.h"
@@ -69,8 +71,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::View* view = director->getView();
     if (!view) {
         // Only a build without the host gets here: the phone's host has made the view already.
-        view =
-            eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f);
+        // With the wide table a first window opens in the shape that shows the largest cards.
+        eng::View::FirstPlace first;
+        if (HelloWorld::wideTable())
+            first = [](int usableWidth, int usableHeight) {
+                const WindowSize size = FirstWindow::forScreen(usableWidth, usableHeight);
+                return eng::WindowPlace{0, 0, size.width, size.height, size.landscape};
+            };
+        view = eng::View::createWithRect(WindowTitle::kName, eng::Rect(0, 0, kDesignWidth, kDesignHeight),
+                                         1.0f, first);
         director->setView(view);
     }
     director->setDesignSize(eng::Size(kDesignWidth, kDesignHeight));

@@ -64,7 +64,7 @@ BottomMenu::BottomMenu(const std::vector<std::string>& items, const std::string&
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     // Ten screens tall, so it still covers everything above the rows while the sheet slides.
-    dimLayer = eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), win.width, win.height * 1000 / 100);
+    dimLayer = sceneVeil(eng::Color4B(0, 0, 0, 0), 10);
     addChild(dimLayer, -1);
     dimLayer->runAction(eng::FadeTo::create(kVeilInTime, kVeilAlpha));
 

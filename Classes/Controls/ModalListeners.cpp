@@ -4,6 +4,8 @@
 
 #include "Director.h"
 #include "EventDispatcher.h"
+#include "LayerColor.h"
+#include "View.h"
 
 void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchBegan,
                    std::function<void(eng::KeyCode)> onKeyReleased,
@@ -20,4 +22,15 @@ void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchB
     wheel->setSwallowWheel(true);
     wheel->onWheel = std::move(onWheel);
     events->addEventListenerWithSceneGraphPriority(wheel, overlay);
+}
+
+eng::LayerColor* sceneVeil(const eng::Color4B& color, float heights, bool besideOnly) {
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size win = director->getVisibleSize();
+    const eng::View* view = director->getView();
+    const eng::Rect area = view ? view->getSceneRect() : eng::Rect(0, 0, win.width, win.height);
+    if (besideOnly && area.size.width <= win.width + 0.5f) return nullptr;
+    eng::LayerColor* veil = eng::LayerColor::create(color, area.size.width, area.size.height * heights);
+    veil->setPosition(area.origin.x, area.origin.y);
+    return veil;
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "EventListener.h"
+#include "Types.h"
 
 #include <functional>
 
 namespace eng {
+class LayerColor;
 class Node;
 class Touch;
 } // namespace eng
@@ -18,3 +20,9 @@ class Touch;
 void listenAsModal(eng::Node* overlay, std::function<bool(eng::Touch*)> onTouchBegan,
                    std::function<void(eng::KeyCode)> onKeyReleased,
                    std::function<bool(const eng::Vec2&, float)> onWheel = {});
+
+// A veil of `color` over the scene's whole width (past the design's area where the table spreads
+// across the window) and `heights` times the visible height, from the bottom edge up: what an overlay
+// laid out in the design's area puts behind itself over the table. With `besideOnly`, null unless the
+// scene is wider than the design's area (an opaque overlay covers the rest itself).
+eng::LayerColor* sceneVeil(const eng::Color4B& color, float heights = 1, bool besideOnly = false);

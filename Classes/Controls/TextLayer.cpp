@@ -13,6 +13,7 @@
 #include "Sprite.h"
 
 namespace {
+const eng::Color4B kSideVeil(0, 0, 0, 170);
 constexpr const char* kFont = "Arial";
 constexpr eng::Color4B kBackground(215, 245, 220, 255);
 constexpr eng::Color4B kTitleColor(0, 120, 255, 255);
@@ -36,6 +37,8 @@ TextLayer::TextLayer(const std::string& content, const std::string& title, const
         });
 
     addChild(eng::LayerColor::create(kBackground, win.width, win.height), -1);
+    // Over the wide table the panel keeps the design's width, the table beside it veiled.
+    if (eng::LayerColor* veil = sceneVeil(kSideVeil, 1, true)) addChild(veil, -2);
 
     if (!title.empty()) {
         eng::Label* head = eng::Label::createWithSystemFont(title, kFont, 36);

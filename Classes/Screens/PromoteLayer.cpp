@@ -59,7 +59,7 @@ PromoteLayer::PromoteLayer() {
         this, [this](eng::Touch* touch) { return onTouchBegan(touch); },
         [this](eng::KeyCode key) { onKeyReleased(key); });
 
-    eng::LayerColor* dimmer = eng::LayerColor::create(eng::Color4B{0, 0, 0, 0});
+    eng::LayerColor* dimmer = sceneVeil(eng::Color4B{0, 0, 0, 0});
     dimmer->setName("dimmer");
     addChild(dimmer, -1);
     dimmer->runAction(eng::FadeTo::create(0.4f, 220));

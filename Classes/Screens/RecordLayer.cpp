@@ -20,6 +20,7 @@
 #include <cstdio>
 
 namespace {
+const eng::Color4B kSideVeil(0, 0, 0, 170);
 constexpr const char* kFont = "Arial";
 constexpr eng::Color4B kBackground(215, 245, 220, 255);
 constexpr eng::Color4B kBlue(0, 120, 255, 255);
@@ -68,6 +69,8 @@ bool RecordLayer::init() {
     Global* global = Global::GetInstance();
 
     addChild(eng::LayerColor::create(kBackground, W, H), -1);
+    // Over the wide table the page keeps the design's width, the table beside it veiled.
+    if (eng::LayerColor* veil = sceneVeil(kSideVeil, 1, true)) addChild(veil, -2);
 
     eng::Label* title = label(global->getString("Common_Record"), 36, kBlue, true);
     title->setAnchorPoint(eng::Vec2(0.5f, 1.0f));

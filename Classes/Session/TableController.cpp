@@ -18,41 +18,53 @@ void TableController::clear() {
     automatic_.clear();
 }
 
+const TableGeometry& TableController::geometry() const {
+    if (geometry_) return *geometry_;
+    portrait_ = PortraitLayout(layout);
+    return portrait_;
+}
+
 LayoutPoint TableController::columnPlace(int column, int row) const {
-    const int squeezedRows = column >= 0 && column < 8 ? squeezed[static_cast<size_t>(column)] : 0;
-    if (squeezedRows == 0) return layout.laidPosition(column, row);
-    // Row by row from the top card, as the column was squeezed.
-    LayoutPoint at = layout.laidPosition(column, 0);
-    for (int l = 1; l <= row; ++l)
-        at.y -= l <= squeezedRows ? TableLayout::kSqueezedRowStep : TableLayout::kRowStep;
-    return at;
+    return geometry().cardPosition(state, squeezed, column, row);
 }
 
 std::optional<LayoutPoint> TableController::placeOf(int code) const {
     for (int f = 0; f < 4; ++f) {
         const auto& pile = state.foundations[static_cast<size_t>(f)];
-        if (std::find(pile.begin(), pile.end(), code) != pile.end()) return layout.foundationSlotPosition(f);
+        if (std::find(pile.begin(), pile.end(), code) != pile.end())
+            return geometry().foundationSlotPosition(f);
     }
-    if (const int cell = state.cardInCellIndex(code); cell >= 0) return layout.cellSlotPosition(cell);
+    if (const int cell = state.cardInCellIndex(code); cell >= 0) return geometry().cellSlotPosition(cell);
     if (const IntPoint at = state.cardInTableauIndex(code); at.x >= 0) return columnPlace(at.x, at.y);
     return std::nullopt;
 }
 
 LayoutPoint TableController::landingOn(const PileRef& to) const {
-    switch (to.kind) {
-    case PileRef::Cell:
-        return layout.cellSlotPosition(to.index);
-    case PileRef::Foundation:
-        return layout.foundationSlotPosition(to.index);
-    case PileRef::Column:
-        if (isColumn(to))
-            return columnPlace(to.index,
-                               static_cast<int>(state.columns[static_cast<size_t>(to.index)].size()));
-        break;
-    case PileRef::None:
-        break;
+    if (to.kind == PileRef::None || (to.kind == PileRef::Column && !isColumn(to))) return {};
+    return geometry().landingPosition(state, squeezed, to);
+}
+
+TableController::ColumnPlaces TableController::columnPlaces() const {
+    ColumnPlaces places;
+    for (int c = 0; c < 8; ++c) {
+        const auto& column = state.columns[static_cast<size_t>(c)];
+        for (size_t r = 0; r < column.size(); ++r)
+            if (column[r] >= 0 && static_cast<size_t>(column[r]) < places.size())
+                places[static_cast<size_t>(column[r])] = columnPlace(c, static_cast<int>(r));
     }
-    return {};
+    return places;
+}
+
+void TableController::relayColumns(TableOutcome& out, const ColumnPlaces& before) const {
+    const ColumnPlaces after = columnPlaces();
+    for (size_t code = 0; code < after.size(); ++code) {
+        if (!after[code] || !before[code] || *after[code] == *before[code]) continue;
+        const bool flying = std::any_of(out.flights.begin(), out.flights.end(), [&](const CardFlight& f) {
+            return f.code == static_cast<int>(code);
+        });
+        if (!flying)
+            out.flights.push_back({static_cast<int>(code), *after[code], CardFlight::Slid, false, false});
+    }
 }
 
 const std::vector<int>& TableController::pickUp(int code) {
@@ -67,19 +79,17 @@ bool TableController::pickUpRun(int code, int count) {
     return true;
 }
 
-void TableController::flyFrom(TableOutcome& out, const std::vector<int>& cards, LayoutPoint base,
-                              CardFlight::Style style, bool lift) {
-    for (int code : cards) {
-        out.flights.push_back({code, base, style, lift, false});
-        base.y -= TableLayout::kRowStep;
-    }
+void TableController::flyHome(TableOutcome& out, const std::vector<int>& cards, CardFlight::Style style,
+                              bool lift) const {
+    for (int code : cards)
+        if (const std::optional<LayoutPoint> home = placeOf(code))
+            out.flights.push_back({code, *home, style, lift, false});
 }
 
 TableOutcome TableController::putBack() {
     TableOutcome out;
     if (carried.empty()) return out;
-    if (const std::optional<LayoutPoint> home = placeOf(carried.front()))
-        flyFrom(out, carried, *home, CardFlight::Carried, false);
+    flyHome(out, carried, CardFlight::Carried, false);
     carried.clear();
     return out;
 }
@@ -110,8 +120,7 @@ TableMove TableController::interpret(const PlayInput& input) const {
         move.sound = "flingcard1.wav";
         break;
     case PlayInput::Drop: {
-        const DropChoice drop = layout.chooseDrop(state, code, count, input.box, input.cardWidth,
-                                                  input.cardHeight, input.columnTops);
+        const DropChoice drop = geometry().chooseDrop(state, squeezed, code, count, input.box);
         move.to = drop.to;
         move.overLimit = drop.overLimit;
         move.sound = "dropcard.wav";
@@ -176,8 +185,7 @@ TableOutcome TableController::carry(const TableMove& move) {
     session.beginMove();
     // Free cells and foundations take one card.
     const bool fits = move.to.valid() && (move.to.kind == PileRef::Column || move.cards.size() == 1);
-    const LayoutPoint landing = landingOn(move.to);
-    const std::optional<LayoutPoint> home = placeOf(move.cards.front());
+    const ColumnPlaces before = columnPlaces();
     if (fits) {
         const MoveOutcome done = state.applyMove(move.cards.front(), move.to, true);
         if (done.moved) {
@@ -191,15 +199,16 @@ TableOutcome TableController::carry(const TableMove& move) {
     out.movesChanged = true;
     if (!out.moved) out.sounds.push_back({"error.wav", 0.18f});
 
-    if (out.moved) {
-        flyFrom(out, move.cards, landing, CardFlight::Carried, false);
+    if (out.moved) fitSqueeze();
+    flyHome(out, move.cards, CardFlight::Carried, false);
+    if (out.moved && !out.flights.empty()) {
         out.flights.front().toFoundation = move.to.kind == PileRef::Foundation;
+        relayColumns(out, before);
+    }
+    if (out.moved) {
         automatic_.push_back(false);
         // A new move: what was taken back stays taken back.
         redo_.clear();
-        fitSqueeze();
-    } else if (home) {
-        flyFrom(out, move.cards, *home, CardFlight::Carried, false);
     }
     // Carried cards the move left behind (a key sent only the part that fits) go back to their places.
     for (int code : carried)
@@ -224,7 +233,7 @@ void TableController::autoMoves(TableOutcome& out) {
         session.recordMove(to, done);
         session.countAutoMove();
         ++made;
-        CardFlight flight{pick->code, layout.foundationSlotPosition(pick->foundation), CardFlight::Carried,
+        CardFlight flight{pick->code, geometry().foundationSlotPosition(pick->foundation), CardFlight::Carried,
                           true, true};
         // One after another, as the finish by itself plays them, a little quicker.
         flight.delay = kAutoMoveGap * static_cast<float>(made);
@@ -240,17 +249,19 @@ TableOutcome TableController::autoStep() {
     if (session.gameState != GameSession::kStateAutoCompleting) return out;
     if (const std::optional<AutoMove> pick = state.autoCompletePick()) {
         const PileRef to{PileRef::Foundation, pick->foundation};
+        const ColumnPlaces before = columnPlaces();
         const MoveOutcome done = state.applyMove(pick->code, to, false);
         if (done.moved) {
             out.moved = true;
             redo_.clear();
             session.recordMove(to, done);
             out.scoreChanged = true;
-            out.flights.push_back({pick->code, layout.foundationSlotPosition(pick->foundation),
+            out.flights.push_back({pick->code, geometry().foundationSlotPosition(pick->foundation),
                                    CardFlight::Carried, true, true});
             session.countAutoMove();
             out.movesChanged = true;
             fitSqueeze();
+            relayColumns(out, before);
             out.won = state.isWon();
             return out;
         }
@@ -274,6 +285,7 @@ TableOutcome TableController::undo() {
 
     session.undoGuard = true;
     out.sounds.push_back({"undo.wav", 0.8f});
+    const ColumnPlaces before = columnPlaces();
     // The automatic moves a move caused go back with it: one undo, which returns the 10 points of
     // each of their cards and then costs what the player's move costs to undo.
     int autoCards = 0;
@@ -291,6 +303,10 @@ TableOutcome TableController::undo() {
     }
     out.moved = true;
     fitSqueeze();
+    // The cards fly to where they lie once every record is taken back and the columns are fitted.
+    for (CardFlight& f : out.flights)
+        if (const std::optional<LayoutPoint> at = placeOf(f.code)) f.to = *at;
+    relayColumns(out, before);
 
     session.takeBackAutoMoves(autoCards);
     session.recordUndo(done);
@@ -301,15 +317,8 @@ TableOutcome TableController::undo() {
 }
 
 UndoPlan TableController::undoRecord(TableOutcome& out) {
-    // Where a column destination's first card goes is read before the piles change.
-    const UndoPlan plan = state.planUndo();
-    LayoutPoint base;
-    if (isColumn(plan.to))
-        base = landingOn(plan.to);
-    else if (plan.to.kind == PileRef::Cell && plan.to.index >= 0 && plan.to.index < 4)
-        base = layout.cellSlotPosition(plan.to.index);
     UndoPlan done = state.undoLastMove();
-    flyFrom(out, done.cards, base, CardFlight::Returned, true);
+    flyHome(out, done.cards, CardFlight::Returned, true);
     return done;
 }
 
@@ -353,12 +362,9 @@ TableOutcome TableController::squeezeOrSpread(int column, int row) {
             ++k;
         rows = std::min(k, length - 1);
     }
-    // Spread rows step down one by one from the top card, as they are squeezed.
-    LayoutPoint at = layout.laidPosition(column, 0);
-    for (int l = 1; l < length; ++l) {
-        at.y -= l <= rows ? TableLayout::kSqueezedRowStep : TableLayout::kRowStep;
-        out.flights.push_back({cards[static_cast<size_t>(l)], at, CardFlight::Slid, false, false});
-    }
+    for (int l = 1; l < length; ++l)
+        out.flights.push_back(
+            {cards[static_cast<size_t>(l)], columnPlace(column, l), CardFlight::Slid, false, false});
     return out;
 }
 

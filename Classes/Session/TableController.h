@@ -4,11 +4,14 @@
 
 #include "GameSession.h"
 #include "PlayOptions.h"
+#include "PortraitLayout.h"
+#include "TableGeometry.h"
 #include "TableLayout.h"
 #include "TableMove.h"
 #include "TableState.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +21,9 @@ class TableController {
     void clear();
 
     // ---- where cards rest ----
+    // The layout every card is placed by: the one given, else the portrait table of `layout`.
+    void useGeometry(std::shared_ptr<const TableGeometry> geometry) { geometry_ = std::move(geometry); }
+    const TableGeometry& geometry() const;
     // Top-left corner of row `row` of the column as it is drawn now (squeezed or spread).
     LayoutPoint columnPlace(int column, int row) const;
     // Where the card rests in its pile; nullopt for a card in no pile.
@@ -72,6 +78,12 @@ class TableController {
         PileRef to;
     };
 
+    // Where every card of the columns lies now, by code (none for a card in no column).
+    using ColumnPlaces = std::array<std::optional<LayoutPoint>, 64>;
+    ColumnPlaces columnPlaces() const;
+    // The cards of the columns that lie elsewhere than `before` says (a column that grew or shrank
+    // tightens or spreads) slide to their places; cards already flying in `out` keep their flight.
+    void relayColumns(TableOutcome& out, const ColumnPlaces& before) const;
     TableOutcome carry(const TableMove& move);
     // With automatic moves on: after a move, every card safe to go home goes, one after another.
     void autoMoves(TableOutcome& out);
@@ -85,9 +97,11 @@ class TableController {
     void syncMarks();
     // A column that lost cards keeps its squeeze only over cards it still has.
     void fitSqueeze();
-    // The cards flying from base down, one row apart.
-    static void flyFrom(TableOutcome& out, const std::vector<int>& cards, LayoutPoint base,
-                        CardFlight::Style style, bool lift);
+    // The cards flying to where they lie now.
+    void flyHome(TableOutcome& out, const std::vector<int>& cards, CardFlight::Style style, bool lift) const;
+
+    std::shared_ptr<const TableGeometry> geometry_;
+    mutable PortraitLayout portrait_;
 
     std::vector<Undone> redo_;
     std::vector<bool> automatic_;

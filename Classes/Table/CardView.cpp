@@ -52,8 +52,8 @@ void CardView::dealColumns() {
         for (int r = 0; r < static_cast<int>(column.size()); ++r) {
             eng::Sprite* card = createCardSprite(column[r]);
             if (!card) continue;
-            card->setPosition(winSize_.width * 0.5f, -card->getContentSize().height * 0.5f);
-            const eng::Vec2 target = toVec(table_.layout.laidPosition(c, r));
+            card->setPosition(toVec(table_.geometry().dealStart()));
+            const eng::Vec2 target = toVec(table_.columnPlace(c, r));
             setNodeItsTarPos(card, target);
             card->stopActionByTag(kFlightActionTag);
             const PlayOptions& pace = table_.options;
@@ -77,19 +77,19 @@ void CardView::layOutCards() {
     for (int i = 0; i < 4; ++i)
         for (int code : table_.state.foundations[i])
             if (eng::Sprite* card = createCardSprite(code)) {
-                card->setPosition(toVec(table_.layout.foundationSlotPosition(i)));
+                card->setPosition(toVec(table_.geometry().foundationSlotPosition(i)));
                 add(card);
             }
     for (int j = 0; j < 4; ++j)
         if (table_.state.freeCells[j] >= 0)
             if (eng::Sprite* card = createCardSprite(table_.state.freeCells[j])) {
-                card->setPosition(toVec(table_.layout.cellSlotPosition(j)));
+                card->setPosition(toVec(table_.geometry().cellSlotPosition(j)));
                 add(card);
             }
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < static_cast<int>(table_.state.columns[c].size()); ++r)
             if (eng::Sprite* card = createCardSprite(table_.state.columns[c][r])) {
-                card->setPosition(toVec(table_.layout.laidPosition(c, r)));
+                card->setPosition(toVec(table_.columnPlace(c, r)));
                 add(card);
             }
 }

@@ -39,7 +39,7 @@ class CardView {
                 std::function<void()> landedHome);
     eng::Node* layer() const { return cardLayer_; }
     // The size of a card as laid out.
-    eng::Size cardSize() const { return {table_.layout.cardWidth(), table_.layout.cardHeight()}; }
+    eng::Size cardSize() const { return {table_.geometry().cardWidth(), table_.geometry().cardHeight()}; }
     // A draw of the effects' random source, low..high inclusive.
     int effectInt(int low, int high) const;
 

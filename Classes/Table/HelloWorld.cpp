@@ -2,18 +2,30 @@
 #include "HelloWorld.h"
 
 #include "DesktopPlay.h"
+#include "CardCodes.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
+#include "LandscapeLayout.h"
+#include "MenuAdvance.h"
 #include "Utility.h"
 
 #include "Director.h"
+#include "DrawNode.h"
 #include "EventDispatcher.h"
+#include "Log.h"
 #include "NotificationCenter.h"
 #include "Scene.h"
 #include "Sprite.h"
+#include "SpriteFrame.h"
+#include "SpriteFrameCache.h"
 #include "TouchHandlers.h"
+#include "View.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr const char* kShuffleKey = "shuffleSch";
@@ -22,7 +34,24 @@ constexpr const char* kSuitLetters = "cdhs";
 // At the normal pace: from the deal to the shuffle's sound, and from there to the cards' flights.
 constexpr float kShuffleDelay = 0.3f;
 constexpr float kDealDelay = 0.8f;
+// The desktop's card pages: faces by suit, then the backs and the empty slots.
+constexpr const char* kCardPages[] = {"desktop_cards_c.pv.plist", "desktop_cards_d.pv.plist",
+                                      "desktop_cards_h.pv.plist", "desktop_cards_s.pv.plist",
+                                      "desktop_cards_table.pv.plist"};
+// The pages' pictures: pixels per unit at the portrait table's card width.
+constexpr float kPagesDensity = 4.5f;
+constexpr const char* kPagesKey = "cardPages";
+constexpr float kPagesDelay = 0.25f;
+bool g_wideTable = false;
 } // namespace
+
+void HelloWorld::setWideTable(bool on) {
+    g_wideTable = on;
+}
+
+bool HelloWorld::wideTable() {
+    return g_wideTable;
+}
 
 HelloWorld* HelloWorld::s_instance = nullptr;
 
@@ -35,12 +64,17 @@ HelloWorld::HelloWorld() {
                                                                                                this);
     eng::NotificationCenter::getInstance()->addObserver(
         this, "Notification_DidEnterBackground", [this](eng::Ref* sender) { onDidEnterBackground(sender); });
+    eng::NotificationCenter::getInstance()->addObserver(this, eng::View::kResizedNotification,
+                                                        [this](eng::Ref*) {
+                                                            if (cardLayer) layOutForWindow();
+                                                        });
     s_instance = this;
 }
 
 HelloWorld::~HelloWorld() {
     if (s_instance == this) s_instance = nullptr;
     eng::NotificationCenter::getInstance()->removeObserver(this, "Notification_DidEnterBackground");
+    eng::NotificationCenter::getInstance()->removeObserver(this, eng::View::kResizedNotification);
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     if (keyListener_) dispatcher->removeEventListener(keyListener_);
     if (touchListener_) dispatcher->removeEventListener(touchListener_);
@@ -72,38 +106,20 @@ bool HelloWorld::init() {
     winSize = eng::Director::getInstance()->getVisibleSize();
     if (!effectRandom) effectRandom = &Utility::randomInt;
 
-    // The card size is measured first: the column bases are laid out with it.
-    eng::Sprite* probe = eng::Sprite::createWithSpriteFrameName("1c.png");
-    cardSize = probe ? probe->getContentSize() : eng::Size(kSlotRectWidth, kSlotRectHeight);
-    layout = TableLayout(winSize.width, winSize.height, cardSize.width, cardSize.height);
-    tableTop = layout.tableTop();
-    columnsTop = layout.columnsTop();
-
     if (eng::Sprite* bg = eng::Sprite::createWithSpriteFrameName("bg.png")) {
         bg->setAnchorPoint({0.5f, 1.0f});
-        bg->setPosition(winSize.width * 0.5f, tableTop);
+        bg->setPosition(winSize.width * 0.5f, winSize.height);
         addChild(bg);
     }
-
-    foundationOrigin = toVec(layout.foundationOrigin());
-    cellOrigin = toVec(layout.cellOrigin());
-    for (int i = 0; i < 4; ++i) {
-        if (eng::Sprite* slot = eng::Sprite::createWithSpriteFrameName("foundation.png")) {
+    // The slots, placed by layOutForWindow: foundations 0-3, free cells 4-7, columns 8-15.
+    slotLayer = eng::Node::create();
+    addChild(slotLayer);
+    for (int i = 0; i < 16; ++i) {
+        if (eng::Sprite* slot =
+                eng::Sprite::createWithSpriteFrameName(i < 4 ? "foundation.png" : "freecell.png")) {
             slot->setAnchorPoint({0, 1});
-            slot->setPosition(foundationSlotPosition(i));
-            addChild(slot);
-        }
-        if (eng::Sprite* slot = eng::Sprite::createWithSpriteFrameName("freecell.png")) {
-            slot->setAnchorPoint({0, 1});
-            slot->setPosition(cellSlotPosition(i));
-            addChild(slot);
-        }
-    }
-    for (int c = 0; c < 8; ++c) {
-        if (eng::Sprite* base = eng::Sprite::createWithSpriteFrameName("freecell.png")) {
-            base->setAnchorPoint({0, 1});
-            base->setPosition(laidPosition(c, 0));
-            addChild(base);
+            slot->setTag(i);
+            slotLayer->addChild(slot);
         }
     }
 
@@ -150,6 +166,7 @@ bool HelloWorld::init() {
                   [this](eng::Ref* sender) { gameCB(sender); }, [this] { rollBack(); },
                   [this] { autoCom(); }});
     refreshStatusMenu();
+    layOutForWindow();
 
     if (!restore()) {
         if (Global::GetInstance()->playedCodes.empty()) {
@@ -206,12 +223,134 @@ void HelloWorld::shuffleSch(float) {
     scheduleOnce([this](float dt) { dealSch(dt); }, controller.options.paced(kDealDelay), kDealKey);
 }
 
+bool HelloWorld::pagesLoadedAt(float cardWidth) const {
+    return pagesFrame_ &&
+           pagesFrame_.get() == eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("1c.png") &&
+           pagesCardWidth_ == cardWidth;
+}
+
+void HelloWorld::loadCardPages(float cardWidth) {
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    // Drawn at the window's scale, the pictures come out the card's width in whole pixels.
+    const float density = kPagesDensity * kSlotRectWidth / cardWidth;
+    for (const char* page : kCardPages)
+        frames->addSpriteFramesAtDensity(page, density);
+    pagesFrame_ = frames->getSpriteFrameByName("1c.png");
+    pagesCardWidth_ = cardWidth;
+}
+
+void HelloWorld::showCardPictures(bool repicture) {
+    // Until the pictures at the new size are loaded the old ones are drawn scaled to it.
+    const float scale = pagesCardWidth_ > 0 && !repicture ? cardSize.width / pagesCardWidth_ : 1.0f;
+    pictureScale_ = g_wideTable ? scale : 1.0f;
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    for (eng::Node* child : slotLayer->getChildren()) {
+        auto* slot = static_cast<eng::Sprite*>(child);
+        if (repicture)
+            if (eng::SpriteFrame* f =
+                    frames->getSpriteFrameByName(slot->getTag() < 4 ? "foundation.png" : "freecell.png"))
+                slot->setSpriteFrame(f);
+        slot->setScale(pictureScale_);
+    }
+    for (eng::Node* child : cardLayer->getChildren()) {
+        auto* card = static_cast<eng::Sprite*>(child);
+        if (repicture)
+            if (eng::SpriteFrame* f = frames->getSpriteFrameByName(getCardName(card->getTag()) + ".png"))
+                card->setSpriteFrame(f);
+        if (card->getNumberOfRunningActions() == 0) card->setScale(pictureScale_);
+    }
+}
+
+void HelloWorld::layOutForWindow() {
+    eng::View* view = eng::Director::getInstance()->getView();
+    const auto pw = static_cast<float>(view ? view->getPixelWidth() : 0);
+    const auto ph = static_cast<float>(view ? view->getPixelHeight() : 0);
+    std::shared_ptr<const LandscapeLayout> wide;
+    if (g_wideTable && view && LandscapeLayout::suits(pw, ph))
+        wide = std::make_shared<LandscapeLayout>(pw, ph, view->getScale());
+    // The card pages are loaded at the start at once; after a resize a moment later, so a window
+    // dragged to another size loads them only once it stays at one.
+    bool repicture = false;
+    if (g_wideTable) {
+        const float want = wide ? wide->cardWidth() : kSlotRectWidth;
+        unschedule(kPagesKey);
+        if (!pagesFrame_ ||
+            pagesFrame_.get() != eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("1c.png")) {
+            loadCardPages(want);
+            repicture = true;
+        } else if (!pagesLoadedAt(want)) {
+            scheduleOnce(
+                [this, want](float) {
+                    loadCardPages(want);
+                    showCardPictures(true);
+                },
+                kPagesDelay, kPagesKey);
+        }
+        if (view) view->setSceneAcrossWidth(wide != nullptr);
+    }
+
+    // The portrait table's card size is measured: the column bases are laid out with it (the
+    // desktop's pages hold it at the design's size).
+    if (!wide) {
+        eng::Sprite* probe = g_wideTable ? nullptr : eng::Sprite::createWithSpriteFrameName("1c.png");
+        cardSize = probe ? probe->getContentSize() : eng::Size(kSlotRectWidth, kSlotRectHeight);
+    }
+    layout = TableLayout(winSize.width, winSize.height, cardSize.width, cardSize.height);
+    controller.useGeometry(wide);
+    const TableGeometry& g = controller.geometry();
+    cardSize = eng::Size(g.cardWidth(), g.cardHeight());
+    tableTop = layout.tableTop();
+    columnsTop = layout.columnsTop();
+    foundationOrigin = toVec(layout.foundationOrigin());
+    cellOrigin = toVec(layout.cellOrigin());
+    tableOrigin = wide ? view->getWindowRect().origin : eng::Vec2(0, 0);
+    // The status buttons take touches within the table, so cards beside the design area reach it.
+    const eng::Rect scene = view ? view->getSceneRect() : eng::Rect(0, 0, winSize.width, winSize.height);
+    if (statusMenu) statusMenu->activeArea = scene;
+    status.spanBand(scene.getMinX(), scene.size.width);
+
+    for (eng::Node* node :
+         {slotLayer, cardLayer, effectLayer, static_cast<eng::Node*>(keyboard.ring()), hint.blinkLayer()})
+        if (node) node->setPosition(tableOrigin);
+    for (eng::Node* child : slotLayer->getChildren()) {
+        const int i = child->getTag();
+        child->setPosition(toVec(i < 4   ? g.foundationSlotPosition(i)
+                                 : i < 8 ? g.cellSlotPosition(i - 4)
+                                         : g.columnSlotPosition(i - 8)));
+    }
+    const eng::Size window(g.windowWidth(), g.windowHeight());
+    cards.attach(cardLayer, effectLayer, window, [this] { show(controller.landed()); });
+    celebration.resize(window, cardSize);
+
+    // Cards in hand go back; every card takes its picture at the new size and lies at its place (the
+    // won table's cards go on with the celebration).
+    if (trackedTouch) releaseTrackedTouch();
+    keyboard.onPress();
+    for (eng::Node* card : cardLayer->getChildren()) {
+        if (gameState == kStateWon) break;
+        const std::optional<LayoutPoint> place = controller.placeOf(card->getTag());
+        if (!place) continue;
+        card->stopAllActions();
+        card->setLocalZOrder(0);
+        card->setPosition(toVec(*place));
+        setNodeItsTarPos(card, toVec(*place));
+    }
+    showCardPictures(repicture);
+    keyboard.refresh();
+    if (g_wideTable && view)
+        eng::log("table: %s for %dx%d, cards %d pixels wide", wide ? "wide" : "portrait",
+                 view->getPixelWidth(), view->getPixelHeight(),
+                 static_cast<int>(std::lround(cardSize.width * view->getScale())));
+}
+
 float HelloWorld::columnCentreX(int column) const {
-    return layout.columnCentreX(column);
+    const TableGeometry& g = controller.geometry();
+    return g.columnSlotPosition(column).x + g.cardWidth() * 0.5f;
 }
 
 eng::Vec2 HelloWorld::laidPosition(int column, int row) const {
-    return toVec(layout.laidPosition(column, row));
+    const int length = column >= 0 && column < 8 ? static_cast<int>(state.columns[column].size()) : 0;
+    return toVec(controller.geometry().cardPosition(column, row, {std::max(length, row + 1), 0}));
 }
 
 eng::Vec2 HelloWorld::laidPosition(int column, int row, const eng::Size& size) const {
@@ -219,11 +358,11 @@ eng::Vec2 HelloWorld::laidPosition(int column, int row, const eng::Size& size) c
 }
 
 eng::Vec2 HelloWorld::foundationSlotPosition(int index) const {
-    return toVec(layout.foundationSlotPosition(index));
+    return toVec(controller.geometry().foundationSlotPosition(index));
 }
 
 eng::Vec2 HelloWorld::cellSlotPosition(int index) const {
-    return toVec(layout.cellSlotPosition(index));
+    return toVec(controller.geometry().cellSlotPosition(index));
 }
 
 void HelloWorld::setScoreText(const std::string& text) {

@@ -66,6 +66,11 @@ class HelloWorld : public eng::Layer {
         kStateWon = GameSession::kStateWon
     };
 
+    // On in the desktop program: a window wider than the portrait design gets the landscape table and
+    // the desktop's sharp card pictures. Off (the default) the table is the phone's portrait one.
+    static void setWideTable(bool on);
+    static bool wideTable();
+
     // A scene holding a new table, or null when the table cannot be built.
     static eng::Scene* createScene();
     // Construct, then build; null when the build fails.
@@ -88,7 +93,10 @@ class HelloWorld : public eng::Layer {
     std::vector<eng::Sprite*> getAvailEffectSp(const std::string& name, int n) const {
         return cards.getAvailEffectSp(name, n);
     }
-    // Top-left corner of row `row` of column `column` for cards of the measured card size.
+    // Lays the table out for the window as it is now (at the start and after every resize): its
+    // layout, the card pictures at that size, and every card at its place.
+    void layOutForWindow();
+    // Top-left corner of row `row` of column `column` while the column is spread (at least r + 1 long).
     eng::Vec2 laidPosition(int column, int row) const;
     eng::Vec2 laidPosition(int column, int row, const eng::Size& size) const;
     eng::Vec2 foundationSlotPosition(int index) const;
@@ -228,6 +236,9 @@ class HelloWorld : public eng::Layer {
     float& rotationStep = celebration.rotationStep;
 
     // ---- layout ----
+    // Where the table's own coordinates start in the scene: the window's bottom-left corner for the
+    // landscape table (the overlays keep the portrait design's), else the origin.
+    eng::Vec2 tableOrigin;
     float tableTop = 0;
     float columnsTop = 0;
     eng::Vec2 foundationOrigin;
@@ -236,6 +247,7 @@ class HelloWorld : public eng::Layer {
     eng::Size winSize;
 
     // ---- nodes ----
+    eng::Node* slotLayer = nullptr;
     eng::Node* cardLayer = nullptr;
     eng::Node* effectLayer = nullptr;
     eng::Node*& statusBar = status.statusBar;
@@ -256,6 +268,15 @@ class HelloWorld : public eng::Layer {
     // The move the hint shows, as the keys play it.
     std::optional<TableKeyboard::HintedMove> hintedMove() const;
     void cancelPendingDeal();
+    // The desktop's card pages with cards `cardWidth` units wide.
+    void loadCardPages(float cardWidth);
+    bool pagesLoadedAt(float cardWidth) const;
+    // The cards and slots at the layout's size: with the pictures just loaded (repicture), or with
+    // those there drawn scaled meanwhile.
+    void showCardPictures(bool repicture);
+    float pictureScale_ = 1;
+    eng::RefPtr<eng::Ref> pagesFrame_; // the "1c.png" frame the pages were last loaded as
+    float pagesCardWidth_ = 0;
     static HelloWorld* s_instance;
     eng::TouchListener* touchListener_ = nullptr;
     eng::KeyListener* keyListener_ = nullptr;

@@ -33,6 +33,16 @@ PileRef KeyboardFocus::pileAt(int position) {
     return {PileRef::Column, position - kRowLength};
 }
 
+int KeyboardFocus::orderOf(const PileRef& pile) const {
+    const int at = order(pile);
+    return cellsFirst_ && at >= 0 && at < kRowLength ? (at + 4) % kRowLength : at;
+}
+
+PileRef KeyboardFocus::pileAtOrder(int position) const {
+    position = ((position % kPileCount) + kPileCount) % kPileCount;
+    return pileAt(cellsFirst_ && position < kRowLength ? (position + 4) % kRowLength : position);
+}
+
 int KeyboardFocus::runLength(const TableState& table, int column) {
     if (column < 0 || column >= 8) return 0;
     const int length = static_cast<int>(table.columns[column].size());
@@ -57,32 +67,32 @@ void KeyboardFocus::focusOn(const PileRef& pile, int depth, const TableState& ta
 bool KeyboardFocus::step(Step step, const TableState& table) {
     const PileRef before = pile_;
     const int depthBefore = depth_;
-    const int at = order(pile_);
+    const int at = orderOf(pile_);
     const int rowStart = at < kRowLength ? 0 : kRowLength;
     const int inRow = at - rowStart;
     switch (step) {
     case Step::Left:
-        focusOn(pileAt(rowStart + (inRow + kRowLength - 1) % kRowLength), 1, table);
+        focusOn(pileAtOrder(rowStart + (inRow + kRowLength - 1) % kRowLength), 1, table);
         break;
     case Step::Right:
-        focusOn(pileAt(rowStart + (inRow + 1) % kRowLength), 1, table);
+        focusOn(pileAtOrder(rowStart + (inRow + 1) % kRowLength), 1, table);
         break;
     case Step::Next:
-        focusOn(pileAt(at + 1), 1, table);
+        focusOn(pileAtOrder(at + 1), 1, table);
         break;
     case Step::Previous:
-        focusOn(pileAt(at - 1), 1, table);
+        focusOn(pileAtOrder(at - 1), 1, table);
         break;
     case Step::Up:
         if (inTopRow(pile_)) break;
         if (!holding() && depth_ < runLength(table, pile_.index))
             ++depth_;
         else
-            focusOn(pileAt(inRow), 1, table);
+            focusOn(pileAtOrder(inRow), 1, table);
         break;
     case Step::Down:
         if (inTopRow(pile_))
-            focusOn(pileAt(kRowLength + inRow), 1, table);
+            focusOn(pileAtOrder(kRowLength + inRow), 1, table);
         else if (!holding() && depth_ > 1)
             --depth_;
         break;

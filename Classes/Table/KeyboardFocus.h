@@ -55,8 +55,16 @@ class KeyboardFocus {
     // Position of a pile in focus order, and back.
     static int order(const PileRef& pile);
     static PileRef pileAt(int order);
+    // The top row as laid out: free cells left of the foundations (the wide table's), or foundations
+    // first (the default). Either way slot k of the row lies above column k.
+    void setCellsFirst(bool cellsFirst) { cellsFirst_ = cellsFirst; }
 
   private:
+    // order() and pileAt() with the top row as laid out.
+    int orderOf(const PileRef& pile) const;
+    PileRef pileAtOrder(int order) const;
+
+    bool cellsFirst_ = false;
     PileRef pile_{PileRef::Column, 0};
     int depth_ = 1;
     PileRef heldFrom_;

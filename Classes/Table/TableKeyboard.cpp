@@ -186,6 +186,8 @@ bool TableKeyboard::onKeyPressed(eng::KeyCode key) {
     const std::optional<KeyboardFocus::Step> step = stepFor(key);
     const bool act = key == eng::KeyCode::Space || key == eng::KeyCode::Enter;
     if ((!step && !act) || !playable()) return false;
+    focus_.setCellsFirst(table_.geometry().cellSlotPosition(0).x <
+                         table_.geometry().foundationSlotPosition(0).x);
     if (!active_) {
         // The first key only shows where the focus is.
         active_ = true;
@@ -328,25 +330,7 @@ void TableKeyboard::putBack() {
 }
 
 LayoutRect TableKeyboard::focusedRect() const {
-    const float w = cards_.cardSize().width, h = cards_.cardSize().height;
-    const auto slot = [w, h](const LayoutPoint& topLeft) {
-        return LayoutRect{topLeft.x, topLeft.y - h, w, h};
-    };
-    const PileRef pile = focus_.pile();
-    switch (pile.kind) {
-    case PileRef::Foundation:
-        return slot(table_.layout.foundationSlotPosition(pile.index));
-    case PileRef::Cell:
-        return slot(table_.layout.cellSlotPosition(pile.index));
-    default:
-        break;
-    }
-    const int length = static_cast<int>(table_.state.columns[pile.index].size());
-    const int depth = std::min(focus_.depth(), length);
-    if (depth <= 0) return slot(table_.layout.laidPosition(pile.index, 0));
-    const LayoutPoint top = table_.columnPlace(pile.index, length - depth);
-    const float bottom = table_.columnPlace(pile.index, length - 1).y - h;
-    return {top.x, bottom, w, top.y - bottom};
+    return table_.geometry().pileRect(table_.state, table_.squeezed, focus_.pile(), focus_.depth());
 }
 
 void TableKeyboard::refresh() {
@@ -379,11 +363,12 @@ void TableKeyboard::draw(const LayoutRect& rect, bool holding, float scale) {
     const float edge = std::max(kEdgeExtra, 2 * pixel);
     // Around the first column and the top row the ring would pass the edge of the screen: there it
     // runs along the edge instead, so it is always seen whole.
-    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const float visibleWidth = table_.geometry().windowWidth(),
+                visibleHeight = table_.geometry().windowHeight();
     const float inset = (width + edge) * 0.5f;
     const float x0 = std::max(rect.x - m, inset), y0 = std::max(rect.y - m, inset);
-    const float x1 = std::min(rect.maxX() + m, visible.width - inset);
-    const float y1 = std::min(rect.maxY() + m, visible.height - inset);
+    const float x1 = std::min(rect.maxX() + m, visibleWidth - inset);
+    const float y1 = std::min(rect.maxY() + m, visibleHeight - inset);
     const float radius = std::min({kCornerRadius, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f});
     const Rounded outline{x0, y0, x1, y1, radius};
     // A dark edge keeps the ring readable on the felt and on light cards alike.

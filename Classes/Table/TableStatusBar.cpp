@@ -46,6 +46,7 @@ void TableStatusBar::build(eng::Node* parent, const eng::Size& winSize, Actions 
     band->setScaleY(kBandHeight / winSize_.height);
     band->setPosition(-winSize_.width * 0.5f, -kShownY);
     statusBar->addChild(band);
+    band_ = band;
 
     statusMenu = MenuAdvance::create();
     statusMenu->setPosition(0, -77);
@@ -86,6 +87,12 @@ void TableStatusBar::build(eng::Node* parent, const eng::Size& winSize, Actions 
     eng::Label* movesCaption = makeLabel(global->getString("Common_Moves"), kCaptionSize, {0.5f, 0.5f});
     movesCaption->setPosition(movesLabel->getPositionX(), movesLabel->getPositionY() - 48);
     statusBar->addChild(movesCaption);
+}
+
+void TableStatusBar::spanBand(float minX, float width) {
+    if (!band_) return;
+    band_->setContentSize(eng::Size(width, winSize_.height));
+    band_->setPositionX(minX - winSize_.width * 0.5f);
 }
 
 void TableStatusBar::refresh() {

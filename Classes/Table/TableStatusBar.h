@@ -36,6 +36,8 @@ class TableStatusBar {
     // The bar, hidden below the window of the given size, with its labels and the button menu, on
     // the parent.
     void build(eng::Node* parent, const eng::Size& winSize, Actions actions);
+    // The band under the buttons spans the scene from minX, width wide (the whole window on the wide table).
+    void spanBand(float minX, float width);
     // The numbers and buttons a move changed.
     void show(const TableOutcome& outcome);
     // Creates missing buttons and shows those that play allows now.
@@ -62,6 +64,7 @@ class TableStatusBar {
   private:
     const TableController& table_;
     eng::Size winSize_;
+    eng::Node* band_ = nullptr;
     Actions actions_;
     int shownSeconds_ = -1;
 };

@@ -28,6 +28,11 @@ class WinCelebration {
     // celebration opens.
     void attach(eng::Node* host, eng::Node* effectLayer, const eng::Size& winSize, const eng::Size& cardSize,
                 WinScreenOpener openWinScreen);
+    // The window and card sizes, in the effect layer's units, after the table was laid out again.
+    void resize(const eng::Size& winSize, const eng::Size& cardSize) {
+        winSize_ = winSize;
+        cardSize_ = cardSize;
+    }
     // The game was just won: the rain starts and the timed sequence from zero.
     void begin();
     // A frame's outcome: the celebration begins with the win.

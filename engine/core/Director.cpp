@@ -194,11 +194,11 @@ void Director::buildDrawList() {
     if (view_) {
         view_->addBackdrop(renderer_);
         const Rect window = view_->getWindowRect();
-        const Size visible = view_->getVisibleSize();
+        const Rect area = view_->getSceneRect();
         constexpr float kSlack = 0.5f;
-        clipped = window.getMinX() < -kSlack || window.getMinY() < -kSlack ||
-                  window.getMaxX() > visible.width + kSlack || window.getMaxY() > visible.height + kSlack;
-        if (clipped) renderer_.pushScissor(Rect(0, 0, visible.width, visible.height));
+        clipped = window.getMinX() < area.getMinX() - kSlack || window.getMinY() < area.getMinY() - kSlack ||
+                  window.getMaxX() > area.getMaxX() + kSlack || window.getMaxY() > area.getMaxY() + kSlack;
+        if (clipped) renderer_.pushScissor(area);
     }
     if (running_) running_->visit(renderer_, Affine::identity());
     if (clipped) renderer_.popScissor();

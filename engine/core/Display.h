@@ -17,6 +17,7 @@ class Display : public Ref {
     virtual View* asView() = 0;
     virtual Size getVisibleSize() const = 0; // design units
     virtual Rect getWindowRect() const = 0;  // the whole window in design units
+    virtual Rect getSceneRect() const = 0;   // where the scene is drawn, in design units
     virtual float getScale() const = 0;      // framebuffer pixels per design unit
     virtual Backend* getBackend() const = 0; // what rasterises the draw list
     // Rasterises what changed in the draw list since the last call; false when nothing was drawn.

@@ -23,9 +23,13 @@ class Backend {
     // Where a window opens, in screen coordinates (kCentered allowed for x and y).
     using WindowPlace = eng::WindowPlace;
     static constexpr int kCentered = 0x2FFF0000;
+    // The first window's size for a usable screen area (the app's choice, where it has one).
+    using FirstPlace = std::function<WindowPlace(int usableWidth, int usableHeight)>;
     // Where a window of the frame's size opens: `kept` (where it was left) while that still lies on a
-    // screen, else the largest of the frame's aspect that fits the usable screen, centred on it.
-    static WindowPlace openingPlace(float frameWidth, float frameHeight, const WindowPlace* kept);
+    // screen, else what `first` asks for when it fits the usable screen, else the largest window of the
+    // frame's aspect that fits it; centred either way.
+    static WindowPlace openingPlace(float frameWidth, float frameHeight, const WindowPlace* kept,
+                                    const FirstPlace& first = nullptr);
     // A resizable window (hidden until the first frame is shown); null when no window can be made.
     static Backend* createWindow(const std::string& title, const WindowPlace& place);
     // An XRGB8888 image drawn by SDL's software renderer; needs no display.

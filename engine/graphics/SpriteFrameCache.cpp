@@ -556,10 +556,19 @@ void SpriteFrameCache::setFreeSpaceProbe(FreeSpace probe) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
-    return addSpriteFramesWithFile(plistName, viewScale_ ? viewScale_() : 0);
+    return addSpriteFrames(plistName, viewScale_ ? viewScale_() : 0, 0);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, float drawScale) {
+    return addSpriteFrames(plistName, drawScale, 0);
+}
+
+bool SpriteFrameCache::addSpriteFramesAtDensity(const std::string& plistName, float density) {
+    return addSpriteFrames(plistName, viewScale_ ? viewScale_() : 0, density);
+}
+
+bool SpriteFrameCache::addSpriteFrames(const std::string& plistName, float drawScale, float density) {
+    const bool override = std::isfinite(density) && density > 0;
     impl_->finishWriting();
     std::string text;
     if (plistName.empty() || !files_.getContents(plistName, text)) {
@@ -595,9 +604,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, flo
             continue;
         }
         if (r.size() != 4) r.assign(4, -1);
-        float density = PlistReader::numberOf(entry.find("scale"), defaultScale);
-        if (!(density > 0)) density = 1;
-        entries.push_back(AtlasEntry{name, Rect(r[0], r[1], r[2], r[3]), density});
+        float d = override ? density : PlistReader::numberOf(entry.find("scale"), defaultScale);
+        if (!(d > 0)) d = 1;
+        entries.push_back(AtlasEntry{name, Rect(r[0], r[1], r[2], r[3]), d});
     }
     auto fits = [&](const Rect& r, int w, int h) {
         return r.size.width > 0 && r.size.height > 0 && r.origin.x >= 0 && r.origin.y >= 0 &&
@@ -645,7 +654,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, flo
         atlasBytes = std::move(ahead->bytes);
     else
         files_.getContents(texturePath, atlasBytes);
-    const uint64_t key = sheetKey(text, atlasBytes, scale);
+    // Sheets of the same pictures at another density are other sheets.
+    const uint64_t key = sheetKey(override ? text + "@" + std::to_string(density) : text, atlasBytes, scale);
     const std::string sheetPath = sheetFilePath(files_.getWritablePath(), textureName);
     std::unordered_map<std::string, const AtlasEntry*> byName;
     for (const AtlasEntry& e : entries)

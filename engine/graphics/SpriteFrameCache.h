@@ -32,6 +32,10 @@ class SpriteFrameCache {
     bool addSpriteFramesWithFile(const std::string& plistName, float drawScale);
     // The same at the scale of the view (the one its ScaleSource gives): the game's entry.
     bool addSpriteFramesWithFile(const std::string& plistName);
+    // At the scale of the view, with every picture taken as `density` pixels per design unit, whatever
+    // the list says (so its frames come out the size in units the caller wants). Frames of a name
+    // already known are replaced.
+    bool addSpriteFramesAtDensity(const std::string& plistName, float density);
     // When the writable folder keeps no sheets of the list's picture (a first start), starts decoding
     // the picture (QOI only) on a thread of its own, so it overlaps what comes before the frames are
     // loaded; addSpriteFramesWithFile then takes the pixels from there. The search paths must be set.
@@ -53,6 +57,10 @@ class SpriteFrameCache {
     void removeAll();
 
   private:
+    // drawScale as above (0: as the atlas holds them); density as addSpriteFramesAtDensity's (0: the
+    // list's own).
+    bool addSpriteFrames(const std::string& plistName, float drawScale, float density);
+
     FileUtils& files_;
     TextureCache& textures_;
     ScaleSource viewScale_;

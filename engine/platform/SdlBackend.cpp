@@ -511,8 +511,13 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
     SDL_FRect dst = quad;
     // A picture kept at the size it is drawn comes out a pixel wider or narrower as its edges round
     // to whole pixels: copy it 1:1 within the quad rather than resample the whole picture for that.
+    // A quad a pixel wider (or taller) than the picture gets its edge pixels once more there, so
+    // neighbouring tiles meet without a gap.
+    int padW = 0, padH = 0;
     if (software_ && std::abs(static_cast<int>(dst.w) - src.w) <= 1 &&
         std::abs(static_cast<int>(dst.h) - src.h) <= 1) {
+        padW = std::max(0, static_cast<int>(dst.w) - src.w);
+        padH = std::max(0, static_cast<int>(dst.h) - src.h);
         src.w = std::min(src.w, static_cast<int>(dst.w));
         src.h = std::min(src.h, static_cast<int>(dst.h));
         dst.w = static_cast<float>(src.w);
@@ -566,12 +571,41 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     auto blit = [&](const SDL_Rect& s, const SDL_FRect& d) {
+        ++stats_.copies;
         if (flip == SDL_FLIP_NONE) {
             SDL_RenderCopyF(renderer_, tex, &s, &d);
-        } else {
-            SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            return;
         }
-        ++stats_.copies;
+        // The software renderer's flipped copy makes and clears two whole-size surfaces on every
+        // copy; a 1:1 copy mirrored one way goes as strips instead, a column (or row) at a time, and
+        // only those within the area being redrawn.
+        const bool across = flip == SDL_FLIP_HORIZONTAL, down = flip == SDL_FLIP_VERTICAL;
+        if (software_ && (across || down) && static_cast<int>(d.w) == s.w && static_cast<int>(d.h) == s.h) {
+            const SDL_Rect& clip = clips_.back();
+            const int n = across ? s.w : s.h;
+            const float from = across ? d.x : d.y;
+            const int lo = across ? clip.x : clip.y, hi = lo + (across ? clip.w : clip.h);
+            for (int i = 0; i < n; ++i) {
+                const float at = from + static_cast<float>(n - 1 - i); // where source strip i lands
+                if (at + 1 <= static_cast<float>(lo) || at >= static_cast<float>(hi)) continue;
+                const SDL_Rect strip =
+                    across ? SDL_Rect{s.x + i, s.y, 1, s.h} : SDL_Rect{s.x, s.y + i, s.w, 1};
+                const SDL_FRect to = across ? SDL_FRect{at, d.y, 1, d.h} : SDL_FRect{d.x, at, d.w, 1};
+                SDL_RenderCopyF(renderer_, tex, &strip, &to);
+            }
+            return;
+        }
+        SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    };
+    const auto pad = [&] {
+        if (padW > 0 && src.h > 0) {
+            const int x = (flip & SDL_FLIP_HORIZONTAL) ? src.x : src.x + src.w - 1;
+            blit(SDL_Rect{x, src.y, 1, src.h}, SDL_FRect{dst.x + dst.w, dst.y, 1, dst.h});
+        }
+        if (padH > 0 && src.w > 0) {
+            const int y = (flip & SDL_FLIP_VERTICAL) ? src.y : src.y + src.h - 1;
+            blit(SDL_Rect{src.x, y, src.w, 1}, SDL_FRect{dst.x, dst.y + dst.h, dst.w, 1});
+        }
     };
     const bool oneToOne = src.w == dw && src.h == dh;
     if (software_ && rec.readable && oneToOne && c.a == 255 && k != 0) {
@@ -594,10 +628,12 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
             part(core.x, core.y, core.w, core.h);
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            pad();
             return;
         }
     }
     blit(src, dst);
+    pad();
 }
 
 void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
@@ -1052,13 +1088,21 @@ bool rememberedPlace(const Backend::WindowPlace* kept, Backend::WindowPlace& pla
     return false;
 }
 
-// The largest window of the frame's aspect that fits the usable screen, centred on it.
-Backend::WindowPlace fittedPlace(float frameWidth, float frameHeight) {
+// The largest window of the frame's aspect that fits the usable screen, or the first place asked for,
+// centred on it.
+Backend::WindowPlace fittedPlace(float frameWidth, float frameHeight, const Backend::FirstPlace& first) {
     Backend::WindowPlace place = WindowPlace::fitted(frameWidth, frameHeight, 0, 0);
     SDL_Rect usable;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return place;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         place = WindowPlace::fitted(frameWidth, frameHeight, usable.w, usable.h);
+        if (first) {
+            const WindowPlace asked = first(usable.w, usable.h);
+            if (asked.width >= WindowPlace::kMinSide && asked.height >= WindowPlace::kMinSide &&
+                asked.width <= usable.w && asked.height <= usable.h)
+                place = asked;
+        }
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     place.x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
     place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -1257,13 +1301,14 @@ class WindowBackend : public SdlBackend {
 
 } // namespace
 
-Backend::WindowPlace Backend::openingPlace(float frameWidth, float frameHeight, const WindowPlace* kept) {
+Backend::WindowPlace Backend::openingPlace(float frameWidth, float frameHeight, const WindowPlace* kept,
+                                           const FirstPlace& first) {
     WindowPlace place;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        if (!rememberedPlace(kept, place)) place = fittedPlace(frameWidth, frameHeight);
+        if (!rememberedPlace(kept, place)) place = fittedPlace(frameWidth, frameHeight, first);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
-        place = fittedPlace(frameWidth, frameHeight);
+        place = fittedPlace(frameWidth, frameHeight, first);
     }
     return place;
 }

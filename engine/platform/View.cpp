@@ -8,6 +8,7 @@
 #include "EditBox.h"
 #include "EventDispatcher.h"
 #include "Log.h"
+#include "NotificationCenter.h"
 #include "Renderer.h"
 #include "Settings.h"
 #include "Texture.h"
@@ -37,7 +38,7 @@ struct View::State {
     DamageTracker damage;
     std::vector<PixelRect> rects, outlined;
     unsigned long long drawn = 0, events = 0;
-    bool fullRedraw = true, showRedraws = false;
+    bool fullRedraw = true, showRedraws = false, acrossWidth = false;
     Texture* backdrop = nullptr; // retained
     Rect backdropSource;
     Size backdropTile;
@@ -66,7 +67,7 @@ int toPixels(float v) {
 
 } // namespace
 
-View* View::createWithRect(const std::string& title, const Rect& frame, float zoom) {
+View* View::createWithRect(const std::string& title, const Rect& frame, float zoom, const FirstPlace& first) {
     if (!std::isfinite(zoom) || zoom <= 0) zoom = 1;
     const auto usable = [](const Size& s) {
         return s.width > 0 && s.height > 0 && s.width <= kMaxSide && s.height <= kMaxSide;
@@ -82,7 +83,7 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
     } else {
         const std::optional<WindowPlace> kept =
             WindowPlace::parse(Settings::getInstance()->getStringForKey(kPlaceKey, ""));
-        place = Backend::openingPlace(size.width, size.height, kept ? &*kept : nullptr);
+        place = Backend::openingPlace(size.width, size.height, kept ? &*kept : nullptr, first);
     }
     Backend* backend = Backend::createWindow(title, place);
     if (!backend) {
@@ -187,6 +188,18 @@ Rect View::getWindowRect() const {
                 static_cast<float>(p.pixelHeight) / p.scale);
 }
 
+void View::setSceneAcrossWidth(bool across) {
+    if (across == state_->acrossWidth) return;
+    state_->acrossWidth = across;
+    state_->fullRedraw = true;
+}
+
+Rect View::getSceneRect() const {
+    if (!state_->acrossWidth) return Rect(0, 0, state_->visible.width, state_->visible.height);
+    const Rect window = getWindowRect();
+    return Rect(window.getMinX(), 0, window.size.width, state_->visible.height);
+}
+
 void View::setBackdrop(Texture* texture, const Rect& source, const Size& tile) {
     if (texture) texture->retain();
     if (state_->backdrop) state_->backdrop->release();
@@ -237,6 +250,7 @@ void View::resizeWindow(int width, int height) {
     backend_->resizeWindow(width, height);
     backend_->updateSize();
     fit();
+    NotificationCenter::getInstance()->postNotification(kResizedNotification);
 }
 
 int View::getPixelWidth() const {
@@ -291,7 +305,10 @@ bool View::render(const Renderer& renderer) {
     const int pw = backend_->pixelWidth(), ph = backend_->pixelHeight();
     backend_->updateSize();
     // A window whose pixel size changed (resized, moved to another screen) fits the same area again.
-    if (pw != backend_->pixelWidth() || ph != backend_->pixelHeight()) fit();
+    if (pw != backend_->pixelWidth() || ph != backend_->pixelHeight()) {
+        fit();
+        NotificationCenter::getInstance()->postNotification(kResizedNotification);
+    }
     if (s.fullRedraw) s.damage.invalidate();
     s.fullRedraw = false;
     s.damage.update(renderer, s.placement, s.rects);
@@ -505,6 +522,7 @@ bool View::pollEvents() {
             backend_->updateSize();
             fit();
             notePlace();
+            NotificationCenter::getInstance()->postNotification(kResizedNotification);
             break;
         case Kind::MouseDown:
             if (!state_->mouseDown && !state_->background) {

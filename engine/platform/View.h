@@ -4,7 +4,9 @@
 #include "Damage.h"
 #include "Display.h"
 #include "Types.h"
+#include "WindowPlace.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,11 @@ class View : public Display {
     // A resizable window titled `title` with the frame's aspect ratio: where the player left it last
     // time, else the largest that fits the usable screen (at most 90 % of its height). With a zoom
     // other than 1, the frame size times the zoom.
-    static View* createWithRect(const std::string& title, const Rect& frame, float zoom);
+    // `first`, when given, says instead where a window never placed before opens from the screen's
+    // usable area in pixels: its size and whether maximised (it is centred on the screen).
+    using FirstPlace = std::function<WindowPlace(int usableWidth, int usableHeight)>;
+    static View* createWithRect(const std::string& title, const Rect& frame, float zoom,
+                                const FirstPlace& first = nullptr);
     // No display: renders in software to an offscreen image of the given pixel size.
     static View* createHeadless(int pixelWidth, int pixelHeight);
     ~View() override;
@@ -42,12 +48,19 @@ class View : public Display {
     float getScale() const override; // framebuffer pixels per design unit
     // The whole window in design units (wider or taller than the visible area when it letterboxes).
     Rect getWindowRect() const override;
+    // The scene is drawn across the window's whole width (a scene laid out for the window), not within
+    // the visible area only; above and below it stays hidden either way. Off by default.
+    void setSceneAcrossWidth(bool across);
+    // Where the scene is drawn: the visible area, or the window's width over the visible height.
+    Rect getSceneRect() const override;
     // What fills the window outside the visible area: the texture's `source` pixels as tiles of
     // `tile` design units, the first one's top-left at the visible area's top-left, mirrored from one
     // tile to the next so the seams meet. The tiles cover the window, so nothing is cleared first.
     void setBackdrop(Texture* texture, const Rect& source, const Size& tile);
     // Frames each redrawn rectangle, kept until the next redraw (a debugging aid).
     void setShowRedraws(bool show);
+    // Posted through the notification centre whenever the window's size changed and was fitted.
+    static constexpr const char* kResizedNotification = "Notification_WindowResized";
     // Resizes the window (re-centred on its screen), or a headless image to that many pixels: the
     // same visible area, fitted to the new size, as when the player resizes the window.
     void resizeWindow(int width, int height);

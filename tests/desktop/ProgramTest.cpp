@@ -175,6 +175,24 @@ class ProgramTest : public ::testing::Test {
     TempDir data;
 };
 
+TEST_F(ProgramTest, AWideWindowGetsTheWideTableWithCardsAsLargeAsItAllows) {
+    struct Case {
+        const char* size;
+        const char* said;
+    };
+    for (const Case& c : {Case{"1920x1080", "table: wide for 1920x1080, cards 151 pixels wide"},
+                          Case{"1366x705", "table: wide for 1366x705, cards 97 pixels wide"},
+                          Case{"3840x2160", "table: wide for 3840x2160, cards 302 pixels wide"},
+                          Case{"640x1136", "table: portrait for 640x1136, cards 72 pixels wide"},
+                          Case{"700x1400", "table: portrait for 700x1400"}}) {
+        std::vector<std::string> args = headless(5);
+        args.insert(args.end(), {"--size", c.size, "--verbose"});
+        const Result r = Program(args).wait(60s);
+        EXPECT_TRUE(r.exitedWith(0)) << c.size << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.size << "\n" << r.err;
+    }
+}
+
 TEST_F(ProgramTest, RefusesBadOptionsWithAClearMessage) {
     const std::vector<std::vector<std::string>> lines = {
         {"--data-dir", ""},

@@ -2,6 +2,11 @@
 // size that fits a screen.
 #include "WindowPlace.h"
 
+#include "Ref.h"
+#include "Settings.h"
+#include "TestDriver.h"
+#include "View.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,3 +70,49 @@ TEST(WindowPlaceTest, TheFittedWindowIsTheLargestOfTheTablesShapeOnTheScreen) {
 }
 
 } // namespace
+
+// A window never placed before opens as the app asks for the screen's usable area; one the player
+// left somewhere opens there again.
+TEST(WindowPlaceTest, AFirstWindowTakesTheAskedPlaceAndAKeptOneItsOwn) {
+    eng::TestDriver driver;
+    int askedWidth = 0, askedHeight = 0;
+    const eng::View::FirstPlace wholeArea = [&](int w, int h) {
+        askedWidth = w;
+        askedHeight = h;
+        return eng::WindowPlace{0, 0, w, h - 40, false};
+    };
+    eng::RefPtr<eng::View> first(
+        eng::View::createWithRect("first", eng::Rect(0, 0, 640, 1136), 1.0f, wholeArea));
+    ASSERT_TRUE(first);
+    ASSERT_GT(askedWidth, 0) << "asked with the usable area";
+    if (!first->isHeadless()) {
+        EXPECT_EQ(first->getPixelWidth(), askedWidth);
+        EXPECT_EQ(first->getPixelHeight(), askedHeight - 40);
+    }
+
+    // An answer that does not fit the screen is not taken: the table's shape, fitted, instead.
+    eng::RefPtr<eng::View> tooLarge(
+        eng::View::createWithRect("too large", eng::Rect(0, 0, 640, 1136), 1.0f, [](int w, int h) {
+            return eng::WindowPlace{0, 0, w * 2, h * 2, false};
+        }));
+    ASSERT_TRUE(tooLarge);
+    if (!tooLarge->isHeadless()) {
+        EXPECT_LT(tooLarge->getPixelWidth(), askedWidth);
+        EXPECT_LE(tooLarge->getPixelHeight(), askedHeight);
+    }
+
+    // A kept place wins over the asked one.
+    eng::Settings::getInstance()->setStringForKey("window.place", "10,20,500,700,0");
+    int asks = 0;
+    eng::RefPtr<eng::View> kept(
+        eng::View::createWithRect("kept", eng::Rect(0, 0, 640, 1136), 1.0f, [&](int w, int h) {
+            ++asks;
+            return eng::WindowPlace{0, 0, w, h, false};
+        }));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(asks, 0);
+    if (!kept->isHeadless()) {
+        EXPECT_EQ(kept->getPixelWidth(), 500);
+        EXPECT_EQ(kept->getPixelHeight(), 700);
+    }
+}

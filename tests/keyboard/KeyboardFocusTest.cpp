@@ -78,6 +78,37 @@ TEST(KeyboardFocus, StepsWalkRowsAndColumnsAndUpDownChooseTheDepthFirst) {
     }
 }
 
+TEST(KeyboardFocus, WithTheFreeCellsFirstTheTopRowIsWalkedAsLaidOutAboveItsColumns) {
+    const TableState t = sample();
+    KeyboardFocus f;
+    f.setCellsFirst(true);
+    const Walk walk[] = {
+        {Step::Up, column(0), 2, true},
+        {Step::Up, column(0), 3, true},
+        {Step::Up, cell(0), 1, true},         // the slot above column 0 is free cell 0
+        {Step::Left, foundation(3), 1, true}, // the row wraps from its left end
+        {Step::Down, column(7), 1, true},
+        {Step::Up, foundation(3), 1, true},
+        {Step::Right, cell(0), 1, true},
+        {Step::Right, cell(1), 1, true},
+        {Step::Next, cell(2), 1, true},
+        {Step::Next, cell(3), 1, true},
+        {Step::Next, foundation(0), 1, true}, // then the foundations, left to right
+        {Step::Down, column(4), 1, true},
+        {Step::Previous, column(3), 1, true},
+        {Step::Left, column(2), 1, true},
+        {Step::Previous, column(1), 1, true},
+        {Step::Previous, column(0), 1, true},
+        {Step::Previous, foundation(3), 1, true}, // back from the first column: the row's right end
+        {Step::Next, column(0), 1, true},
+    };
+    for (const Walk& w : walk) {
+        EXPECT_EQ(f.step(w.step, t), w.changed) << "to " << w.pile.kind << "/" << w.pile.index;
+        EXPECT_EQ(f.pile(), w.pile);
+        EXPECT_EQ(f.depth(), w.depth);
+    }
+}
+
 TEST(KeyboardFocus, PressPicksWhatTheFocusCoversAndPutsWhatIsHeld) {
     const TableState t = sample();
     struct Case {

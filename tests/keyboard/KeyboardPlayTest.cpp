@@ -150,8 +150,10 @@ TEST_F(KeyboardTest, RingShowsWithTheFirstKeyCoversTheChosenDepthAndHidesOnAPres
     EXPECT_EQ(focus().depth(), 3);
     EXPECT_EQ(keys().ringRect(), cardsRect(0, 1, 3)) << "the whole run from the nine";
     press(K::Up);
-    EXPECT_EQ(focus().pile(), (PileRef{PileRef::Foundation, 0}));
-    const eng::Vec2 slot = t->foundationSlotPosition(0);
+    // The slot above the first column: foundation 0, or free cell 0 on the wide table.
+    const bool cellsFirst = t->cellSlotPosition(0).x < t->foundationSlotPosition(0).x;
+    EXPECT_EQ(focus().pile(), (PileRef{cellsFirst ? PileRef::Cell : PileRef::Foundation, 0}));
+    const eng::Vec2 slot = cellsFirst ? t->cellSlotPosition(0) : t->foundationSlotPosition(0);
     EXPECT_EQ(keys().ringRect(), (LayoutRect{slot.x, slot.y - h, w, h}));
 
     // Nothing changes: the ring is left as drawn.

@@ -12,7 +12,11 @@
 #include "Scene.h"
 #include "Sprite.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace fctest {
 
@@ -154,6 +158,15 @@ std::string text(const char* key) {
 }
 
 namespace {
+// FREECELL_TEST_WINDOW=WxH: the suite plays in a desktop window of that many pixels, with the
+// desktop's wide table on.
+std::optional<std::pair<int, int>> testWindow() {
+    const char* text = std::getenv("FREECELL_TEST_WINDOW");
+    int w = 0, h = 0;
+    if (!text || std::sscanf(text, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
 eng::TestDriver::Options runOptions(const std::string& dataDir, bool rendering) {
     eng::TestDriver::Options options = appTestOptions();
     options.dataDir = dataDir;
@@ -168,10 +181,17 @@ AppRun::AppRun(const eng::TestDriver::Options& options) {
     Global::destroyForTests();
     DesktopHostBridge::instance().setFixedTime(kFixedTime);
     DesktopHostBridge::instance().clearCalls();
-    driver_ = std::make_unique<eng::TestDriver>(options);
+    eng::TestDriver::Options chosen = options;
+    if (const auto window = testWindow(); window && options.pixelWidth == 0) {
+        chosen.pixelWidth = window->first;
+        chosen.pixelHeight = window->second;
+        HelloWorld::setWideTable(true);
+    }
+    driver_ = std::make_unique<eng::TestDriver>(chosen);
 }
 
 AppRun::~AppRun() {
+    if (testWindow()) HelloWorld::setWideTable(false);
     driver_.reset();
     Global::destroyForTests();
     DesktopHostBridge::instance().clearFixedTime();
@@ -230,7 +250,9 @@ void AppRun::tapCard(int code) {
 eng::Vec2 AppRun::grip(int code) const {
     eng::Sprite* s = table()->findCardSp(code);
     if (!s) throw std::runtime_error("no sprite for card " + std::to_string(code));
-    return s->getPosition() + eng::Vec2(s->getContentSize().width * 0.5f, -12);
+    // The table's own coordinates start at its origin in the scene (the wide table's at the window's
+    // left edge).
+    return table()->tableOrigin + s->getPosition() + eng::Vec2(s->getContentSize().width * 0.5f, -12);
 }
 
 void AppRun::tapGrip(int code) {

@@ -1,0 +1,350 @@
+// The desktop's wide table played as a player would: cards where the landscape layout puts them at
+// every window size, columns that tighten as they grow and spread as they shrink, a resize that lays
+// the table out again, a dragged card seen anywhere in the window, and its pictures.
+#include "AppRun.h"
+#include "AppTestOptions.h"
+
+#include "BottomMenu.h"
+#include "Global.h"
+#include "LandscapeLayout.h"
+#include "PromoteLayer.h"
+#include "TableKeyboard.h"
+#include "WinningLayer.h"
+
+#include "Director.h"
+#include "Sprite.h"
+#include "View.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace fctest;
+
+namespace {
+
+// Rank "A23456789TJQK" then suit "CDHS".
+int named(const std::string& name) {
+    const std::string ranks = "A23456789TJQK", suits = "CDHS";
+    return card(static_cast<char>("cdhs"[suits.find(name[1])]), static_cast<int>(ranks.find(name[0])) + 1);
+}
+
+std::vector<int> cards(const std::string& names) {
+    std::vector<int> out;
+    for (size_t i = 0; i + 1 < names.size(); i += 3)
+        out.push_back(named(names.substr(i, 2)));
+    return out;
+}
+
+// A game well under way: a 16-card column (1) whose 3 of spades takes the 2 of diamonds from free
+// cell 1, another card in free cell 0, six cards home, one empty column.
+SaveLayout midGame() {
+    SaveLayout layout;
+    const char* columns[8] = {"5D 9S 2H 8C 6H 4S 7D",
+                              "QH 3C TD 4H 8S KS QD JC TH 9C 8H 7S 6D 5C 4D 3S",
+                              "KC 5H JS 6C 9H",
+                              "7C 3H QC JD TS 9D",
+                              "KH 6S 5S 8D",
+                              "JH TC 7H",
+                              "",
+                              "KD QS 4C 3D"};
+    for (int c = 0; c < 8; ++c)
+        layout.columns[c] = cards(columns[c]);
+    layout.cells = {-1, named("2D"), -1, -1};
+    layout.foundations[0] = cards("AC 2C");
+    layout.foundations[1] = cards("AH");
+    layout.foundations[2] = cards("AD");
+    layout.foundations[3] = cards("AS 2S");
+    layout.gameCode = 227;
+    layout.score = "140";
+    layout.seconds = 222;
+    layout.moves = "57";
+    return layout;
+}
+
+class WideTable : public ::testing::Test {
+  protected:
+    void SetUp() override { HelloWorld::setWideTable(true); }
+    void TearDown() override {
+        run.reset();
+        HelloWorld::setWideTable(false);
+    }
+    void open(int width, int height, const SaveLayout& layout, bool rendering = false) {
+        eng::TestDriver::Options options = appTestOptions();
+        options.pixelWidth = width;
+        options.pixelHeight = height;
+        options.rendering = rendering;
+        run.reset(); // one app at a time
+        run = std::make_unique<AppRun>(options);
+        run->putSave(layout);
+        run->launch();
+        run->settle();
+    }
+    HelloWorld* table() const { return run->table(); }
+    const TableGeometry& geometry() const { return table()->controller.geometry(); }
+    eng::Sprite* sprite(int code) const { return table()->findCardSp(code); }
+    LayoutPoint at(int code) const {
+        const eng::Vec2 p = sprite(code)->getPosition();
+        return {p.x, p.y};
+    }
+    // Every card of the column lies where the layout puts it now.
+    void expectColumnLaidOut(int column) const {
+        const auto& cards = table()->state.columns[column];
+        for (size_t r = 0; r < cards.size(); ++r)
+            EXPECT_EQ(at(cards[r]), table()->controller.columnPlace(column, static_cast<int>(r)))
+                << "column " << column << " row " << r;
+    }
+    std::unique_ptr<AppRun> run;
+};
+
+struct WindowCase {
+    int width, height;
+};
+
+class WideTableSizes : public WideTable, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WideTableSizes, ALongColumnTightensToStayAboveTheStatusBandAndSpreadsAgainWhenItShrinks) {
+    const WindowCase window = GetParam();
+    open(window.width, window.height, midGame());
+    HelloWorld* t = table();
+    ASSERT_TRUE(LandscapeLayout::suits(static_cast<float>(window.width), static_cast<float>(window.height)));
+    const auto* wide = dynamic_cast<const LandscapeLayout*>(&geometry());
+    ASSERT_NE(wide, nullptr) << "the wide table";
+    EXPECT_EQ(t->cardSize.width, wide->cardWidth());
+    EXPECT_FLOAT_EQ(sprite(named("KC"))->getBoundingBox().size.width, wide->cardWidth())
+        << "cards are drawn at the layout's width";
+    for (int c = 0; c < 8; ++c)
+        expectColumnLaidOut(c);
+
+    // The column grows by the card the player drops on it: it tightens, every card of it slides to
+    // its new place, and the last one stays above the status band.
+    const std::vector<int> column = t->state.columns[1];
+    const float spread = at(column[14]).y - at(column[15]).y;
+    const int two = named("2D");
+    run->dragCardTo(two, t->laidPosition(1, static_cast<int>(column.size())));
+    ASSERT_TRUE(run->settle());
+    ASSERT_EQ(t->state.columns[1].back(), two);
+    expectColumnLaidOut(1);
+    const float tight = at(column[14]).y - at(column[15]).y;
+    EXPECT_LE(tight, spread);
+    const LayoutRect last = geometry().cardRect(at(two));
+    EXPECT_GE(last.y, wide->statusBand().maxY()) << "above the status band";
+    EXPECT_GE(last.y, wide->columnsFloor());
+    EXPECT_LE(last.maxX(), wide->windowWidth());
+    // Every covered card still shows a strip of itself (its whole index up to 13 cards, which the
+    // layout's own tests hold it to).
+    for (size_t r = 0; r + 1 < t->state.columns[1].size(); ++r)
+        EXPECT_GE(at(t->state.columns[1][r]).y - at(t->state.columns[1][r + 1]).y, 2 / wide->pixelsPerUnit())
+            << "row " << r;
+
+    // Undone, the card goes back to its cell and the column spreads again.
+    t->rollBack();
+    ASSERT_TRUE(run->settle());
+    EXPECT_EQ(t->state.freeCells[1], two);
+    expectColumnLaidOut(1);
+    EXPECT_FLOAT_EQ(at(column[14]).y - at(column[15]).y, spread);
+    EXPECT_EQ(at(two), geometry().cellSlotPosition(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WideTableSizes,
+                         ::testing::Values(WindowCase{1366, 768}, WindowCase{1920, 1080},
+                                           WindowCase{3840, 2160}));
+
+TEST_F(WideTable, AResizeLaysTheTableOutAgainForTheNewWindow) {
+    open(1920, 1080, midGame());
+    HelloWorld* t = table();
+    eng::View* view = run->driver().view();
+    const auto expectCards = [&](float width) {
+        for (int c = 0; c < 8; ++c)
+            expectColumnLaidOut(c);
+        for (int i = 0; i < 4; ++i) {
+            if (t->state.freeCells[i] >= 0) {
+                EXPECT_EQ(at(t->state.freeCells[i]), geometry().cellSlotPosition(i));
+            }
+        }
+        EXPECT_FLOAT_EQ(sprite(named("KC"))->getBoundingBox().size.width, width);
+        EXPECT_FLOAT_EQ(t->cardSize.width, width);
+    };
+    ASSERT_NE(dynamic_cast<const LandscapeLayout*>(&geometry()), nullptr);
+
+    // A tall window keeps the portrait table; the cards are the design's.
+    view->resizeWindow(720, 1300);
+    run->step();
+    EXPECT_EQ(dynamic_cast<const LandscapeLayout*>(&geometry()), nullptr);
+    EXPECT_EQ(t->tableOrigin, eng::Vec2(0, 0));
+    expectCards(72);
+
+    // Wide again, at another size: the landscape table for it.
+    view->resizeWindow(1366, 768);
+    run->step();
+    const auto* wide = dynamic_cast<const LandscapeLayout*>(&geometry());
+    ASSERT_NE(wide, nullptr);
+    const LandscapeLayout want(1366, 768, view->getScale());
+    EXPECT_EQ(wide->cardPixelWidth(), want.cardPixelWidth());
+    EXPECT_EQ(t->tableOrigin, view->getWindowRect().origin);
+    expectCards(want.cardWidth());
+    // The pictures drawn at that size a moment later, once the window stays at it.
+    run->stepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(sprite(named("KC"))->getScale(), 1);
+    EXPECT_FLOAT_EQ(sprite(named("KC"))->getContentSize().width, want.cardWidth());
+    expectCards(want.cardWidth());
+
+    // Play goes on at the new size: a card dropped lands where the layout says.
+    const int two = named("2D");
+    run->dragCardTo(two, t->laidPosition(1, static_cast<int>(t->state.columns[1].size())));
+    ASSERT_TRUE(run->settle());
+    EXPECT_EQ(t->state.columns[1].back(), two);
+    expectColumnLaidOut(1);
+}
+
+// Share of the card's rectangle on screen that is its light face, not the green felt.
+float faceShare(const Frame& frame, const eng::Rect& window, float scale, const eng::Rect& card) {
+    int face = 0, all = 0;
+    for (float y = card.getMinY() + 4; y < card.getMaxY() - 4; y += 3)
+        for (float x = card.getMinX() + 4; x < card.getMaxX() - 4; x += 3) {
+            const int px = static_cast<int>((x - window.getMinX()) * scale);
+            const int py = static_cast<int>((y - window.getMinY()) * scale);
+            if (px < 0 || py < 0 || px >= frame.width || py >= frame.height) continue;
+            const uint32_t c = frame.at(px, py);
+            ++all;
+            const int r = static_cast<int>((c >> 16) & 0xff), g = static_cast<int>((c >> 8) & 0xff),
+                      b = static_cast<int>(c & 0xff);
+            if (r > 170 && b > 150 && g > 150) ++face;
+        }
+    return all > 0 ? static_cast<float>(face) / static_cast<float>(all) : 0;
+}
+
+TEST_F(WideTable, ACardDraggedAnywhereInTheWindowStaysInSight) {
+    open(1920, 1080, midGame(), true);
+    HelloWorld* t = table();
+    eng::View* view = run->driver().view();
+    const eng::Rect window = view->getWindowRect();
+    const float scale = view->getScale();
+    const int nine = named("9H");
+    const float w = t->cardSize.width, h = t->cardSize.height;
+    // The far left, the far right and the top corners of the window, beside the design's area.
+    const eng::Vec2 corners[] = {{window.getMinX() + 2, window.getMinY() + h + 120},
+                                 {window.getMaxX() - w - 2, window.getMinY() + h + 120},
+                                 {window.getMinX() + 2, window.getMaxY() - 2},
+                                 {window.getMaxX() - w - 2, window.getMaxY() - 2}};
+    for (const eng::Vec2& corner : corners) {
+        const eng::Vec2 from = run->grip(nine);
+        const eng::Vec2 to = from + (corner - (t->tableOrigin + sprite(nine)->getPosition()));
+        run->driver().touchDown(from.x, from.y);
+        run->step();
+        for (int i = 1; i <= 8; ++i) {
+            run->driver().touchMove(from.x + (to.x - from.x) * static_cast<float>(i) / 8,
+                                    from.y + (to.y - from.y) * static_cast<float>(i) / 8);
+            run->step();
+        }
+        run->stepSeconds(0.2f);
+        const eng::Rect shown = sprite(nine)->getBoundingBox();
+        const eng::Rect onScreen(shown.origin + t->tableOrigin, shown.size);
+        EXPECT_GT(faceShare(run->capture(), window, scale, onScreen), 0.5f)
+            << "held at " << corner.x << "," << corner.y;
+        run->driver().touchCancel(to.x, to.y);
+        ASSERT_TRUE(run->settle());
+    }
+}
+
+// The pictures of the wide table under docs/: mid-game with a long column at three window sizes, a
+// sheet and the win screen over it; the other screens over it in the test's folder only.
+TEST_F(WideTable, Pictures) {
+    for (const WindowCase window : {WindowCase{1366, 768}, WindowCase{1920, 1080}, WindowCase{3840, 2160}}) {
+        open(window.width, window.height, midGame());
+        run->dragCardTo(named("2D"), table()->laidPosition(1, 16));
+        ASSERT_TRUE(run->settle());
+        ASSERT_EQ(table()->state.columns[1].size(), 17u);
+        run->step();
+        EXPECT_TRUE(run->screenshot("table-wide-" + std::to_string(window.width) + "x" +
+                                    std::to_string(window.height) + ".png"));
+        if (window.width != 1920) continue;
+
+        // The keyboard's ring on the long column's run, and on the free cells' first slot.
+        TableKeyboard::setEnabled(true);
+        const auto key = [&](eng::KeyCode k) {
+            run->driver().keyPress(k);
+            run->driver().keyRelease(k);
+            run->step();
+        };
+        key(eng::KeyCode::Right);
+        key(eng::KeyCode::Right);
+        key(eng::KeyCode::Up);
+        key(eng::KeyCode::Up);
+        EXPECT_EQ(table()->keyboard.focus().pile(), (PileRef{PileRef::Column, 1}));
+        EXPECT_TRUE(run->driver().screenshot("wide-keyboard-ring.png"));
+        for (int i = 0; i < 20 && table()->keyboard.focus().pile().kind == PileRef::Column; ++i)
+            key(eng::KeyCode::Up);
+        EXPECT_EQ(table()->keyboard.focus().pile(), (PileRef{PileRef::Cell, 1})) << "the slot above column 1";
+        EXPECT_TRUE(run->driver().screenshot("wide-keyboard-cell.png"));
+        TableKeyboard::setEnabled(false);
+        run->tapEmptyTable();
+        run->stepSeconds(0.5f);
+        run->tapEmptyTable();
+        run->stepSeconds(0.5f);
+
+        run->tapStatusButton(HelloWorld::kButtonGame);
+        run->stepSeconds(0.6f);
+        ASSERT_NE(run->sheet(), nullptr);
+        EXPECT_TRUE(run->screenshot("wide-game-sheet.png"));
+        run->choose(run->cancelRow());
+        run->stepSeconds(0.5f);
+        EXPECT_TRUE(run->driver().screenshot("wide-status-bar.png"));
+
+        // The screens over the table, each seen and sent away by the back key.
+        // The back key also arms the table's exit: the next screen waits until that is over.
+        const auto back = [&] {
+            run->driver().keyPress(eng::KeyCode::Back);
+            run->driver().keyRelease(eng::KeyCode::Back);
+            run->stepSeconds(4.0f);
+        };
+        table()->screens.numberEntry();
+        run->stepSeconds(0.6f);
+        EXPECT_TRUE(run->driver().screenshot("wide-number-entry.png"));
+        back();
+        table()->settingsBottomMenuCB(text("Common_Help"));
+        run->stepSeconds(0.6f);
+        EXPECT_TRUE(run->driver().screenshot("wide-help.png"));
+        back();
+        Global::GetInstance()->showLayer_record();
+        run->stepSeconds(0.8f);
+        EXPECT_TRUE(run->driver().screenshot("wide-records.png"));
+        back();
+        PromoteLayer::show();
+        run->stepSeconds(0.8f);
+        EXPECT_TRUE(run->driver().screenshot("wide-promotion.png"));
+        back();
+
+        // One card from the win: every card home but the king of spades.
+        HelloWorld* t = table();
+        t->clearCardAndStatus();
+        TableState piles;
+        for (int suit = 0; suit < 4; ++suit)
+            for (int rank = 0; rank < 13; ++rank)
+                if (!(suit == 3 && rank == 12)) piles.foundations[suit].push_back(makeCardCode(suit, rank));
+        const int kingOfSpades = named("KS");
+        piles.columns[3].push_back(kingOfSpades);
+        t->state = piles;
+        t->layOutCards();
+        t->gameState = HelloWorld::kStatePlaying;
+        t->autoCompleteOffered = true;
+        t->setScoreText("1250");
+        t->setMovesText("96");
+        t->elapsedSeconds = 187;
+        run->step();
+        run->tapCard(kingOfSpades);
+        for (int i = 0; i < 10 && t->gameState != HelloWorld::kStateWon; ++i)
+            run->step();
+        ASSERT_EQ(t->gameState, HelloWorld::kStateWon);
+        run->stepSeconds(5.6f);
+        EXPECT_TRUE(run->driver().screenshot("wide-win-celebration.png"));
+        run->stepSeconds(6.2f - t->winElapsed);
+        run->driver().tap(320, 300);
+        run->stepSeconds(WinningLayer::kSlideInSeconds + WinningLayer::kCountUpSeconds + 3.3f);
+        EXPECT_TRUE(run->screenshot("wide-win-screen.png"));
+    }
+}
+
+} // namespace
