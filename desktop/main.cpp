@@ -8,8 +8,8 @@
 #include "DesktopConventions.h"
 #include "DesktopPlay.h"
 #include "GameFiles.h"
-#include "Statistics.h"
 #include "HelloWorld.h"
+#include "Statistics.h"
 #include "TableHint.h"
 #include "TableKeyboard.h"
 

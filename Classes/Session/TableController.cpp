@@ -233,8 +233,8 @@ void TableController::autoMoves(TableOutcome& out) {
         session.recordMove(to, done);
         session.countAutoMove();
         ++made;
-        CardFlight flight{pick->code, geometry().foundationSlotPosition(pick->foundation), CardFlight::Carried,
-                          true, true};
+        CardFlight flight{pick->code, geometry().foundationSlotPosition(pick->foundation),
+                          CardFlight::Carried, true, true};
         // One after another, as the finish by itself plays them, a little quicker.
         flight.delay = kAutoMoveGap * static_cast<float>(made);
         out.flights.push_back(flight);

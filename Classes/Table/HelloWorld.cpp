@@ -1,8 +1,8 @@
 // The card table: construction, scene build, layout values, the deal, position helpers.
 #include "HelloWorld.h"
 
-#include "DesktopPlay.h"
 #include "CardCodes.h"
+#include "DesktopPlay.h"
 #include "FreeCellDealer.h"
 #include "Global.h"
 #include "LandscapeLayout.h"
