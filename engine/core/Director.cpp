@@ -194,6 +194,7 @@ void Director::buildDrawList() {
     if (view_) {
         view_->addBackdrop(renderer_);
         const Rect window = view_->getWindowRect();
+        renderer_.setWindow(window);
         const Size visible = view_->getVisibleSize();
         constexpr float kSlack = 0.5f;
         clipped = window.getMinX() < -kSlack || window.getMinY() < -kSlack ||
