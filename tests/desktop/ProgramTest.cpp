@@ -604,6 +604,27 @@ TEST_F(ProgramTest, NothingTheGameStartsOutlivesIt) {
     }
 }
 
+TEST_F(ProgramTest, NoSoundCardWritesNothingOnStderr) {
+    // alsa-lib says on stderr what it can't find; a machine with no sound card is no fault of the
+    // player's. An empty configuration of its own names no card on any machine, and no sound server
+    // is reachable, so SDL comes to alsa-lib.
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "needs Xvfb (apt-get install xvfb)";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const std::string config = data.file("empty-alsa.conf");
+    TempDir::writeFile(config, "");
+    Program game({"--data-dir", data.path()},
+                 {"SDL_AUDIODRIVER", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "AUDIODEV", "FREECELL_LOG"},
+                 {"DISPLAY=" + display.name(), "ALSA_CONFIG_PATH=" + config, "PULSE_SERVER=unix:/nonexistent",
+                  "PIPEWIRE_REMOTE=/nonexistent"});
+    EXPECT_TRUE(appears(data.file("save.adv"))) << "the window never came up";
+    std::this_thread::sleep_for(1s);
+    game.signal(SIGTERM);
+    const Result r = game.wait();
+    EXPECT_TRUE(r.exitedWith(0));
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
     const std::vector<std::string> args = {"--headless", "--frames", "30"};
     Result r =
