@@ -613,10 +613,13 @@ TEST_F(ProgramTest, NoSoundCardWritesNothingOnStderr) {
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     const std::string config = data.file("empty-alsa.conf");
     TempDir::writeFile(config, "");
+    // Under the leak checker its list of suppressions used would be the only line.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string quietLsan = "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + ":print_suppressions=0";
     Program game({"--data-dir", data.path()},
                  {"SDL_AUDIODRIVER", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "AUDIODEV", "FREECELL_LOG"},
                  {"DISPLAY=" + display.name(), "ALSA_CONFIG_PATH=" + config, "PULSE_SERVER=unix:/nonexistent",
-                  "PIPEWIRE_REMOTE=/nonexistent"});
+                  "PIPEWIRE_REMOTE=/nonexistent", quietLsan});
     EXPECT_TRUE(appears(data.file("save.adv"))) << "the window never came up";
     std::this_thread::sleep_for(1s);
     game.signal(SIGTERM);
