@@ -14,7 +14,8 @@
 # game after a tap on the felt has started its clock), during a 5 s card drag driven by xdotool, and
 # during play: a card dragged from the bottom of one column onto the next every 3 s, for --long
 # seconds (default 120), whether the move is allowed or the card goes back; then memory again and
-# the peak resident memory of the whole run. Figures are min / median over the rounds.
+# the peak resident memory of the whole run. Figures are min / median over the rounds. With
+# PEERS_SHOTS=DIR each program's settled window is kept there as a picture (PPM).
 #
 # The peers are installed from Debian and run as black boxes: started straight in FreeCell from the
 # command line (sol --variation freecell, kpat --gametype freecell), each with a fresh HOME so no
@@ -244,7 +245,7 @@ def card_columns(shot):
         row = t[base:base + 4 * w]
         lit = (int.from_bytes(row[0::4], "little") & int.from_bytes(row[1::4], "little")
                & int.from_bytes(row[2::4], "little"))
-        if lit.bit_count() * 2 > w:
+        if lit.bit_count() * 10 > w * 9:
             continue  # a bar across the window, not cards
         while lit:
             low = lit & -lit
@@ -252,43 +253,57 @@ def card_columns(shot):
             lit ^= low
     if not counts or max(counts) == 0:
         return []
-    cut = max(counts) * 0.25
+    # Columns of cards run far down the window; buttons and texts make short runs only.
+    top = max(counts)
     spans, start = [], None
     for x in range(w + 1):
-        on = x < w and counts[x] >= cut
+        on = x < w and counts[x] >= top * 0.25
         if on and start is None:
             start = x
         elif not on and start is not None:
-            if x - start >= max(10, w // 100):
+            if x - start >= max(10, w // 100) and max(counts[start:x]) >= top * 0.6:
                 spans.append((start, x))
             start = None
     return spans
 
 
 def card_width(shot):
-    spans = card_columns(shot)
-    widths = sorted(b - a for a, b in spans)
+    """The width most columns of card faces share (a picture card or a column of pips splits its
+    column into narrower runs, each of its own width)."""
+    widths = [b - a for a, b in card_columns(shot)]
     if not widths:
         return float("nan")
-    # Cards side by side with no felt between them would count as one wide span: the median of the
-    # spans no wider than twice the narrowest.
-    narrow = [x for x in widths if x <= 2 * widths[0]]
-    return statistics.median(narrow)
+    best = max(widths, key=lambda x: (sum(1 for y in widths if abs(y - x) <= 2), x))
+    return statistics.median([y for y in widths if abs(y - best) <= 2])
 
 
 def column_bottoms(shot):
     """(x, y) inside the lowest card face of each column of cards, left to right: the end of the
     lowest long run of near-white pixels down the card's left margin (the status texts below the
-    columns make only short ones)."""
+    columns make only short ones; bars across the window count as no card)."""
     w, h, data = shot
+    width = card_width(shot)
+    if width != width:
+        return []
+    table = bytes(1 if b >= 0xD0 else 0 for b in range(256))
+    t = data.translate(table)
+    bars = set()
+    for y in range(h):
+        row = t[y * w * 4:(y + 1) * w * 4]
+        lit = (int.from_bytes(row[0::4], "little") & int.from_bytes(row[1::4], "little")
+               & int.from_bytes(row[2::4], "little"))
+        if lit.bit_count() * 10 > w * 9:
+            bars.add(y)
     out = []
     for a, b in card_columns(shot):
+        if abs((b - a) - width) > 2:
+            continue
         x = a + max(2, (b - a) // 10)
         need = max(8, (b - a) // 2)
         run, end = 0, None
         for y in range(h // 10, h):
             i = (y * w + x) * 4
-            if data[i] >= 0xD0 and data[i + 1] >= 0xD0 and data[i + 2] >= 0xD0:
+            if y not in bars and data[i] >= 0xD0 and data[i + 1] >= 0xD0 and data[i + 2] >= 0xD0:
                 run += 1
                 if run >= need:
                     end = y
@@ -415,6 +430,14 @@ def run_one(prog, env, dpy, full, idle=False):
     res["cards"] = samples[first][0] if final and first < len(samples) else float("nan")
     if last:
         res["card_w"] = card_width(last)
+        if os.environ.get("PEERS_SHOTS"):
+            # The picture the width was read from, as a PPM.
+            lw, lh, ldata = last
+            rgb = bytearray(lw * lh * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = ldata[2::4], ldata[1::4], ldata[0::4]
+            name = os.path.join(os.environ["PEERS_SHOTS"], f"{prog.name}-{lw}x{lh}.ppm")
+            with open(name, "wb") as f:
+                f.write(b"P6 %d %d 255\n" % (lw, lh) + bytes(rgb))
     res["rss3"], res["anon3"] = memory(pid)
     res["threads"] = len(os.listdir(f"/proc/{pid}/task"))
     if full or idle:
