@@ -449,6 +449,8 @@ def run_one(prog, env, dpy, full, idle=False):
         c1, w1 = cpu_sample(pid), time.monotonic()
         res["idle_cpu"] = 100 * cpu_between(c0, c1) / (w1 - w0)
         res["idle_fps"] = n / (w1 - w0)
+        # Read again on the settled table: a deal can still be under way 3 s after exec.
+        res["card_w"] = card_width(window_shot(win))
     if full and prog.name == "ours":
         # Our clock starts with the first touch: a tap on the empty felt below the columns, then the
         # same idle look with the clock running.
