@@ -2,16 +2,20 @@
 # Side-by-side figures in real windows: this game, AisleRiot (sol) and KPatience (kpat) in FreeCell.
 #
 # Usage: bench/peers.sh [--build DIR] [--rounds N] [--long SECONDS] [--idle SECONDS]
-#                       [--sizes "1280x1024 1920x1080"] [--only "ours sol kpat"] [--no-install]
+#                       [--sizes "1366x768 1920x1080 3840x2160"] [--only "ours sol kpat"] [--no-install]
 #
-# Each size gets one Xvfb (no window manager); the programs run one at a time, in an order that
-# turns from round to round. For each run: exec -> window mapped, exec -> cards visible (for this
-# game a fresh start and a restored game), resident and anonymous memory and threads 3 s after exec,
-# memory again after --long seconds (default 120; shorter for a quick look), CPU % of a core and
-# repaints per second over --idle seconds of an untouched table (default 30; for this game's
-# restored game too, whose clock waits for the next touch; and again for this game after a tap on
-# the felt has started its clock), and during a 5 s card drag driven by xdotool. Figures are
-# min / median over the rounds.
+# Each size gets one Xvfb with a window manager (openbox), and every window is maximised as soon as
+# it is mapped, as a player would; the programs run one at a time, in an order that turns from round
+# to round. For each run: exec -> window mapped, exec -> cards visible (for this game a fresh start
+# and a restored game), the width of a card as the maximised window shows it (the most common width
+# of the columns of card faces in its picture), resident and anonymous memory and threads 3 s after
+# exec, CPU % of a core and repaints per second over --idle seconds of an untouched table (default
+# 30; for this game's restored game too, whose clock waits for the next touch; and again for this
+# game after a tap on the felt has started its clock), during a 5 s card drag driven by xdotool, and
+# during play: a card dragged from the bottom of one column onto the next every 3 s, for --long
+# seconds (default 120), whether the move is allowed or the card goes back; then memory again and
+# the peak resident memory of the whole run. Figures are min / median over the rounds. With
+# PEERS_SHOTS=DIR each program's settled window is kept there as a picture (PPM).
 #
 # The peers are installed from Debian and run as black boxes: started straight in FreeCell from the
 # command line (sol --variation freecell, kpat --gametype freecell), each with a fresh HOME so no
@@ -35,7 +39,7 @@ done
 
 if [ "$install" = 1 ]; then
   need=()
-  for pkg in aisleriot kpat xvfb xdotool x11-utils python3-xlib dbus; do
+  for pkg in aisleriot kpat xvfb xdotool x11-utils python3-xlib dbus openbox wmctrl; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
   done
   if [ ${#need[@]} -gt 0 ]; then
@@ -57,7 +61,7 @@ ap = argparse.ArgumentParser()
 ap.add_argument("--rounds", type=int, default=3)
 ap.add_argument("--long", type=float, default=120)
 ap.add_argument("--idle", type=float, default=30)
-ap.add_argument("--sizes", default="1280x1024 1920x1080")
+ap.add_argument("--sizes", default="1366x768 1920x1080 3840x2160")
 ap.add_argument("--only", default="ours sol kpat")
 opt = ap.parse_args()
 
@@ -109,6 +113,14 @@ def cpu_between(a, b):
     if a[0] <= b[0]:
         return (b[1] - a[1]) / 1e9
     return (b[2] - a[2]) / TICK
+
+
+def peak(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
 
 
 def memory(pid):
@@ -186,14 +198,20 @@ class Kpat(Program):
         return self.proc.pid
 
 
-def top_window(dpy, known):
+def clients(dpy):
     root = dpy.screen().root
-    for w in root.query_tree().children:
-        if w.id in known:
+    prop = root.get_full_property(dpy.intern_atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
+    return list(prop.value) if prop else []
+
+
+def top_window(dpy, known):
+    # A client window the window manager lists (its frame is not the program's window).
+    for wid in clients(dpy):
+        if wid in known:
             continue
+        w = dpy.create_resource_object("window", wid)
         try:
-            a = w.get_attributes()
-            if a.map_state != X.IsViewable:
+            if w.get_attributes().map_state != X.IsViewable:
                 continue
             g = w.get_geometry()
             if g.width > 100 and g.height > 100:
@@ -201,6 +219,105 @@ def top_window(dpy, known):
         except Exception:
             pass
     return None, None
+
+
+def maximise(win, env, screen_w, screen_h):
+    subprocess.run(["wmctrl", "-i", "-r", str(win.id), "-b", "add,maximized_vert,maximized_horz"], env=env,
+                   check=False)
+    end = time.monotonic() + 3
+    while time.monotonic() < end:
+        g = win.get_geometry()
+        if g.width > screen_w * 0.9 and g.height > screen_h * 0.8:
+            break
+        time.sleep(0.01)
+    time.sleep(0.3)
+
+
+def card_columns(shot):
+    """The columns of card faces in a picture of the window: (x0, x1) spans of x where near-white
+    pixels run down at least a card's height in the table's upper part."""
+    w, h, data = shot
+    table = bytes(1 if b >= 0xD0 else 0 for b in range(256))
+    t = data.translate(table)
+    counts = [0] * w
+    for y in range(0, h, 4):
+        base = y * w * 4
+        row = t[base:base + 4 * w]
+        lit = (int.from_bytes(row[0::4], "little") & int.from_bytes(row[1::4], "little")
+               & int.from_bytes(row[2::4], "little"))
+        if lit.bit_count() * 10 > w * 9:
+            continue  # a bar across the window, not cards
+        while lit:
+            low = lit & -lit
+            counts[(low.bit_length() - 1) // 8] += 1
+            lit ^= low
+    if not counts or max(counts) == 0:
+        return []
+    # Columns of cards run far down the window; buttons and texts make short runs only.
+    top = max(counts)
+    spans, start = [], None
+    for x in range(w + 1):
+        on = x < w and counts[x] >= top * 0.25
+        if on and start is None:
+            start = x
+        elif not on and start is not None:
+            if x - start >= max(10, w // 100) and max(counts[start:x]) >= top * 0.6:
+                spans.append((start, x))
+            start = None
+    return spans
+
+
+def card_width(shot):
+    """The width most columns of card faces share (a picture card or a column of pips splits its
+    column into narrower runs, each of its own width)."""
+    widths = [b - a for a, b in card_columns(shot)]
+    if not widths:
+        return float("nan")
+    best = max(widths, key=lambda x: (sum(1 for y in widths if abs(y - x) <= 2), x))
+    return statistics.median([y for y in widths if abs(y - best) <= 2])
+
+
+def column_bottoms(shot):
+    """(x, y) inside the lowest card face of each column of cards, left to right: the end of the
+    lowest long run of near-white pixels down the card's left margin (the status texts below the
+    columns make only short ones; bars across the window count as no card)."""
+    w, h, data = shot
+    width = card_width(shot)
+    if width != width:
+        return []
+    table = bytes(1 if b >= 0xD0 else 0 for b in range(256))
+    t = data.translate(table)
+    bars = set()
+    for y in range(h):
+        row = t[y * w * 4:(y + 1) * w * 4]
+        lit = (int.from_bytes(row[0::4], "little") & int.from_bytes(row[1::4], "little")
+               & int.from_bytes(row[2::4], "little"))
+        if lit.bit_count() * 10 > w * 9:
+            bars.add(y)
+    out = []
+    for a, b in card_columns(shot):
+        if abs((b - a) - width) > 2:
+            continue
+        x = a + max(2, (b - a) // 10)
+        need = max(8, (b - a) // 2)
+        run, end = 0, None
+        for y in range(h // 10, h):
+            i = (y * w + x) * 4
+            if y not in bars and data[i] >= 0xD0 and data[i + 1] >= 0xD0 and data[i + 2] >= 0xD0:
+                run += 1
+                if run >= need:
+                    end = y
+            else:
+                run = 0
+        if end is not None:
+            out.append(((a + b) // 2, end - max(8, (b - a) // 4)))
+    return out
+
+
+def window_shot(win):
+    g = win.get_geometry()
+    img = win.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF)
+    return g.width, g.height, img.data
 
 
 def count_damage(dpy, dmg, seconds, work=None):
@@ -265,10 +382,20 @@ def drag_script(x, y):
 DRAG_AT = {"ours": (0.064, 0.44), "ours-restored": (0.064, 0.44), "sol": (0.0625, 0.72), "kpat": (0.107, 0.757)}
 
 
+def play_script(x0, y0, x1, y1):
+    # A card picked up and carried onto the next column in a third of a second, as a player drags.
+    cmds = ["mousemove", str(x0), str(y0), "mousedown", "1"]
+    for i in range(1, 21):
+        t = i / 20
+        cmds += ["mousemove", str(int(x0 + (x1 - x0) * t)), str(int(y0 + (y1 - y0) * t)), "sleep", "0.0166"]
+    cmds += ["mouseup", "1"]
+    return ["xdotool"] + cmds
+
+
 def run_one(prog, env, dpy, full, idle=False):
     """full: every figure; idle: the idle figures too (for a restored game, whose clock waits)."""
     res = {}
-    known = {w.id for w in dpy.screen().root.query_tree().children}
+    known = set(clients(dpy))
     t0 = time.monotonic()
     prog.start(env)
     pid = prog.measured_pid()
@@ -282,6 +409,8 @@ def run_one(prog, env, dpy, full, idle=False):
         prog.stop()
         return None
     res["mapped"] = time.monotonic() - t0
+    scr = dpy.screen()
+    maximise(win, env, scr.width_in_pixels, scr.height_in_pixels)
     samples = []
     last = None
     while time.monotonic() - t0 < 3.0:
@@ -299,6 +428,16 @@ def run_one(prog, env, dpy, full, idle=False):
     off = [i for i, (t, c) in enumerate(samples) if abs(c - final) > 0.1 * final]
     first = off[-1] + 1 if off else 0
     res["cards"] = samples[first][0] if final and first < len(samples) else float("nan")
+    if last:
+        res["card_w"] = card_width(last)
+        if os.environ.get("PEERS_SHOTS"):
+            # The picture the width was read from, as a PPM.
+            lw, lh, ldata = last
+            rgb = bytearray(lw * lh * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = ldata[2::4], ldata[1::4], ldata[0::4]
+            name = os.path.join(os.environ["PEERS_SHOTS"], f"{prog.name}-{lw}x{lh}.ppm")
+            with open(name, "wb") as f:
+                f.write(b"P6 %d %d 255\n" % (lw, lh) + bytes(rgb))
     res["rss3"], res["anon3"] = memory(pid)
     res["threads"] = len(os.listdir(f"/proc/{pid}/task"))
     if full or idle:
@@ -310,6 +449,8 @@ def run_one(prog, env, dpy, full, idle=False):
         c1, w1 = cpu_sample(pid), time.monotonic()
         res["idle_cpu"] = 100 * cpu_between(c0, c1) / (w1 - w0)
         res["idle_fps"] = n / (w1 - w0)
+        # Read again on the settled table: a deal can still be under way 3 s after exec.
+        res["card_w"] = card_width(window_shot(win))
     if full and prog.name == "ours":
         # Our clock starts with the first touch: a tap on the empty felt below the columns, then the
         # same idle look with the clock running.
@@ -339,10 +480,25 @@ def run_one(prog, env, dpy, full, idle=False):
         drag.wait()
         res["drag_cpu"] = 100 * cpu_between(c0, c1) / (w1 - w0)
         res["drag_fps"] = n / (w1 - w0)
-        wait = opt.long - (time.monotonic() - t0)
-        if wait > 0:
-            time.sleep(wait)
+        time.sleep(1.0)
+        count_damage(dpy, dmg, 0.1)
+        pos = win.translate_coords(dpy.screen().root, 0, 0)
+        c0, w0 = cpu_sample(pid), time.monotonic()
+        n, k = 0, 0
+        while time.monotonic() - w0 < opt.long:
+            bottoms = column_bottoms(window_shot(win))
+            if len(bottoms) >= 2:
+                i = k % (len(bottoms) - 1)
+                (ax, ay), (bx, by) = bottoms[i], bottoms[i + 1]
+                subprocess.run(play_script(-pos.x + ax, -pos.y + ay, -pos.x + bx, -pos.y + by), env=env,
+                               check=False)
+            k += 1
+            n += count_damage(dpy, dmg, max(0.0, 3.0 - (time.monotonic() - w0) % 3.0))
+        c1, w1 = cpu_sample(pid), time.monotonic()
+        res["play_cpu"] = 100 * cpu_between(c0, c1) / (w1 - w0)
+        res["play_fps"] = n / (w1 - w0)
         res["rss_long"], res["anon_long"] = memory(pid)
+        res["peak"] = peak(pid)
     prog.stop()
     dpy.sync()
     return res
@@ -356,6 +512,7 @@ def fmt(values, digits=2, unit=""):
 
 
 ROWS = [
+    ("card width, maximised (px)", "card_w", 0),
     ("exec -> window mapped (s)", "mapped", 3),
     ("exec -> cards visible (s)", "cards", 3),
     ("resident 3 s after exec (MB)", "rss3", 1),
@@ -369,6 +526,9 @@ ROWS = [
     ("repaints/s, idle, clock running", "clock_fps", 2),
     ("CPU, 5 s drag (% of a core)", "drag_cpu", 1),
     ("repaints/s, drag", "drag_fps", 1),
+    (f"CPU, {opt.long:g} s of play (% of a core)", "play_cpu", 2),
+    ("repaints/s, play", "play_fps", 1),
+    ("peak resident, whole run (MB)", "peak", 1),
 ]
 
 names = opt.only.split()
@@ -385,6 +545,9 @@ for size in opt.sizes.split():
     tmp = tempfile.mkdtemp(prefix="peers-")
     env = dict(os.environ, DISPLAY=f":{disp}", XDG_RUNTIME_DIR=os.path.join(tmp, "run"))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(env, HOME=tmp), stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
     dpy = xdisplay.Display(f":{disp}")
     dpy.damage_query_version()
     results = {}
@@ -407,6 +570,8 @@ for size in opt.sizes.split():
                 print(f"  {size} round {r + 1} {name} done", file=sys.stderr, flush=True)
     finally:
         dpy.close()
+        wm.terminate()
+        wm.wait()
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(tmp, ignore_errors=True)

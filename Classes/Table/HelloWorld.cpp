@@ -124,6 +124,8 @@ bool HelloWorld::init() {
     }
 
     cardLayer = eng::Node::create();
+    // A card carried over the felt beside the table stays in sight.
+    cardLayer->setShownAcrossWindow(true);
     addChild(cardLayer);
     keyboard.build(
         this, {[this](const PlayInput& in) { return play(in); },

@@ -194,6 +194,7 @@ void Director::buildDrawList() {
     if (view_) {
         view_->addBackdrop(renderer_);
         const Rect window = view_->getWindowRect();
+        renderer_.setWindow(window);
         const Rect area = view_->getSceneRect();
         constexpr float kSlack = 0.5f;
         clipped = window.getMinX() < area.getMinX() - kSlack || window.getMinY() < area.getMinY() - kSlack ||

@@ -481,6 +481,7 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld) {
     // or moved. The local transform is what is cached.
     const Affine toWorld = parentToWorld * getNodeToParentTransform();
     sortChildrenIfNeeded();
+    if (acrossWindow_) renderer.pushWindowScissor();
     beforeChildren(renderer, toWorld);
     size_t i = 0;
     for (; i < drawOrder_.size() && drawOrder_[i]->localZOrder_ < 0; ++i)
@@ -489,6 +490,7 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld) {
     for (; i < drawOrder_.size(); ++i)
         drawOrder_[i]->visit(renderer, toWorld);
     afterChildren(renderer, toWorld);
+    if (acrossWindow_) renderer.popScissor();
 }
 
 void Node::draw(Renderer& renderer, const Affine& nodeToWorld) {}

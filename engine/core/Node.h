@@ -89,6 +89,10 @@ class Node : public Ref {
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     virtual void setVisible(bool visible) { visible_ = visible; }
+    // Drawn anywhere in the window, past the clip the director puts around the scene's visible area
+    // (cards carried over the felt beside the table).
+    void setShownAcrossWindow(bool across) { acrossWindow_ = across; }
+    bool isShownAcrossWindow() const { return acrossWindow_; }
     bool isVisible() const { return visible_; }
     virtual void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
@@ -201,6 +205,7 @@ class Node : public Ref {
     bool cascadeOpacity_ = false, cascadeColor_ = false;
 
     bool visible_ = true;
+    bool acrossWindow_ = false;
     bool running_ = false;
     int localZOrder_ = 0;
     int tag_ = -1;

@@ -9,6 +9,7 @@ void Renderer::begin() {
     vertices_.clear();
     commands_.clear();
     scissors_.clear();
+    hasWindow_ = false;
 }
 
 void Renderer::addQuad(Texture* texture, const Vertex quad[4]) {
@@ -42,6 +43,20 @@ void Renderer::pushScissor(const Rect& worldRect) {
         const float y1 = std::min(r.getMaxY(), outer.getMaxY());
         r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
     }
+    scissors_.push_back(r);
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::PushScissor;
+    cmd.firstVertex = static_cast<uint32_t>(vertices_.size());
+    cmd.scissor = r;
+    commands_.push_back(cmd);
+}
+
+void Renderer::pushWindowScissor() {
+    // Without a window the enclosing clip stays (with none, one as large as anything drawn).
+    constexpr float kFar = 1e6f;
+    const Rect r = hasWindow_           ? window_
+                   : !scissors_.empty() ? scissors_.back()
+                                        : Rect(-kFar, -kFar, 2 * kFar, 2 * kFar);
     scissors_.push_back(r);
     DrawCommand cmd;
     cmd.kind = DrawCommand::Kind::PushScissor;

@@ -33,6 +33,15 @@ class Renderer {
     // Appends one quad; merged into the previous command when the texture is the same.
     void addQuad(Texture* texture, const Vertex quad[4]);
     void pushScissor(const Rect& worldRect);
+    // A clip of the whole window (see setWindow) in place of the enclosing ones, closed by popScissor:
+    // for what may show anywhere in the window, past the clip of the area it lies in.
+    void pushWindowScissor();
+    // The window in world units for this frame; begin() forgets it (no window: pushWindowScissor
+    // keeps the enclosing clip).
+    void setWindow(const Rect& worldRect) {
+        window_ = worldRect;
+        hasWindow_ = true;
+    }
     // Closes the innermost clip; the command's rectangle is the clip that applies again (if any).
     void popScissor();
     // Clips still open while building (the backend closes whatever is left at the end of a frame).
@@ -45,6 +54,8 @@ class Renderer {
     std::vector<Vertex> vertices_;
     std::vector<DrawCommand> commands_;
     std::vector<Rect> scissors_; // open clips while building, innermost last
+    Rect window_;
+    bool hasWindow_ = false;
 };
 
 } // namespace eng

@@ -4,13 +4,42 @@
 
 #include "Log.h"
 #include "MixerLibrary.h"
+#include "SharedLibrary.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace eng {
 
 namespace {
+
+// alsa-lib's error handler, as its header declares it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+
+// alsa-lib writes on stderr whatever it can't find (eight lines at every start on a machine with no
+// sound card): into the game's log instead, quiet unless asked for.
+void alsaToLog(const char* /*file*/, int /*line*/, const char* function, int /*err*/, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    log("audio: alsa %s: %s", function ? function : "", text);
+}
+
+// Loads alsa-lib before SDL does (it then finds it loaded) and sets its handler: for this process
+// only. Null when there is no alsa-lib.
+std::unique_ptr<SharedLibrary> alsaToTheLog() {
+    auto alsa = std::make_unique<SharedLibrary>("libasound.so.2");
+    int (*setHandler)(AlsaErrorHandler) = nullptr;
+    if (!alsa->loaded() || !alsa->bind(setHandler, "snd_lib_error_set_handler")) return nullptr;
+    setHandler(alsaToLog);
+    return alsa;
+}
 
 // Opens the device through `mix` on `driver` (empty: SDL's choice). False, with the reason logged,
 // when there is no sound to be had; SDL's audio is then shut again.
@@ -47,6 +76,7 @@ void openWith(MixerAudio::Opening& o) {
         if (!o.loaded->usable()) o.loaded.reset();
         mix = o.loaded.get();
     }
+    if (!o.haveAlsa) o.alsa = alsaToTheLog();
     o.open = mix && openDevice(*mix, o.driver);
 }
 
@@ -123,6 +153,7 @@ void MixerAudio::prepare(const std::string& file, const std::string& driver) {
     opening_.file = file.empty() ? MixerLibrary::kDefaultFile : file;
     opening_.driver = driver;
     opening_.have = mix_ && mixFile_ == opening_.file ? mix_.get() : nullptr;
+    opening_.haveAlsa = alsa_ != nullptr;
 }
 
 bool MixerAudio::beginOpen(const std::string& file, const std::string& driver) {
@@ -156,6 +187,7 @@ std::unique_ptr<AudioDevice> MixerAudio::adopt() {
         mix_ = std::move(o.loaded);
         mixFile_ = o.file;
     }
+    if (o.alsa) alsa_ = std::move(o.alsa);
     if (!o.open) return nullptr;
     return std::make_unique<MixerDevice>(*mix_);
 }

@@ -12,6 +12,7 @@ struct SDL_Thread;
 namespace eng {
 
 class MixerLibrary;
+class SharedLibrary;
 
 class MixerAudio : public AudioSystem {
   public:
@@ -32,6 +33,8 @@ class MixerAudio : public AudioSystem {
         std::string file, driver;
         const MixerLibrary* have = nullptr;   // the library loaded from `file` before, if any
         std::unique_ptr<MixerLibrary> loaded; // loaded now, when there was none
+        bool haveAlsa = false;                // alsa-lib was told before
+        std::unique_ptr<SharedLibrary> alsa;  // alsa-lib, told to report to the log, when loaded now
         bool open = false;
     };
 
@@ -44,6 +47,9 @@ class MixerAudio : public AudioSystem {
     // would unload its codecs' libraries too, stranding what they allocated when loaded.
     std::unique_ptr<MixerLibrary> mix_;
     std::string mixFile_; // where `mix_` came from
+    // alsa-lib with its reports sent to the log, kept loaded so its handler stays set (SDL loads and
+    // unloads it with the audio system).
+    std::unique_ptr<SharedLibrary> alsa_;
     // SDL's own thread, so SDL frees what it kept for the thread (its error text) when it ends.
     SDL_Thread* opener_ = nullptr;
     std::atomic<bool> openerDone_{false};

@@ -248,6 +248,8 @@ class SdlBackend : public Backend {
         Texture::backendDestroyed(this);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
+        scratch_ = nullptr;
+        scratchW_ = scratchH_ = 0;
         for (TexRec* rec : recs_)
             delete rec;
         recs_.clear();
@@ -299,6 +301,9 @@ class SdlBackend : public Backend {
             SDL_DestroyTexture(rec->tex);
             rec->tex = tex;
         }
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratch_ = nullptr;
+        scratchW_ = scratchH_ = 0;
         SDL_DestroyRenderer(renderer_);
         renderer_ = next;
         rendererReady();
@@ -487,6 +492,8 @@ class SdlBackend : public Backend {
     // when the backend owns one: SDL's blended fill is several times slower than this loop.
     void fill(const SDL_Rect& r, const Color4B& c);
     void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Color4B& c, int flip);
+    // A mirrored 1:1 copy of a readable texture drawn without SDL's flipped copy; false when it can't be.
+    bool flippedCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d, int flip, const Color4B& c);
     void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr);
     void drawArea(const Renderer& renderer, const SDL_Rect& area, bool clear);
     void flushGeometry();
@@ -503,6 +510,9 @@ class SdlBackend : public Backend {
   private:
     float scale_ = 1, ox_ = 0, hb_ = 0; // design units to pixels for the frame being drawn
     uint64_t subFitClock_ = 0;
+    // Where blended mirrored copies are mirrored to, grown to the largest one and kept.
+    SDL_Texture* scratch_ = nullptr;
+    int scratchW_ = 0, scratchH_ = 0;
 };
 
 void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Color4B& c, int flip) {
@@ -577,8 +587,10 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
             return;
         }
         // The software renderer's flipped copy makes and clears two whole-size surfaces on every
-        // copy; a 1:1 copy mirrored one way goes as strips instead, a column (or row) at a time, and
+        // copy: a picture whose pixels can be read is mirrored straight into the image, else a 1:1
+        // copy mirrored one way goes as strips, a column (or row) at a time, and
         // only those within the area being redrawn.
+        if (software_ && rec.readable && flippedCopy(tex, s, d, flip, c)) return;
         const bool across = flip == SDL_FLIP_HORIZONTAL, down = flip == SDL_FLIP_VERTICAL;
         if (software_ && (across || down) && static_cast<int>(d.w) == s.w && static_cast<int>(d.h) == s.h) {
             const SDL_Rect& clip = clips_.back();
@@ -634,6 +646,81 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
     }
     blit(src, dst);
     pad();
+}
+
+// The software renderer's flipped copy makes two surfaces the size of the copy each time (the
+// mirrored felt beside the table is a whole picture): mirror the pixels here instead. A copy that
+// replaces what lies below goes straight into the image; one that blends is mirrored into a kept
+// scratch picture and copied from there as any other, so both come out as SDL's own would.
+bool SdlBackend::flippedCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d, int flip,
+                             const Color4B& c) {
+    if (s.w <= 0 || s.h <= 0 || static_cast<float>(s.w) != d.w || static_cast<float>(s.h) != d.h ||
+        d.x != std::floor(d.x) || d.y != std::floor(d.y))
+        return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(tex, &mode);
+    const bool h = (flip & SDL_FLIP_HORIZONTAL) != 0, v = (flip & SDL_FLIP_VERTICAL) != 0;
+    // Row y of the mirrored copy, x0..x1 of it, from the source's pixels.
+    auto mirrorRow = [&](const uint32_t* src, int pitch, int y, int x0, int x1, uint32_t* out) {
+        const uint32_t* row = src + static_cast<size_t>(s.y + (v ? s.h - 1 - y : y)) * pitch;
+        if (!h) {
+            std::memcpy(out, row + s.x + x0, static_cast<size_t>(x1 - x0) * 4);
+            return;
+        }
+        const uint32_t* from = row + s.x + s.w - 1 - x0;
+        for (int x = x0; x < x1; ++x)
+            *out++ = *from--;
+    };
+    SDL_Surface* target = directTarget();
+    if (mode == SDL_BLENDMODE_NONE && c == Color4B::white() && target) {
+        const SDL_Rect want{static_cast<int>(d.x), static_cast<int>(d.y), s.w, s.h};
+        const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
+        const SDL_Rect image{0, 0, width_, height_};
+        SDL_Rect inBounds, r;
+        if (!SDL_IntersectRect(&want, &bounds, &inBounds) || !SDL_IntersectRect(&inBounds, &image, &r))
+            return true;
+        int pitch = 0;
+        const uint32_t* px = readPixels(tex, pitch);
+        if (!px) return false;
+        SDL_RenderFlush(renderer_);
+        auto* base = static_cast<uint8_t*>(target->pixels);
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            auto* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * target->pitch) + r.x;
+            mirrorRow(px, pitch, y - want.y, r.x - want.x, r.x + r.w - want.x, out);
+        }
+        SDL_UnlockTexture(tex);
+        return true;
+    }
+    if (s.w > scratchW_ || s.h > scratchH_) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratchW_ = std::max(s.w, scratchW_);
+        scratchH_ = std::max(s.h, scratchH_);
+        scratch_ = create(renderer_, scratchW_, scratchH_, false);
+        if (!scratch_) {
+            scratchW_ = scratchH_ = 0;
+            return false;
+        }
+    }
+    int pitch = 0, outPitch = 0;
+    void* outPx = nullptr;
+    const SDL_Rect part{0, 0, s.w, s.h};
+    if (SDL_LockTexture(scratch_, &part, &outPx, &outPitch) != 0) return false;
+    const uint32_t* px = readPixels(tex, pitch);
+    if (!px) {
+        SDL_UnlockTexture(scratch_);
+        return false;
+    }
+    for (int y = 0; y < s.h; ++y)
+        mirrorRow(
+            px, pitch, y, 0, s.w,
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(outPx) + static_cast<size_t>(y) * outPitch));
+    SDL_UnlockTexture(tex);
+    SDL_UnlockTexture(scratch_);
+    SDL_SetTextureBlendMode(scratch_, mode);
+    SDL_SetTextureColorMod(scratch_, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(scratch_, c.a);
+    SDL_RenderCopyF(renderer_, scratch_, &part, &d);
+    return true;
 }
 
 void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {

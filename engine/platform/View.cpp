@@ -213,7 +213,16 @@ void View::addBackdrop(Renderer& renderer) const {
     const State& s = *state_;
     if (!s.backdrop || !(s.backdropTile.width > 0) || !(s.backdropTile.height > 0)) return;
     const Rect window = getWindowRect();
-    const float tw = s.backdropTile.width, th = s.backdropTile.height;
+    // Tiles of whole pixels, as many as the picture has when that is within a pixel: edges rounded one
+    // by one would make every other tile a pixel wider than its picture, leaving a column between two
+    // tiles that nothing draws.
+    const float scale = s.placement.scale;
+    auto pixels = [&](float units, float picture) {
+        const float p = std::max(1.0f, std::round(units * scale));
+        return (std::fabs(p - picture) <= 1 ? picture : p) / scale;
+    };
+    const float tw = pixels(s.backdropTile.width, s.backdropSource.size.width);
+    const float th = pixels(s.backdropTile.height, s.backdropSource.size.height);
     const float top = s.visible.height;
     const auto texW = static_cast<float>(s.backdrop->getPixelsWide());
     const auto texH = static_cast<float>(s.backdrop->getPixelsHigh());

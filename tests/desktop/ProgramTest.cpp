@@ -696,6 +696,30 @@ TEST_F(ProgramTest, FullScreenLeftWithF11GivesTheMaximisedWindowBack) {
     ::waitpid(wm, nullptr, 0);
 }
 
+TEST_F(ProgramTest, NoSoundCardWritesNothingOnStderr) {
+    // alsa-lib says on stderr what it can't find; a machine with no sound card is no fault of the
+    // player's. An empty configuration of its own names no card on any machine, and no sound server
+    // is reachable, so SDL comes to alsa-lib.
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "needs Xvfb (apt-get install xvfb)";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const std::string config = data.file("empty-alsa.conf");
+    TempDir::writeFile(config, "");
+    // Under the leak checker its list of suppressions used would be the only line.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string quietLsan = "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + ":print_suppressions=0";
+    Program game({"--data-dir", data.path()},
+                 {"SDL_AUDIODRIVER", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "AUDIODEV", "FREECELL_LOG"},
+                 {"DISPLAY=" + display.name(), "ALSA_CONFIG_PATH=" + config, "PULSE_SERVER=unix:/nonexistent",
+                  "PIPEWIRE_REMOTE=/nonexistent", quietLsan});
+    EXPECT_TRUE(appears(data.file("save.adv"))) << "the window never came up";
+    std::this_thread::sleep_for(1s);
+    game.signal(SIGTERM);
+    const Result r = game.wait();
+    EXPECT_TRUE(r.exitedWith(0));
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(ProgramTest, WithoutADataDirTheGameSavesInItsFolderUnderTheUsersData) {
     const std::vector<std::string> args = {"--headless", "--frames", "30"};
     Result r =

@@ -214,4 +214,41 @@ TEST(LetterboxTest, TheSceneStaysInsideTheVisibleAreaAndTheBackdropFillsTheSides
     EXPECT_EQ(at(240, 100), 0xff0000u);
 }
 
+// The backdrop's tiles in a window whose scale makes them a fraction of a pixel wide: every pixel of
+// the sides is drawn (no column left between two tiles), and each seam is a mirror.
+TEST(LetterboxTest, BackdropTilesMeetWithoutGapsAtAnyScale) {
+    rt::TempAssets assets;
+    eng::TestDriver::Options o;
+    o.resourceRoot = assets.root();
+    o.pixelWidth = 500;
+    o.pixelHeight = 250;
+    eng::TestDriver driver(o);
+    eng::View* view = driver.view();
+    view->setDesignResolutionSize(160, 120, eng::ResolutionPolicy::FixedWidth);
+    ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas.plist"));
+    eng::SpriteFrame* quad = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("quad.png");
+    ASSERT_NE(quad, nullptr);
+    // 16 units a tile at 250 / 120 pixels a unit: 33.3 pixels.
+    view->setBackdrop(quad->getTexture(), quad->getPixelRect(), quad->getOriginalSize());
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    scene->addChild(eng::LayerColor::create(eng::Color4B(255, 0, 255, 255), 160, 120));
+    driver.step(1);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(driver.capture(px, w, h));
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] & 0xffffffu; };
+    const int left = static_cast<int>(view->getWindowRect().getMinX() * -view->getScale());
+    ASSERT_GT(left, 64);
+    int undrawn = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x < left || x >= w - left) undrawn += at(x, y) == 0 || at(x, y) == 0xff00ffu;
+    EXPECT_EQ(undrawn, 0) << "pixels of the sides left black, or showing the scene";
+    // Left of the design: a tile mirrored across, then one as it is; their shared edge is a mirror.
+    const int seam = left - 32;
+    for (int y : {5, 40, 120})
+        EXPECT_EQ(at(seam - 1, y), at(seam, y)) << "the seam at " << seam << ", row " << y;
+}
+
 } // namespace

@@ -183,6 +183,53 @@ TEST_F(TableFramesTest, WideWindowsShowTheWholeTableCentredWithFeltAtTheSides) {
     }
 }
 
+// A card dragged out over the felt beside the table is drawn there, the same by parts as whole.
+TEST_F(TableFramesTest, ACardDraggedOverTheSideFeltStaysInSight) {
+    start(1920, 1080);
+    eng::View* view = driver->view();
+    const eng::Rect window = view->getWindowRect();
+    const float scale = view->getScale();
+    eng::Node* card = lowestCard();
+    ASSERT_NE(card, nullptr);
+    const eng::Rect box = card->getBoundingBox();
+    const eng::Vec2 from(box.getMidX(), box.getMinY() + box.size.height * 0.25f);
+    // Whitish pixels (a card's face; the felt has none) in the card's box moved by `by`.
+    auto face = [&](const eng::Vec2& by) {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> px = grab(w, h);
+        const int x0 = static_cast<int>((box.getMinX() + by.x - window.getMinX()) * scale);
+        const int x1 = static_cast<int>((box.getMaxX() + by.x - window.getMinX()) * scale);
+        const int y0 = static_cast<int>((window.getMaxY() - box.getMaxY() - by.y) * scale);
+        const int y1 = static_cast<int>((window.getMaxY() - box.getMinY() - by.y) * scale);
+        int n = 0, all = 0;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x, ++all) {
+                const uint32_t p = px[static_cast<size_t>(y) * w + x];
+                n += ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) > 200 && (p & 0xff) > 200;
+            }
+        return all > 0 ? static_cast<double>(n) / all : 0.0;
+    };
+    ASSERT_GT(face({0, 0}), 0.4) << "the card's face where it lies";
+    driver->touchDown(from.x, from.y);
+    driver->step(1);
+    // Left of the table, over the felt, in steps as a mouse moves.
+    const float to = window.getMinX() + 150 - from.x;
+    for (int i = 1; i <= 12; ++i) {
+        driver->touchMove(from.x + to * static_cast<float>(i) / 12,
+                          from.y + 100 * static_cast<float>(i) / 12);
+        driver->step(1);
+    }
+    ASSERT_LT(box.getMaxX() + to, 0) << "the card wholly beside the table";
+    EXPECT_GT(face({to, 100}), 0.4) << "the card over the felt";
+    EXPECT_LT(face({0, 0}), 0.4) << "and gone from where it lay";
+    expectSameAsWhole("a card over the felt");
+    EXPECT_TRUE(screenshot("card-over-felt-1920x1080.png"));
+    driver->touchUp(from.x + to, from.y + 100);
+    driver->stepSeconds(1.5f);
+    EXPECT_GT(face({0, 0}), 0.4) << "back where it lay";
+    expectSameAsWhole("the card back");
+}
+
 // Opened at the shape of the design (as on a 1280 x 1024 screen), then resized by the player: the
 // whole table stays in view, as large as fits and centred, with felt wherever it does not reach.
 TEST_F(TableFramesTest, AResizedWindowKeepsTheWholeTableInView) {
