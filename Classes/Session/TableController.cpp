@@ -106,6 +106,16 @@ TableMove TableController::interpret(const PlayInput& input) const {
     case PlayInput::Redo:
         move.kind = TableMove::Redo;
         return move;
+    case PlayInput::TouchDown:
+        move.kind = TableMove::StartClock;
+        return move;
+    case PlayInput::Frame:
+        move.kind = TableMove::Step;
+        move.dt = input.dt;
+        return move;
+    case PlayInput::Landed:
+        move.kind = TableMove::Land;
+        return move;
     default:
         break;
     }
@@ -141,6 +151,10 @@ TableMove TableController::interpret(const PlayInput& input) const {
             static_cast<int>(move.cards.size()) > state.howManyCardsCanMoveInOnceSuperMove(input.to.index);
         move.sound = "dropcard.wav";
         break;
+    case PlayInput::Send:
+        move.to = input.to;
+        move.sound = "dropcard.wav";
+        break;
     default:
         break;
     }
@@ -171,6 +185,19 @@ TableOutcome TableController::execute(const TableMove& move) {
         return undo();
     case TableMove::Redo:
         return redo();
+    case TableMove::StartClock:
+        session.timerRunning = true;
+        return {};
+    case TableMove::Step: {
+        TableOutcome out = step(move.dt);
+        if (out.won) {
+            session.markWon();
+            out.save = true;
+        }
+        return out;
+    }
+    case TableMove::Land:
+        return landed();
     case TableMove::None:
         break;
     }

@@ -45,14 +45,15 @@ class TableController {
     std::vector<int> fittingPart(const PileRef& to) const;
 
     // ---- moves ----
+    // Every input of the table comes this way: a touch or key, the frame's step, a card's landing.
     TableMove interpret(const PlayInput& input) const;
     TableOutcome execute(const TableMove& move);
     // A tap on a covered card squeezes its column's covered cards together, or spreads them again.
     TableOutcome squeezeOrSpread(int column, int row);
     // One frame of a game in play: the clock and the combo run, and `won` says every card is home (the
-    // game stays in play until the session marks it won).
+    // game stays in play until the session marks it won; a Step move marks it and asks for the save).
     TableOutcome step(float dt);
-    // A card flown to a foundation landed: the next chime of the combo.
+    // A card flown to a foundation landed: the next chime of the combo (what a Land move does).
     TableOutcome landed();
 
     // A move taken back that a redo can make again.

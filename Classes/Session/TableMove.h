@@ -11,7 +11,7 @@
 
 // One input of the player or of the table's own timer, about the carried cards or the whole table.
 struct PlayInput {
-    enum Kind { Tap, Drop, Put, PutFitting, AutoStep, Undo, Redo };
+    enum Kind { Tap, Drop, Put, PutFitting, Send, AutoStep, Undo, Redo, TouchDown, Frame, Landed };
 
     static PlayInput tap() { return PlayInput(Tap); }
     static PlayInput put(const PileRef& to) {
@@ -26,9 +26,25 @@ struct PlayInput {
         in.to = to;
         return in;
     }
+    // The table's own calls name the pile: all the carried cards go, with no word about the limit.
+    static PlayInput send(const PileRef& to) {
+        PlayInput in(Send);
+        in.to = to;
+        return in;
+    }
     static PlayInput autoStep() { return PlayInput(AutoStep); }
     static PlayInput undo() { return PlayInput(Undo); }
     static PlayInput redo() { return PlayInput(Redo); }
+    // A finger or a key takes hold of the table: the clock starts with the first.
+    static PlayInput touchDown() { return PlayInput(TouchDown); }
+    // One frame of the table's timer, dt seconds after the last.
+    static PlayInput frame(float dt) {
+        PlayInput in(Frame);
+        in.dt = dt;
+        return in;
+    }
+    // A card the table sent to a foundation ended its flight there.
+    static PlayInput landed() { return PlayInput(Landed); }
     static PlayInput drop(const LayoutRect& box, float cardWidth, float cardHeight,
                           const std::array<std::optional<LayoutRect>, 8>& columnTops) {
         PlayInput in(Drop);
@@ -40,8 +56,10 @@ struct PlayInput {
     }
 
     Kind kind = Tap;
-    // Put, PutFitting: the pile the keys chose.
+    // Put, PutFitting, Send: the pile the keys or the call chose.
     PileRef to;
+    // Frame: seconds since the last frame.
+    float dt = 0;
     // Drop: the first carried card's bounding box as shown, its unscaled size, and the shown box of
     // each non-empty column's top card (nullopt: not shown).
     LayoutRect box;
@@ -54,13 +72,23 @@ struct PlayInput {
 
 // What an input asks of the piles. A carry with no pile (to.kind None) is refused: the cards go back.
 struct TableMove {
-    enum Kind { None, Carry, AutoStep, Undo, Redo };
+    enum Kind {
+        None,
+        Carry,
+        AutoStep,
+        Undo,
+        Redo,
+        StartClock, // the clock runs from now on
+        Step,       // the clock and the combo run for dt; a finished game is won
+        Land,       // the next chime of the combo
+    };
 
     Kind kind = None;
     std::vector<int> cards; // Carry: the carried cards, top to bottom
     PileRef to;
     std::string sound;      // Carry: played when the move is made
     bool overLimit = false; // a column takes the card but the run is longer than the limit
+    float dt = 0;           // Step: seconds
 };
 
 struct SoundCue {
@@ -96,5 +124,7 @@ struct TableOutcome {
     bool explainLimit = false; // say that the run is over the limit
     bool offer = false;        // offer to finish by itself
     bool won = false;          // every card is home
+    // Write the game now: a step just won it, and the file is to hold the finished game.
+    bool save = false;
     bool clockChanged = false; // the clock ran
 };

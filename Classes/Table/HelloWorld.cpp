@@ -135,7 +135,7 @@ bool HelloWorld::init() {
                [this] { saveAndExitGame(); }, [this] { return hintedMove(); }, [this] { winTap(); }});
     effectLayer = eng::Node::create();
     addChild(effectLayer);
-    cards.attach(cardLayer, effectLayer, winSize, [this] { show(controller.landed()); });
+    cards.attach(cardLayer, effectLayer, winSize, [this] { play(PlayInput::landed()); });
     celebration.attach(this, effectLayer, winSize, cardSize, [this](int score, int seconds, int moves) {
         if (screens.winScreen) screens.winScreen(score, seconds, moves);
     });

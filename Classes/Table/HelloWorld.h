@@ -265,6 +265,8 @@ class HelloWorld : public eng::Layer {
   private:
     static eng::Vec2 toVec(const LayoutPoint& point) { return {point.x, point.y}; }
     bool carry(const PileRef& to);
+    // Writes the game as it stands, in play or just won.
+    void writeSave();
     // The move the hint shows, as the keys play it.
     std::optional<TableKeyboard::HintedMove> hintedMove() const;
     void cancelPendingDeal();

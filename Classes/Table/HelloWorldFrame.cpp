@@ -29,12 +29,10 @@ void HelloWorld::update(float dt) {
     s_instance = this;
     undoGuard = false;
 
-    const TableOutcome outcome = controller.step(dt);
+    const TableOutcome outcome = controller.execute(controller.interpret(PlayInput::frame(dt)));
     if (outcome.clockChanged) showElapsedTime();
+    if (outcome.save) writeSave();
     if (outcome.won) {
-        // Saved while still in play, so the file holds the finished game.
-        save();
-        session.markWon();
         moveStatus(false);
         celebration.show(outcome);
     }

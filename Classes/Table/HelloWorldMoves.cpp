@@ -13,14 +13,7 @@ bool HelloWorld::play(const PlayInput& input) {
 }
 
 bool HelloWorld::carry(const PileRef& to) {
-    TableMove move;
-    move.kind = TableMove::Carry;
-    move.cards = selection;
-    move.to = to;
-    move.sound = "dropcard.wav";
-    const TableOutcome outcome = controller.execute(move);
-    show(outcome);
-    return outcome.moved;
+    return play(PlayInput::send(to));
 }
 
 void HelloWorld::show(const TableOutcome& outcome) {

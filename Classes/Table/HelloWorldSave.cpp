@@ -7,6 +7,10 @@
 void HelloWorld::save() {
     // A table without a game, or one already won, keeps the file as it was.
     if (!session.inPlay()) return;
+    writeSave();
+}
+
+void HelloWorld::writeSave() {
     SavedGame game;
     game.foundations = state.foundations;
     game.freeCells = state.freeCells;

@@ -18,7 +18,7 @@ LayoutRect toLayoutRect(const eng::Rect& r) {
 bool TableInput::onTouchBegan(eng::Touch* touch) {
     if (trackedTouch) return false;
     trackedTouch = touch;
-    table_.session.timerRunning = true;
+    actions_.show(table_.execute(table_.interpret(PlayInput::touchDown())));
     dragged = false;
 
     if (table_.session.gameState == GameSession::kStatePlaying) {

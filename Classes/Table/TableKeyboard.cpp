@@ -250,7 +250,7 @@ void TableKeyboard::pick(const KeyboardFocus::Press& press) {
     if (!table_.pickUpRun(press.code, press.count)) return;
 
     // As a finger picks them up: the clock starts, the cards lift and come to the front.
-    table_.session.timerRunning = true;
+    actions_.show(table_.execute(table_.interpret(PlayInput::touchDown())));
     cards_.lift(table_.carried);
     focus_.hold(press, focus_.pile());
 }
@@ -310,7 +310,7 @@ bool TableKeyboard::playHint() {
     for (int code : table_.state.movableRunFrom(move.code))
         if (!cards_.findCardSp(code)) return false;
     if (!table_.pickUpRun(move.code, move.count)) return false;
-    table_.session.timerRunning = true;
+    actions_.show(table_.execute(table_.interpret(PlayInput::touchDown())));
     cards_.lift(table_.carried);
     focus_.focusOn(move.to, 1, table_.state);
     actions_.play(PlayInput::put(move.to));

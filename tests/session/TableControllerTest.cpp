@@ -544,3 +544,91 @@ TEST(TableController, AKeySendsThePartOfTheCarriedRunThatFits) {
 }
 
 } // namespace
+
+namespace {
+
+// The inputs that are not moves of cards come the same way: a touch, the frame, a card's landing.
+TEST(TableController, TheFirstTouchStartsTheClockAndChangesNothingShown) {
+    TableController t = playing(sample());
+    EXPECT_FALSE(t.execute(t.interpret(PlayInput::frame(0.5f))).clockChanged) << "no touch yet";
+    const TableMove move = t.interpret(PlayInput::touchDown());
+    EXPECT_EQ(move.kind, TableMove::StartClock);
+    const TableOutcome out = t.execute(move);
+    EXPECT_TRUE(t.session.timerRunning);
+    EXPECT_FALSE(out.moved);
+    EXPECT_TRUE(out.flights.empty());
+    EXPECT_TRUE(out.sounds.empty());
+    EXPECT_TRUE(t.carried.empty()) << "picking up is the finger's own call";
+    EXPECT_TRUE(t.execute(t.interpret(PlayInput::frame(0.5f))).clockChanged);
+    EXPECT_EQ(t.session.elapsedSeconds, 0.5f);
+}
+
+TEST(TableController, TheFrameThatFindsTheWinMarksItAndAsksForTheSaveOnce) {
+    TableState s = homeUpTo(13, 13, 13, 13);
+    const int last = s.foundations[3].back();
+    s.foundations[3].pop_back();
+    s.columns[2] = {last};
+    TableController t = playing(s);
+    t.execute(t.interpret(PlayInput::touchDown()));
+    TableOutcome out = t.execute(t.interpret(PlayInput::frame(1.0f)));
+    EXPECT_FALSE(out.won);
+    EXPECT_FALSE(out.save);
+
+    t.pickUp(last);
+    ASSERT_TRUE(t.execute(t.interpret(PlayInput::tap())).won);
+    EXPECT_EQ(t.session.gameState, GameSession::kStatePlaying) << "the move leaves the win to the frame";
+    out = t.execute(t.interpret(PlayInput::frame(1.0f)));
+    EXPECT_TRUE(out.won);
+    EXPECT_TRUE(out.save);
+    EXPECT_EQ(t.session.gameState, GameSession::kStateWon);
+    EXPECT_EQ(t.session.elapsedSeconds, 2.0f) << "the winning frame still counts";
+
+    out = t.execute(t.interpret(PlayInput::frame(1.0f)));
+    EXPECT_FALSE(out.won) << "once";
+    EXPECT_FALSE(out.save);
+    EXPECT_EQ(t.session.elapsedSeconds, 2.0f);
+}
+
+TEST(TableController, ALandingIsAnInputThatChimesTheCombo) {
+    TableController t = playing(sample());
+    const TableState before = t.state;
+    EXPECT_EQ(t.interpret(PlayInput::landed()).kind, TableMove::Land);
+    TableOutcome out = t.execute(t.interpret(PlayInput::landed()));
+    EXPECT_EQ(out.sounds, (std::vector<SoundCue>{{"score1.wav", 0.8f}}));
+    EXPECT_FALSE(out.moved);
+    EXPECT_TRUE(out.flights.empty());
+    EXPECT_EQ(t.execute(t.interpret(PlayInput::landed())).sounds,
+              (std::vector<SoundCue>{{"score2.wav", 0.8f}}));
+    t.execute(t.interpret(PlayInput::frame(20.0f)));
+    EXPECT_EQ(t.execute(t.interpret(PlayInput::landed())).sounds,
+              (std::vector<SoundCue>{{"score1.wav", 0.8f}}))
+        << "a pause starts again";
+    EXPECT_EQ(t.state.columns, before.columns);
+}
+
+TEST(TableController, ASentRunGoesWholeAndSaysNothingOfTheLimit) {
+    TableState s = sample();
+    fillCellsExcept(s, {});
+    s.columns[1].clear(); // the limit of a run onto the ten of spades is 2
+    TableController t = playing(s);
+    EXPECT_EQ(t.interpret(PlayInput::send(column(2))).kind, TableMove::None) << "nothing carried";
+
+    ASSERT_TRUE(t.pickUpRun(card("9h"), 3));
+    const TableMove move = t.interpret(PlayInput::send(column(2)));
+    EXPECT_EQ(move.kind, TableMove::Carry);
+    EXPECT_EQ(move.cards, cards({"9h", "8s", "7h"}));
+    EXPECT_EQ(move.to, column(2));
+    EXPECT_EQ(move.sound, "dropcard.wav");
+    EXPECT_FALSE(move.overLimit);
+    TableOutcome out = t.execute(move);
+    EXPECT_FALSE(out.moved);
+    EXPECT_FALSE(out.explainLimit);
+
+    ASSERT_EQ(t.pickUp(card("6d")), cards({"6d"}));
+    out = t.execute(t.interpret(PlayInput::send(column(1))));
+    EXPECT_TRUE(out.moved);
+    EXPECT_EQ(out.sounds, (std::vector<SoundCue>{{"dropcard.wav", 0.8f}}));
+    EXPECT_EQ(t.state.columns[1], cards({"6d"}));
+}
+
+} // namespace
