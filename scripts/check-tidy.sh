@@ -2,7 +2,7 @@
 # Runs clang-tidy (checks in .clang-tidy) over the project's own sources with a build's compile database.
 # Usage: scripts/check-tidy.sh [BUILD_DIR] [FILE...]   (default build-tidy, configured here if missing)
 # With no files: every library, program, benchmark and test-support source on its own, and the test
-# files (tests/*/*Test.cpp) of each test program together as one translation unit, which reads
+# files (tests/**/*Test.cpp) of each test program together as one translation unit, which reads
 # GoogleTest and the engine's headers once per program instead of once per file (a fifth of the time).
 # A test program whose files do not compile as one is checked file by file instead.
 set -euo pipefail
