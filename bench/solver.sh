@@ -7,7 +7,8 @@
 # replayed through the table's rules. "solver" is ours without the program around it (solver_range,
 # one process a range), to tell the search from the program's start. --million also solves
 # 1..1,000,000 on all CPUs.
-# Usage: bench/solver.sh [--million]   (BUILD=dir the build folder, CPUS=n the CPUs for "all")
+# Usage: bench/solver.sh [--million]   (BUILD=dir the build folder, CPUS=n the CPUs for "all", PIN=n the
+# CPU for "one", 0 by default: on a shared machine pick an idle one)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +31,7 @@ cmake --build "$build" -j"${JOBS:-6}" --target solver_range freecell >/dev/null
 range="$build/bench/solver/solver_range"
 program="$(pwd)/$build/desktop/freecell"
 cpus=${CPUS:-$(nproc)}
+pin=${PIN:-0}
 export FREECELL_SOLVER_QUIET=1
 
 work=$(mktemp -d)
@@ -50,7 +52,7 @@ peak() { sort -n "$1" | tail -1 | awk '{printf "%.1f", $1 / 1024}'; }
 on() {
     local where=$1
     shift
-    if [ "$where" = one ]; then taskset -c 0 /usr/bin/time -f %M -a -o "$work/rss" "$@"; else /usr/bin/time -f %M -a -o "$work/rss" "$@"; fi
+    if [ "$where" = one ]; then taskset -c "$pin" /usr/bin/time -f %M -a -o "$work/rss" "$@"; else /usr/bin/time -f %M -a -o "$work/rss" "$@"; fi
 }
 
 # Ranges: ours (and the solver alone) as one process a range, fc-solve as one process a range (one
@@ -87,12 +89,12 @@ dealRun() { # where, prog, ranges...
     for r in "$@"; do seq "${r%-*}" "${r#*-}"; done >"$work/deals"
     local jobs=1
     [ "$where" = all ] && jobs=$cpus
-    local pin=""
-    [ "$where" = one ] && pin="taskset -c 0"
+    local wrap=""
+    [ "$where" = one ] && wrap="taskset -c $pin"
     if [ "$prog" = ours ]; then
-        xargs -P "$jobs" -I{} $pin sh -c "/usr/bin/time -f %M -a -o '$work/rss' '$program' --solve {} > '$work/out/ours/{}'" <"$work/deals" || true
+        xargs -P "$jobs" -I{} $wrap sh -c "/usr/bin/time -f %M -a -o '$work/rss' '$program' --solve {} > '$work/out/ours/{}'" <"$work/deals" || true
     else
-        xargs -P "$jobs" -I{} $pin sh -c "/usr/bin/time -f %M -a -o '$work/rss' fc-solve -l lg -m '$work/boards/{}' > '$work/out/theirs/{}'" <"$work/deals" || true
+        xargs -P "$jobs" -I{} $wrap sh -c "/usr/bin/time -f %M -a -o '$work/rss' fc-solve -l lg -m '$work/boards/{}' > '$work/out/theirs/{}'" <"$work/deals" || true
     fi
 }
 
@@ -167,7 +169,7 @@ ourMem=$(peak "$work/rss")
 printf 'fc-solve -l lg, %d processes: %s s, %s MB each at most; ours: %s s, %s MB; theirs/ours %s\n' "$cpus" \
     "$theirs" "$theirMem" "$ours" "$ourMem" "$(ratio "$theirs" "$ours")"
 echo "== one CPU, one range, every deal of 1..32000 on its own: the slowest =="
-taskset -c 0 "$range" 1 32000 | tail -1
+taskset -c "$pin" "$range" 1 32000 | tail -1
 
 if [ "$million" = 1 ]; then
     echo "== deals 1..1000000, all $cpus CPUs, streamed through the replay =="

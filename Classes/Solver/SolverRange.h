@@ -38,6 +38,9 @@ class SolverRange {
     static unsigned allCores();
 
   private:
+    bool runHere(int first, int last, const Describe& describe, const Emit& emit,
+                 const Waiting& waiting) const;
+
     unsigned threads_;
     SolverLimits limits_;
     std::size_t window_;
