@@ -6,9 +6,10 @@
 # output (a run moved at once is one move, every card played home is one). Every line of ours is
 # replayed through the table's rules. "solver" is ours without the program around it (solver_range,
 # one process a range), to tell the search from the program's start. --million also solves
-# 1..1,000,000 on all CPUs.
+# 1..1,000,000 on all CPUs and on one.
 # Usage: bench/solver.sh [--million]   (BUILD=dir the build folder, CPUS=n the CPUs for "all", PIN=n the
-# CPU for "one", 0 by default: on a shared machine pick an idle one)
+# CPU for "one", 0 by default; REPEAT=n runs each timing n times, ours and theirs in turn, and keeps the
+# least: on a shared machine pick an idle CPU and repeat)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +33,7 @@ range="$build/bench/solver/solver_range"
 program="$(pwd)/$build/desktop/freecell"
 cpus=${CPUS:-$(nproc)}
 pin=${PIN:-0}
+repeat=${REPEAT:-1}
 export FREECELL_SOLVER_QUIET=1
 
 work=$(mktemp -d)
@@ -44,6 +46,8 @@ sets=("1..2000:1-2000" "sample:${sample# }")
 
 now() { date +%s.%N; }
 elapsed() { printf '%.3f' "$(echo "$(now) - $1" | bc -l)"; }
+# The smaller of two times, the second when the first is empty.
+least() { if [ -n "$1" ] && [ "$(echo "$1 < $2" | bc -l)" = 1 ]; then echo "$1"; else echo "$2"; fi; }
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 # The largest "%M" (kB) written by /usr/bin/time into the file, in MB.
 peak() { sort -n "$1" | tail -1 | awk '{printf "%.1f", $1 / 1024}'; }
@@ -125,16 +129,19 @@ for entry in "${sets[@]}"; do
             declare -A secs mem
             progs="theirs ours"
             [ "$mode" = range ] && progs="theirs ours alone"
-            for prog in $progs; do
-                : >"$work/rss"
-                start=$(now)
-                if [ "$mode" = range ]; then
-                    if [ "$prog" = ours ]; then rangeRun "$where" ours "${ranges[@]}" >"$work/range-out"; else rangeRun "$where" "$prog" "${ranges[@]}"; fi
-                else
-                    dealRun "$where" "$prog" "${ranges[@]}"
-                fi
-                secs[$prog]=$(elapsed "$start")
-                mem[$prog]=$(peak "$work/rss")
+            secs=()
+            for ((rep = 0; rep < repeat; rep++)); do
+                for prog in $progs; do
+                    : >"$work/rss"
+                    start=$(now)
+                    if [ "$mode" = range ]; then
+                        if [ "$prog" = ours ]; then rangeRun "$where" ours "${ranges[@]}" >"$work/range-out"; else rangeRun "$where" "$prog" "${ranges[@]}"; fi
+                    else
+                        dealRun "$where" "$prog" "${ranges[@]}"
+                    fi
+                    secs[$prog]=$(least "${secs[$prog]:-}" "$(elapsed "$start")")
+                    mem[$prog]=$(peak "$work/rss")
+                done
             done
             label=$([ "$where" = one ] && echo 1 || echo "$cpus")
             printf '%-10s %-5s %-9s %-8s %9s %9s\n' "$name" "$label" "$mode" fc-solve "${secs[theirs]}" "${mem[theirs]}"
@@ -155,16 +162,19 @@ for entry in "${sets[@]}"; do
 done
 
 echo "== deals 1..32000, all $cpus CPUs, one range =="
-: >"$work/rss"
-start=$(now)
-rangeRun all theirs 1-32000
-theirs=$(elapsed "$start")
-theirMem=$(peak "$work/rss")
-: >"$work/rss"
-start=$(now)
-on all "$program" --solve 1..32000 >"$work/range-out" || true
-ours=$(elapsed "$start")
-ourMem=$(peak "$work/rss")
+theirs="" ours=""
+for ((rep = 0; rep < repeat; rep++)); do
+    : >"$work/rss"
+    start=$(now)
+    rangeRun all theirs 1-32000
+    theirs=$(least "$theirs" "$(elapsed "$start")")
+    theirMem=$(peak "$work/rss")
+    : >"$work/rss"
+    start=$(now)
+    on all "$program" --solve 1..32000 >"$work/range-out" || true
+    ours=$(least "$ours" "$(elapsed "$start")")
+    ourMem=$(peak "$work/rss")
+done
 "$range" --replay <"$work/range-out" | tail -1
 printf 'fc-solve -l lg, %d processes: %s s, %s MB each at most; ours: %s s, %s MB; theirs/ours %s\n' "$cpus" \
     "$theirs" "$theirMem" "$ours" "$ourMem" "$(ratio "$theirs" "$ours")"
@@ -174,5 +184,8 @@ taskset -c "$pin" "$range" 1 32000 | tail -1
 if [ "$million" = 1 ]; then
     echo "== deals 1..1000000, all $cpus CPUs, streamed through the replay =="
     /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" | "$range" --replay | tail -9
+    grep -E 'Elapsed|Maximum resident' "$work/time"
+    echo "== deals 1..1000000, one CPU, streamed through the replay =="
+    taskset -c "$pin" /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" | "$range" --replay | tail -1
     grep -E 'Elapsed|Maximum resident' "$work/time"
 fi
