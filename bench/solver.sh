@@ -85,7 +85,9 @@ rangeRun() { # where, prog, ranges...
     done
 }
 
-# One process a deal; each deal's output goes to $work/out/<prog>/<deal>.
+# One process a deal; each deal's output goes to $work/out/<prog>/<deal>. A shell runs a batch of
+# deals one after another, each in a process of its own under /usr/bin/time (for its peak memory), so
+# the harness starts one shell a batch, not one a deal; eight batches a CPU keep every CPU busy.
 dealRun() { # where, prog, ranges...
     local where=$1 prog=$2
     shift 2
@@ -93,13 +95,19 @@ dealRun() { # where, prog, ranges...
     for r in "$@"; do seq "${r%-*}" "${r#*-}"; done >"$work/deals"
     local jobs=1
     [ "$where" = all ] && jobs=$cpus
+    local batch=$(($(wc -l <"$work/deals") / (jobs * 8)))
+    [ "$batch" -lt 1 ] && batch=1
+    # On one CPU, xargs is pinned and its children with it: no taskset a deal.
     local wrap=""
     [ "$where" = one ] && wrap="taskset -c $pin"
+    local run
     if [ "$prog" = ours ]; then
-        xargs -P "$jobs" -I{} $wrap sh -c "/usr/bin/time -f %M -a -o '$work/rss' '$program' --solve {} > '$work/out/ours/{}'" <"$work/deals" || true
+        run="'$program' --solve \$n > '$work/out/ours/'\$n"
     else
-        xargs -P "$jobs" -I{} $wrap sh -c "/usr/bin/time -f %M -a -o '$work/rss' fc-solve -l lg -m '$work/boards/{}' > '$work/out/theirs/{}'" <"$work/deals" || true
+        run="fc-solve -l lg -m '$work/boards/'\$n > '$work/out/theirs/'\$n"
     fi
+    $wrap xargs -P "$jobs" -n "$batch" sh -c "for n; do /usr/bin/time -f %M -a -o '$work/rss' $run; done" sh \
+        <"$work/deals" || true
 }
 
 # "mean longest" moves of fc-solve's per-deal outputs, counting its "Move ..." lines.
@@ -183,9 +191,11 @@ taskset -c "$pin" "$range" 1 32000 | tail -1
 
 if [ "$million" = 1 ]; then
     echo "== deals 1..1000000, all $cpus CPUs, streamed through the replay =="
-    /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" | "$range" --replay | tail -9
+    # The run ends in 1 (deals without a win), which is no failure here; the replay's is.
+    { /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" || true; } | "$range" --replay | tail -9
     grep -E 'Elapsed|Maximum resident' "$work/time"
     echo "== deals 1..1000000, one CPU, streamed through the replay =="
-    taskset -c "$pin" /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" | "$range" --replay | tail -1
+    { taskset -c "$pin" /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" || true; } | "$range" --replay |
+        tail -1
     grep -E 'Elapsed|Maximum resident' "$work/time"
 fi
