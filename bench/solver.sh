@@ -190,12 +190,14 @@ echo "== one CPU, one range, every deal of 1..32000 on its own: the slowest =="
 taskset -c "$pin" "$range" 1 32000 | tail -1
 
 if [ "$million" = 1 ]; then
-    echo "== deals 1..1000000, all $cpus CPUs, streamed through the replay =="
-    # The run ends in 1 (deals without a win), which is no failure here; the replay's is.
-    { /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" || true; } | "$range" --replay | tail -9
+    # Timed into a file and replayed after, as the replay on one thread is slower than the solving on
+    # all; the run ends in 1 (deals without a win), which is no failure here, the replay's is.
+    echo "== deals 1..1000000, all $cpus CPUs, then replayed =="
+    /usr/bin/time -v "$program" --solve 1..1000000 >"$work/million" 2>"$work/time" || true
     grep -E 'Elapsed|Maximum resident' "$work/time"
-    echo "== deals 1..1000000, one CPU, streamed through the replay =="
-    { taskset -c "$pin" /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" || true; } | "$range" --replay |
-        tail -1
+    "$range" --replay <"$work/million" | tail -9
+    echo "== deals 1..1000000, one CPU, then replayed =="
+    taskset -c "$pin" /usr/bin/time -v "$program" --solve 1..1000000 >"$work/million" 2>"$work/time" || true
     grep -E 'Elapsed|Maximum resident' "$work/time"
+    "$range" --replay <"$work/million" | tail -1
 fi
