@@ -6,8 +6,10 @@
 # output (a run moved at once is one move, every card played home is one). Every line of ours is
 # replayed through the table's rules. "solver" is ours without the program around it (solver_range,
 # one process a range), to tell the search from the program's start. --million also solves
-# 1..1,000,000 on all CPUs.
-# Usage: bench/solver.sh [--million]   (BUILD=dir the build folder, CPUS=n the CPUs for "all")
+# 1..1,000,000 on all CPUs and on one.
+# Usage: bench/solver.sh [--million]   (BUILD=dir the build folder, CPUS=n the CPUs for "all", PIN=n the
+# CPU for "one", 0 by default; REPEAT=n runs each timing n times, ours and theirs in turn, and keeps the
+# least: on a shared machine pick an idle CPU and repeat)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +32,8 @@ cmake --build "$build" -j"${JOBS:-6}" --target solver_range freecell >/dev/null
 range="$build/bench/solver/solver_range"
 program="$(pwd)/$build/desktop/freecell"
 cpus=${CPUS:-$(nproc)}
+pin=${PIN:-0}
+repeat=${REPEAT:-1}
 export FREECELL_SOLVER_QUIET=1
 
 work=$(mktemp -d)
@@ -42,6 +46,8 @@ sets=("1..2000:1-2000" "sample:${sample# }")
 
 now() { date +%s.%N; }
 elapsed() { printf '%.3f' "$(echo "$(now) - $1" | bc -l)"; }
+# The smaller of two times, the second when the first is empty.
+least() { if [ -n "$1" ] && [ "$(echo "$1 < $2" | bc -l)" = 1 ]; then echo "$1"; else echo "$2"; fi; }
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 # The largest "%M" (kB) written by /usr/bin/time into the file, in MB.
 peak() { sort -n "$1" | tail -1 | awk '{printf "%.1f", $1 / 1024}'; }
@@ -50,7 +56,7 @@ peak() { sort -n "$1" | tail -1 | awk '{printf "%.1f", $1 / 1024}'; }
 on() {
     local where=$1
     shift
-    if [ "$where" = one ]; then taskset -c 0 /usr/bin/time -f %M -a -o "$work/rss" "$@"; else /usr/bin/time -f %M -a -o "$work/rss" "$@"; fi
+    if [ "$where" = one ]; then taskset -c "$pin" /usr/bin/time -f %M -a -o "$work/rss" "$@"; else /usr/bin/time -f %M -a -o "$work/rss" "$@"; fi
 }
 
 # Ranges: ours (and the solver alone) as one process a range, fc-solve as one process a range (one
@@ -79,7 +85,9 @@ rangeRun() { # where, prog, ranges...
     done
 }
 
-# One process a deal; each deal's output goes to $work/out/<prog>/<deal>.
+# One process a deal; each deal's output goes to $work/out/<prog>/<deal>. A shell runs a batch of
+# deals one after another, each in a process of its own under /usr/bin/time (for its peak memory), so
+# the harness starts one shell a batch, not one a deal; eight batches a CPU keep every CPU busy.
 dealRun() { # where, prog, ranges...
     local where=$1 prog=$2
     shift 2
@@ -87,13 +95,19 @@ dealRun() { # where, prog, ranges...
     for r in "$@"; do seq "${r%-*}" "${r#*-}"; done >"$work/deals"
     local jobs=1
     [ "$where" = all ] && jobs=$cpus
-    local pin=""
-    [ "$where" = one ] && pin="taskset -c 0"
+    local batch=$(($(wc -l <"$work/deals") / (jobs * 8)))
+    [ "$batch" -lt 1 ] && batch=1
+    # On one CPU, xargs is pinned and its children with it: no taskset a deal.
+    local wrap=""
+    [ "$where" = one ] && wrap="taskset -c $pin"
+    local run
     if [ "$prog" = ours ]; then
-        xargs -P "$jobs" -I{} $pin sh -c "/usr/bin/time -f %M -a -o '$work/rss' '$program' --solve {} > '$work/out/ours/{}'" <"$work/deals" || true
+        run="'$program' --solve \$n > '$work/out/ours/'\$n"
     else
-        xargs -P "$jobs" -I{} $pin sh -c "/usr/bin/time -f %M -a -o '$work/rss' fc-solve -l lg -m '$work/boards/{}' > '$work/out/theirs/{}'" <"$work/deals" || true
+        run="fc-solve -l lg -m '$work/boards/'\$n > '$work/out/theirs/'\$n"
     fi
+    $wrap xargs -P "$jobs" -n "$batch" sh -c "for n; do /usr/bin/time -f %M -a -o '$work/rss' $run; done" sh \
+        <"$work/deals" || true
 }
 
 # "mean longest" moves of fc-solve's per-deal outputs, counting its "Move ..." lines.
@@ -123,16 +137,19 @@ for entry in "${sets[@]}"; do
             declare -A secs mem
             progs="theirs ours"
             [ "$mode" = range ] && progs="theirs ours alone"
-            for prog in $progs; do
-                : >"$work/rss"
-                start=$(now)
-                if [ "$mode" = range ]; then
-                    if [ "$prog" = ours ]; then rangeRun "$where" ours "${ranges[@]}" >"$work/range-out"; else rangeRun "$where" "$prog" "${ranges[@]}"; fi
-                else
-                    dealRun "$where" "$prog" "${ranges[@]}"
-                fi
-                secs[$prog]=$(elapsed "$start")
-                mem[$prog]=$(peak "$work/rss")
+            secs=()
+            for ((rep = 0; rep < repeat; rep++)); do
+                for prog in $progs; do
+                    : >"$work/rss"
+                    start=$(now)
+                    if [ "$mode" = range ]; then
+                        if [ "$prog" = ours ]; then rangeRun "$where" ours "${ranges[@]}" >"$work/range-out"; else rangeRun "$where" "$prog" "${ranges[@]}"; fi
+                    else
+                        dealRun "$where" "$prog" "${ranges[@]}"
+                    fi
+                    secs[$prog]=$(least "${secs[$prog]:-}" "$(elapsed "$start")")
+                    mem[$prog]=$(peak "$work/rss")
+                done
             done
             label=$([ "$where" = one ] && echo 1 || echo "$cpus")
             printf '%-10s %-5s %-9s %-8s %9s %9s\n' "$name" "$label" "$mode" fc-solve "${secs[theirs]}" "${mem[theirs]}"
@@ -153,24 +170,34 @@ for entry in "${sets[@]}"; do
 done
 
 echo "== deals 1..32000, all $cpus CPUs, one range =="
-: >"$work/rss"
-start=$(now)
-rangeRun all theirs 1-32000
-theirs=$(elapsed "$start")
-theirMem=$(peak "$work/rss")
-: >"$work/rss"
-start=$(now)
-on all "$program" --solve 1..32000 >"$work/range-out" || true
-ours=$(elapsed "$start")
-ourMem=$(peak "$work/rss")
+theirs="" ours=""
+for ((rep = 0; rep < repeat; rep++)); do
+    : >"$work/rss"
+    start=$(now)
+    rangeRun all theirs 1-32000
+    theirs=$(least "$theirs" "$(elapsed "$start")")
+    theirMem=$(peak "$work/rss")
+    : >"$work/rss"
+    start=$(now)
+    on all "$program" --solve 1..32000 >"$work/range-out" || true
+    ours=$(least "$ours" "$(elapsed "$start")")
+    ourMem=$(peak "$work/rss")
+done
 "$range" --replay <"$work/range-out" | tail -1
 printf 'fc-solve -l lg, %d processes: %s s, %s MB each at most; ours: %s s, %s MB; theirs/ours %s\n' "$cpus" \
     "$theirs" "$theirMem" "$ours" "$ourMem" "$(ratio "$theirs" "$ours")"
 echo "== one CPU, one range, every deal of 1..32000 on its own: the slowest =="
-taskset -c 0 "$range" 1 32000 | tail -1
+taskset -c "$pin" "$range" 1 32000 | tail -1
 
 if [ "$million" = 1 ]; then
-    echo "== deals 1..1000000, all $cpus CPUs, streamed through the replay =="
-    /usr/bin/time -v "$program" --solve 1..1000000 2>"$work/time" | "$range" --replay | tail -9
+    # Timed into a file and replayed after, as the replay on one thread is slower than the solving on
+    # all; the run ends in 1 (deals without a win), which is no failure here, the replay's is.
+    echo "== deals 1..1000000, all $cpus CPUs, then replayed =="
+    /usr/bin/time -v "$program" --solve 1..1000000 >"$work/million" 2>"$work/time" || true
     grep -E 'Elapsed|Maximum resident' "$work/time"
+    "$range" --replay <"$work/million" | tail -9
+    echo "== deals 1..1000000, one CPU, then replayed =="
+    taskset -c "$pin" /usr/bin/time -v "$program" --solve 1..1000000 >"$work/million" 2>"$work/time" || true
+    grep -E 'Elapsed|Maximum resident' "$work/time"
+    "$range" --replay <"$work/million" | tail -1
 fi

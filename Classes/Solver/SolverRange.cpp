@@ -28,17 +28,22 @@ unsigned SolverRange::allCores() {
 bool SolverRange::run(int first, int last, const Describe& describe, const Emit& emit,
                       const Waiting& waiting) const {
     if (last < first) return true;
+    const long long end = static_cast<long long>(last) + 1;
+    const unsigned threads = static_cast<unsigned>(std::min<long long>(threads_, end - first));
+    if (threads == 1) return runHere(first, last, describe, emit, waiting);
     struct Slot {
         long long game = -1; // the deal whose answer the slot holds, -1 while it holds none
         SolverStatus status = SolverStatus::GaveUp;
         std::string text;
     };
-    std::vector<Slot> slots(window_);
+    // No more slots than deals: a short range (one deal, say) makes no large window.
+    const std::size_t window =
+        static_cast<std::size_t>(std::min<long long>(static_cast<long long>(window_), end - first));
+    std::vector<Slot> slots(window);
     std::mutex mutex;
     std::condition_variable ready, room;
     long long next = first, emitted = first; // the next deal to take, and to hand out
     std::atomic<bool> stopped{false};
-    const long long end = static_cast<long long>(last) + 1;
 
     auto work = [&] {
         Solver solver(limits_);
@@ -46,7 +51,7 @@ bool SolverRange::run(int first, int last, const Describe& describe, const Emit&
         while (next < end && !stopped) {
             const long long game = next++;
             // A deal far ahead of the oldest one still being solved waits, so the texts held stay few.
-            room.wait(lock, [&] { return stopped || game < emitted + static_cast<long long>(window_); });
+            room.wait(lock, [&] { return stopped || game < emitted + static_cast<long long>(window); });
             if (stopped) break;
             lock.unlock();
             solver.start(TableState::fromDeal(static_cast<int>(game)));
@@ -55,7 +60,7 @@ bool SolverRange::run(int first, int last, const Describe& describe, const Emit&
                 status = solver.stepPositions(kPositionsPerLook);
             std::string text = describe(static_cast<int>(game), status, solver);
             lock.lock();
-            Slot& slot = slots[static_cast<std::size_t>(game) % window_];
+            Slot& slot = slots[static_cast<std::size_t>(game) % window];
             slot.status = status;
             slot.text = std::move(text);
             slot.game = game;
@@ -63,7 +68,6 @@ bool SolverRange::run(int first, int last, const Describe& describe, const Emit&
         }
     };
 
-    const unsigned threads = static_cast<unsigned>(std::min<long long>(threads_, end - first));
     std::vector<std::thread> pool;
     pool.reserve(threads);
     for (unsigned t = 0; t < threads; ++t)
@@ -76,7 +80,7 @@ bool SolverRange::run(int first, int last, const Describe& describe, const Emit&
         room.notify_all();
     };
     for (long long game = first; game < end && !stopped; ++game) {
-        Slot& slot = slots[static_cast<std::size_t>(game) % window_];
+        Slot& slot = slots[static_cast<std::size_t>(game) % window];
         SolverStatus status = SolverStatus::GaveUp;
         std::string text;
         {
@@ -103,4 +107,19 @@ bool SolverRange::run(int first, int last, const Describe& describe, const Emit&
     for (std::thread& t : pool)
         t.join();
     return !stopped;
+}
+
+// One thread: each deal is solved on the calling thread, its answer handed out before the next is
+// begun; no thread is started and no window kept.
+bool SolverRange::runHere(int first, int last, const Describe& describe, const Emit& emit,
+                          const Waiting& waiting) const {
+    Solver solver(limits_);
+    for (long long game = first; game <= last; ++game) {
+        if (waiting && !waiting()) return false;
+        solver.start(TableState::fromDeal(static_cast<int>(game)));
+        const SolverStatus status = solver.run();
+        if (!emit(static_cast<int>(game), status, describe(static_cast<int>(game), status, solver)))
+            return false;
+    }
+    return true;
 }

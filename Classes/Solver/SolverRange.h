@@ -20,9 +20,10 @@ class SolverRange {
     using Waiting = std::function<bool()>;
 
     // Deals solved ahead of the oldest one not yet emitted, at most: bounds the texts held (a few
-    // hundred bytes a deal), and is wide enough that all cores pass a deal a hundred times slower than
-    // most without waiting for it.
-    static constexpr std::size_t kWindow = 16384;
+    // hundred bytes a deal, some 100 MB at most), and is wide enough that all cores pass the slowest
+    // deals of 1..1,000,000 (about 2 s each, while the others go at some 50,000 a second) without
+    // waiting for them. A narrower one left most cores idle through most of the million.
+    static constexpr std::size_t kWindow = std::size_t{1} << 18;
     // Positions a search takes between two looks at whether the run was stopped: a stop is seen
     // within a millisecond or so.
     static constexpr std::size_t kPositionsPerLook = 4096;
@@ -38,6 +39,9 @@ class SolverRange {
     static unsigned allCores();
 
   private:
+    bool runHere(int first, int last, const Describe& describe, const Emit& emit,
+                 const Waiting& waiting) const;
+
     unsigned threads_;
     SolverLimits limits_;
     std::size_t window_;

@@ -61,39 +61,53 @@ TEST(SolverRange, HandsOutEveryDealOnceInOrder) {
 }
 
 TEST(SolverRange, AnAnswerThatSaysStopEndsTheRun) {
-    std::vector<int> emitted;
-    const bool finished = SolverRange(4, {}, 64).run(
-        1, 1000000, [](int game, SolverStatus, const Solver&) { return std::to_string(game); },
-        [&](int game, SolverStatus, const std::string&) {
-            emitted.push_back(game);
-            return game < 3;
-        });
-    EXPECT_FALSE(finished);
-    EXPECT_EQ(emitted, (std::vector<int>{1, 2, 3}));
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        std::vector<int> emitted;
+        const bool finished =
+            SolverRange(threads, {}, 64)
+                .run(
+                    1, 1000000, [](int game, SolverStatus, const Solver&) { return std::to_string(game); },
+                    [&](int game, SolverStatus, const std::string&) {
+                        emitted.push_back(game);
+                        return game < 3;
+                    });
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(emitted, (std::vector<int>{1, 2, 3}));
+    }
 }
 
-TEST(SolverRange, AWaitThatSaysStopEndsTheRun) {
-    // Deal 2's answer is held back until the printer has waited for it, so the wait surely comes.
+void waitThatSaysStop(unsigned threads) {
+    // Deal 2's answer is held back until the printer has waited for it, so the wait surely comes (on
+    // one thread, the wait comes before deal 2 is begun).
     std::promise<void> waited;
     std::shared_future<void> waitedFor = waited.get_future().share();
     std::vector<int> emitted;
-    const bool finished = SolverRange(4, {}, 64).run(
-        1, 1000000,
-        [waitedFor](int game, SolverStatus, const Solver&) {
-            if (game == 2) waitedFor.wait();
-            return std::to_string(game);
-        },
-        [&](int game, SolverStatus, const std::string&) {
-            emitted.push_back(game);
-            return true;
-        },
-        [&] {
-            if (emitted.empty()) return true;
-            waited.set_value();
-            return false;
-        });
+    const bool finished = SolverRange(threads, {}, 64)
+                              .run(
+                                  1, 1000000,
+                                  [waitedFor](int game, SolverStatus, const Solver&) {
+                                      if (game == 2) waitedFor.wait();
+                                      return std::to_string(game);
+                                  },
+                                  [&](int game, SolverStatus, const std::string&) {
+                                      emitted.push_back(game);
+                                      return true;
+                                  },
+                                  [&] {
+                                      if (emitted.empty()) return true;
+                                      waited.set_value();
+                                      return false;
+                                  });
     EXPECT_FALSE(finished);
     EXPECT_EQ(emitted, (std::vector<int>{1}));
+}
+
+TEST(SolverRange, AWaitThatSaysStopEndsTheRun) {
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        waitThatSaysStop(threads);
+    }
 }
 
 TEST(SolverRange, EmptyRangeHandsOutNothing) {
