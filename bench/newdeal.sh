@@ -74,16 +74,16 @@ TITLES = {"normal": "this game, normal", "fast": "this game, fast", "off": "this
           "sol": "AisleRiot", "kpat": "KPatience"}
 
 
-class OutOfTime(Exception):
+class Stopped(Exception):
     pass
 
 
-def out_of_time(*_):
-    raise OutOfTime()
+def stopped(signum, _frame):
+    raise Stopped(f"after {opt.limit:g} s" if signum == signal.SIGALRM else f"by {signal.Signals(signum).name}")
 
 
-signal.signal(signal.SIGALRM, out_of_time)
-signal.signal(signal.SIGTERM, out_of_time)
+for s in (signal.SIGALRM, signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    signal.signal(s, stopped)
 signal.alarm(int(opt.limit))
 
 
@@ -341,8 +341,8 @@ try:
                 status = 1
             played = "-" if moved is None else ("yes" if moved else "NO")
             print(f"| {TITLES[name]} | {fmt(times)} | {played} |", flush=True)
-except OutOfTime:
-    print(f"newdeal: stopped after {opt.limit:g} s", file=sys.stderr)
+except Stopped as e:
+    print(f"newdeal: stopped {e}", file=sys.stderr)
     status = 1
 finally:
     signal.alarm(0)
