@@ -1,7 +1,7 @@
 // The answers every table layout shares, built on its slots and card positions.
 #include "TableGeometry.h"
 
-#include "Scoring.h"
+#include "ClosestFit.h"
 
 #include <algorithm>
 
@@ -9,27 +9,6 @@ namespace {
 bool contains(const LayoutRect& r, const LayoutPoint& p) {
     return p.x >= r.x && p.x <= r.maxX() && p.y >= r.y && p.y <= r.maxY();
 }
-
-// The first of the closest fits among the targets offered; targets that miss the card are passed over.
-class ClosestFit {
-  public:
-    explicit ClosestFit(const LayoutRect& card) : card_(card) {}
-    void offer(int index, const LayoutRect& target) {
-        if (!target.intersects(card_)) return;
-        const LayoutRect both = target.unionWith(card_);
-        const float f = Scoring::dropFit(both.width, both.height);
-        if (index_ < 0 || f > fit_) {
-            index_ = index;
-            fit_ = f;
-        }
-    }
-    int index() const { return index_; }
-
-  private:
-    LayoutRect card_;
-    int index_ = -1;
-    float fit_ = 0;
-};
 
 bool validColumn(int column) {
     return column >= 0 && column < 8;

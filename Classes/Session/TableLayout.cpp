@@ -1,7 +1,7 @@
 // The table's layout arithmetic and the choice of the pile a dropped card goes to.
 #include "TableLayout.h"
 
-#include "Scoring.h"
+#include "ClosestFit.h"
 
 #include <algorithm>
 
@@ -50,34 +50,11 @@ LayoutRect TableLayout::slotTarget(const LayoutPoint& slot, float cardHeight) {
     return {slot.x, slot.y - cardHeight, kSlotRectWidth, kSlotRectHeight};
 }
 
-namespace {
-// The first of the closest fits among the targets offered; targets that miss the card are passed over.
-class BestFit {
-  public:
-    explicit BestFit(const LayoutRect& card) : card_(card) {}
-    void offer(int index, const LayoutRect& target) {
-        if (!target.intersects(card_)) return;
-        const LayoutRect both = target.unionWith(card_);
-        const float f = Scoring::dropFit(both.width, both.height);
-        if (index_ < 0 || f > fit_) {
-            index_ = index;
-            fit_ = f;
-        }
-    }
-    int index() const { return index_; }
-
-  private:
-    LayoutRect card_;
-    int index_ = -1;
-    float fit_ = 0;
-};
-} // namespace
-
 DropChoice TableLayout::chooseDrop(const TableState& state, int code, int count, const LayoutRect& card,
                                    float cardW, float cardH,
                                    const std::array<std::optional<LayoutRect>, 8>& columnTops) const {
     DropChoice choice;
-    BestFit column(card);
+    ClosestFit column(card);
     for (int c = 0; c < 8; ++c) {
         if (!state.columnAccepts(c, code)) continue;
         if (state.columns[c].empty())
@@ -94,7 +71,7 @@ DropChoice TableLayout::chooseDrop(const TableState& state, int code, int count,
     }
     if (count != 1) return choice;
     for (const bool foundations : {true, false}) {
-        BestFit slot(card);
+        ClosestFit slot(card);
         for (int i = 0; i < 4; ++i) {
             if (foundations ? !state.foundationAccepts(i, code) : !state.cellFree(i)) continue;
             slot.offer(i, slotTarget(foundations ? foundationSlotPosition(i) : cellSlotPosition(i), cardH));
