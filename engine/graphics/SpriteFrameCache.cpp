@@ -173,8 +173,9 @@ bool readSheetPixels(const FileReader& file, uint64_t at, int w, int h, uint32_t
 
 // Checks that the file holds exactly the sheets `expected` (the atlas's at this scale) and makes each
 // sheet's texture, its pixels read straight into it when it is first drawn; false (nothing used) for
-// a missing, stale, cut or damaged file or one that declares other sheets. The file stays open until
-// the last sheet is read, so one replaced or deleted meanwhile is still read as it was checked.
+// a missing, stale, cut or damaged file or one that declares other sheets. The file stays open while
+// its sheets' textures live, so one replaced or deleted meanwhile is still read as it was checked, and
+// a sheet drawn from a copy resampled for another scale can be read again instead of kept.
 bool readSheets(TextureCache& textures, const std::string& path, uint64_t key,
                 const std::vector<SheetsFile::Sheet>& expected, std::vector<CachedSheet>& sheets) {
     std::shared_ptr<FileReader> file = SheetsFile::open(path, key, expected);
@@ -185,9 +186,9 @@ bool readSheets(TextureCache& textures, const std::string& path, uint64_t key,
         sh.index = expected[i];
         const int w = sh.index.w, h = sh.index.h;
         const uint64_t at = offsets[i];
-        sh.texture = Texture::createDeferred(
+        sh.texture = Texture::createRereadable(
             textures, w, h, true, [file, at, w, h, i, path](uint32_t* argb, int pitch) {
-                return readSheetPixels(*file, at, w, h, argb, pitch, i, path);
+                return !argb || readSheetPixels(*file, at, w, h, argb, pitch, i, path);
             });
         // Textures made before are autoreleased: they go with the pool.
         if (!sh.texture) return false;
@@ -316,9 +317,11 @@ struct SheetWrite {
             p.reset();
     }
 
-    // Sheet i's pixels into rows `pitch` apart (on the main thread, when first drawn).
+    // Sheet i's pixels into rows `pitch` apart (on the main thread, when first drawn; again from the
+    // file once written). With no pixels: whether they could be read again now.
     bool fill(size_t i, int w, int h, uint32_t* argb, int pitch) {
         std::unique_lock<std::mutex> lock(m);
+        if (!argb) return file != nullptr;
         resampled.wait(lock, [&] { return ready[i] != 0; });
         const Pixels p = std::move(pixels[i]);
         if (!p) return file && readSheetPixels(*file, offsets[i], w, h, argb, pitch, i, path);
@@ -737,7 +740,7 @@ bool SpriteFrameCache::addSpriteFrames(const std::string& plistName, float drawS
         CachedSheet& sh = sheets[i];
         const int w = sh.index.w, h = sh.index.h;
         sh.texture =
-            Texture::createDeferred(textures_, w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
+            Texture::createRereadable(textures_, w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
                 return write->fill(i, w, h, argb, pitch);
             });
     }

@@ -11,14 +11,17 @@
 #include "TableKeyboard.h"
 #include "WinningLayer.h"
 
+#include "Backend.h"
 #include "Director.h"
 #include "Sprite.h"
+#include "Texture.h"
 #include "View.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace fctest;
@@ -197,6 +200,29 @@ TEST_F(WideTable, AResizeLaysTheTableOutAgainForTheNewWindow) {
     ASSERT_TRUE(run->settle());
     EXPECT_EQ(t->state.columns[1].back(), two);
     expectColumnLaidOut(1);
+}
+
+// After a maximise the pictures made for the first window's size are let go: what the backend keeps
+// is what a start at the new size keeps (its pictures resampled for the new scale may round a pixel
+// otherwise), not that plus the old size's pictures.
+TEST_F(WideTable, AResizeKeepsNoPicturesOfTheOldSize) {
+    const auto keptAfter = [&](int width, int height, bool resized) {
+        open(resized ? 1366 : width, resized ? 768 : height, midGame(), true);
+        eng::View* view = run->driver().view();
+        if (resized) {
+            run->stepSeconds(1);
+            view->resizeWindow(width, height);
+            run->stepSeconds(1);
+        }
+        eng::TextureCache::trimHeap();
+        return view->getBackend()->textureBytes();
+    };
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+        const size_t fresh = keptAfter(w, h, false);
+        const size_t resized = keptAfter(w, h, true);
+        EXPECT_GT(fresh, size_t{0});
+        EXPECT_LE(resized, fresh + fresh / 50) << w << "x" << h << ": " << resized << " against " << fresh;
+    }
 }
 
 // Share of the card's rectangle on screen that is its light face, not the green felt.
