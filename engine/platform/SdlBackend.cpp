@@ -125,7 +125,8 @@ struct TexRec {
     std::vector<Fit> fits;
     float fitsFrameScale = 0; // the window scale the fits were made for
     // Single pictures resampled to the size they are drawn at, when resampling the whole texture for
-    // them would not pay (one card of a sheet, grown while it is carried); the least used goes first.
+    // them would not pay (one card of a sheet, grown while it is carried); the least used of all the
+    // textures' goes first.
     struct SubFit {
         SDL_Rect src{};
         int w = 0, h = 0;
@@ -490,11 +491,21 @@ class SdlBackend : public Backend {
                                       dw, dh, rec.linear);
         SDL_UnlockTexture(rec.tex);
         if (!made) return nullptr;
-        if (rec.subFits.size() >= TexRec::kMaxSubFits) {
-            auto oldest = std::min_element(rec.subFits.begin(), rec.subFits.end(),
-                                           [](const auto& a, const auto& b) { return a.used < b.used; });
-            SDL_DestroyTexture(oldest->tex);
-            rec.subFits.erase(oldest);
+        // Kept for the few cards carried or flying at once, not for every card ever carried.
+        size_t kept = 0;
+        for (const TexRec* r : recs_)
+            kept += r->subFits.size();
+        if (kept >= TexRec::kMaxSubFits) {
+            TexRec* from = nullptr;
+            size_t at = 0;
+            for (TexRec* r : recs_)
+                for (size_t i = 0; i < r->subFits.size(); ++i)
+                    if (!from || r->subFits[i].used < from->subFits[at].used) {
+                        from = r;
+                        at = i;
+                    }
+            SDL_DestroyTexture(from->subFits[at].tex);
+            from->subFits.erase(from->subFits.begin() + static_cast<std::ptrdiff_t>(at));
         }
         rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_});
         return made;
