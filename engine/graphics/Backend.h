@@ -53,7 +53,7 @@ class Backend {
     // the backend may let its own copy go while it draws the picture from a copy resampled for the
     // window's scale, and ask for the pixels again when it needs them. Called with null pixels, `fill`
     // says whether it could write them now.
-    virtual void* createTextureRefillable(int width, int height, bool linearFilter, PixelFill fill) {
+    virtual void* createTextureRefillable(int width, int height, bool linearFilter, const PixelFill& fill) {
         return createTextureFilled(width, height, linearFilter, fill);
     }
     // The bytes the backend keeps for the pictures it was given (with their smaller and resampled

@@ -224,9 +224,9 @@ class SdlBackend : public Backend {
         return rec;
     }
 
-    void* createTextureRefillable(int width, int height, bool linear, PixelFill fill) override {
+    void* createTextureRefillable(int width, int height, bool linear, const PixelFill& fill) override {
         auto* rec = static_cast<TexRec*>(createTextureFilled(width, height, linear, fill));
-        if (rec && software_) rec->again = std::move(fill);
+        if (rec && software_) rec->again = fill;
         return rec;
     }
 
