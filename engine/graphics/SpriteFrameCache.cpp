@@ -57,6 +57,10 @@ struct AtlasEntry {
 constexpr int kMaxSheetSide = SheetMaker::kMaxSide;
 // A picture of this many pixels or more, as drawn, is kept in a sheet by itself (a quarter megabyte).
 constexpr double kOwnSheetPixels = 256.0 * 256.0;
+// Smaller pictures share sheets of about this many pixels (a megabyte), in the list's order: a sheet is
+// read whole when one of its pictures is first drawn, so pictures listed together (a set of cards that
+// another list may replace) are not read for one picture listed far from them.
+constexpr double kSharedSheetPixels = 512.0 * 512.0;
 
 // ---- sheets kept between runs ----
 // Resampling the atlas takes longer than anything else at start: the sheets made for a scale are kept
@@ -382,9 +386,9 @@ float shrinkFactor(float density, float scale) {
     return f < 0.999f ? f : 1;
 }
 
-// The sheets an atlas of aw x ah pixels needs at `scale`: pictures of one density share a sheet, but a
-// large one gets a sheet of its own (it is often drawn on one screen only, and a sheet is read only
-// when first drawn).
+// The sheets an atlas of aw x ah pixels needs at `scale`: pictures of one density share sheets of a
+// megabyte or so, but a large one gets a sheet of its own (it is often drawn on one screen only, and a
+// sheet is read only when first drawn).
 struct SheetPlan {
     std::vector<const AtlasEntry*> outside;    // frames not inside the atlas, left out
     std::vector<float> noRoom;                 // densities whose pictures don't fit a sheet
@@ -413,13 +417,22 @@ SheetPlan planSheets(const std::vector<AtlasEntry>& entries, int aw, int ah, flo
     for (const auto& [density, group] : byDensity) {
         const float factor = shrinkFactor(density, scale);
         Group shared{density, factor, {}};
+        double sharedPixels = 0;
         for (const AtlasEntry* e : group) {
             const double w = std::max(1.0, std::round(static_cast<double>(e->rect.size.width) * factor));
             const double h = std::max(1.0, std::round(static_cast<double>(e->rect.size.height) * factor));
-            if (w * h >= kOwnSheetPixels)
+            if (w * h >= kOwnSheetPixels) {
                 groups.push_back(Group{density, factor, {e}});
-            else
-                shared.entries.push_back(e);
+                continue;
+            }
+            const double area = (w + 2 * SheetMaker::kGutter) * (h + 2 * SheetMaker::kGutter);
+            if (!shared.entries.empty() && sharedPixels + area > kSharedSheetPixels) {
+                groups.push_back(std::move(shared));
+                shared = Group{density, factor, {}};
+                sharedPixels = 0;
+            }
+            shared.entries.push_back(e);
+            sharedPixels += area;
         }
         if (!shared.entries.empty()) groups.push_back(std::move(shared));
     }
