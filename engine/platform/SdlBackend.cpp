@@ -120,6 +120,8 @@ struct TexRec {
     struct Fit : Level {
         float ratio = 0;
         SDL_Rect madeFor{}; // the source's size and the size it was drawn at when made (x, y unused)
+        uint64_t drawn = 0; // the frame it was last drawn in
+        bool let = false;   // let go, not drawn for a while: made again if it is drawn again
     };
     static constexpr size_t kMaxFits = 4;
     std::vector<Fit> fits;
@@ -453,9 +455,13 @@ class SdlBackend : public Backend {
         auto madeFor = [&](const SDL_Rect& m) {
             return m.w == src.w && m.h == src.h && m.x == dw && m.y == dh;
         };
-        for (size_t i = 0; i < rec.fits.size(); ++i)
-            if (close(rec.fits[i].ratio) || madeFor(rec.fits[i].madeFor))
-                return rec.fits[i].tex ? static_cast<int>(i) : -1;
+        for (size_t i = 0; i < rec.fits.size(); ++i) {
+            TexRec::Fit& f = rec.fits[i];
+            if (!close(f.ratio) && !madeFor(f.madeFor)) continue;
+            if (f.let && makeFit(rec, f)) f.let = false;
+            f.drawn = frames_;
+            return f.tex ? static_cast<int>(i) : -1;
+        }
         if (rec.fits.size() >= TexRec::kMaxFits || src.w < 8 || src.h < 8) return -1;
         // Snapped to the window scale over a power of two, where the atlas's densities lie.
         float ratio = static_cast<float>(dw) / static_cast<float>(src.w);
@@ -467,6 +473,7 @@ class SdlBackend : public Backend {
         TexRec::Fit f;
         f.ratio = ratio;
         f.madeFor = SDL_Rect{dw, dh, src.w, src.h};
+        f.drawn = frames_;
         makeFit(rec, f);
         rec.fits.push_back(f);
         return f.tex ? static_cast<int>(rec.fits.size() - 1) : -1;
@@ -587,6 +594,20 @@ class SdlBackend : public Backend {
   private:
     float scale_ = 1, ox_ = 0, hb_ = 0; // design units to pixels for the frame being drawn
     uint64_t subFitClock_ = 0;
+    uint64_t frames_ = 0; // frames drawn
+    // Copies resampled for a size not drawn in this many frames (a card carried once, grown by a fifth)
+    // are let go; idle frames are not drawn, so an untouched table keeps its own.
+    static constexpr uint64_t kFitFrames = 120;
+    void letUnusedFitsGo() {
+        if (++frames_ % 30 != 0) return;
+        for (TexRec* rec : recs_)
+            for (auto& f : rec->fits)
+                if (f.tex && f.drawn + kFitFrames < frames_) {
+                    SDL_DestroyTexture(f.tex);
+                    f.tex = nullptr;
+                    f.let = true;
+                }
+    }
     // Where blended mirrored copies are mirrored to, grown to the largest one and kept.
     SDL_Texture* scratch_ = nullptr;
     int scratchW_ = 0, scratchH_ = 0;
@@ -931,6 +952,7 @@ void SdlBackend::applyClip() {
 
 void SdlBackend::draw(const Renderer& renderer, const Frame& frame) {
     stats_ = Stats{};
+    letUnusedFitsGo();
     scale_ = frame.placement.scale;
     ox_ = frame.placement.offsetX;
     hb_ = static_cast<float>(height_) - frame.placement.offsetY;
