@@ -597,9 +597,9 @@ class SdlBackend : public Backend {
     uint64_t frames_ = 0; // frames drawn
     // Copies resampled for a size not drawn in this many frames (a card carried once, grown by a fifth)
     // are let go; idle frames are not drawn, so an untouched table keeps its own.
-    static constexpr uint64_t kFitFrames = 120;
+    static constexpr uint64_t kFitFrames = 60;
     void letUnusedFitsGo() {
-        if (++frames_ % 30 != 0) return;
+        if (++frames_ % 10 != 0) return;
         for (TexRec* rec : recs_)
             for (auto& f : rec->fits)
                 if (f.tex && f.drawn + kFitFrames < frames_) {

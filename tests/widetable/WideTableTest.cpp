@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -223,6 +224,30 @@ TEST_F(WideTable, AResizeKeepsNoPicturesOfTheOldSize) {
         EXPECT_GT(fresh, size_t{0});
         EXPECT_LE(resized, fresh + fresh / 50) << w << "x" << h << ": " << resized << " against " << fresh;
     }
+}
+
+// A card carried is drawn grown, from a copy of its picture resampled for that: the copies of cards
+// carried a while ago are let go, so play does not keep one for every card ever carried.
+TEST_F(WideTable, CardsCarriedLongAgoKeepNoGrownCopies) {
+    open(3840, 2160, midGame(), true);
+    HelloWorld* t = table();
+    eng::Backend* backend = run->driver().view()->getBackend();
+    const size_t before = backend->textureBytes();
+    // The last card of every column but the empty one picked up and put back, one after the other.
+    size_t grown = 0;
+    for (int c = 0; c < 8; ++c) {
+        if (t->state.columns[c].empty()) continue;
+        const int code = t->state.columns[c].back();
+        const size_t was = backend->textureBytes();
+        run->dragCardTo(code, t->laidPosition(c, static_cast<int>(t->state.columns[c].size()) - 1));
+        ASSERT_TRUE(run->settle());
+        const size_t now = backend->textureBytes();
+        if (now > was) grown = std::max(grown, now - was);
+    }
+    ASSERT_GT(grown, size_t{0}); // copies were made for the card carried
+    // A minute more of the game's clock redrawn once a second.
+    run->stepSeconds(70);
+    EXPECT_LT(backend->textureBytes(), before + grown / 2) << before;
 }
 
 // Share of the card's rectangle on screen that is its light face, not the green felt.
