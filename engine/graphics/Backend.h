@@ -5,6 +5,7 @@
 #include "Damage.h"
 #include "WindowPlace.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +49,16 @@ class Backend {
     // A picture whose pixels `fill` writes in place: in the renderer's own memory where it can be
     // written (software), else in a buffer uploaded afterwards. Null on failure or when `fill` gives up.
     virtual void* createTextureFilled(int width, int height, bool linearFilter, const PixelFill& fill) = 0;
+    // The same for a picture whose `fill` can write the same pixels again (read from a file kept open):
+    // the backend may let its own copy go while it draws the picture from a copy resampled for the
+    // window's scale, and ask for the pixels again when it needs them. Called with null pixels, `fill`
+    // says whether it could write them now.
+    virtual void* createTextureRefillable(int width, int height, bool linearFilter, const PixelFill& fill) {
+        return createTextureFilled(width, height, linearFilter, fill);
+    }
+    // The bytes the backend keeps for the pictures it was given (with their smaller and resampled
+    // copies); 0 when it does not know.
+    virtual size_t textureBytes() const { return 0; }
     virtual void destroyTexture(void* handle) = 0;
 
     // What to draw of a list and where it lands.

@@ -57,6 +57,10 @@ struct AtlasEntry {
 constexpr int kMaxSheetSide = SheetMaker::kMaxSide;
 // A picture of this many pixels or more, as drawn, is kept in a sheet by itself (a quarter megabyte).
 constexpr double kOwnSheetPixels = 256.0 * 256.0;
+// Smaller pictures share sheets of about this many pixels (a megabyte), in the list's order: a sheet is
+// read whole when one of its pictures is first drawn, so pictures listed together (a set of cards that
+// another list may replace) are not read for one picture listed far from them.
+constexpr double kSharedSheetPixels = 512.0 * 512.0;
 
 // ---- sheets kept between runs ----
 // Resampling the atlas takes longer than anything else at start: the sheets made for a scale are kept
@@ -173,8 +177,9 @@ bool readSheetPixels(const FileReader& file, uint64_t at, int w, int h, uint32_t
 
 // Checks that the file holds exactly the sheets `expected` (the atlas's at this scale) and makes each
 // sheet's texture, its pixels read straight into it when it is first drawn; false (nothing used) for
-// a missing, stale, cut or damaged file or one that declares other sheets. The file stays open until
-// the last sheet is read, so one replaced or deleted meanwhile is still read as it was checked.
+// a missing, stale, cut or damaged file or one that declares other sheets. The file stays open while
+// its sheets' textures live, so one replaced or deleted meanwhile is still read as it was checked, and
+// a sheet drawn from a copy resampled for another scale can be read again instead of kept.
 bool readSheets(TextureCache& textures, const std::string& path, uint64_t key,
                 const std::vector<SheetsFile::Sheet>& expected, std::vector<CachedSheet>& sheets) {
     std::shared_ptr<FileReader> file = SheetsFile::open(path, key, expected);
@@ -185,9 +190,9 @@ bool readSheets(TextureCache& textures, const std::string& path, uint64_t key,
         sh.index = expected[i];
         const int w = sh.index.w, h = sh.index.h;
         const uint64_t at = offsets[i];
-        sh.texture = Texture::createDeferred(
+        sh.texture = Texture::createRereadable(
             textures, w, h, true, [file, at, w, h, i, path](uint32_t* argb, int pitch) {
-                return readSheetPixels(*file, at, w, h, argb, pitch, i, path);
+                return !argb || readSheetPixels(*file, at, w, h, argb, pitch, i, path);
             });
         // Textures made before are autoreleased: they go with the pool.
         if (!sh.texture) return false;
@@ -316,9 +321,11 @@ struct SheetWrite {
             p.reset();
     }
 
-    // Sheet i's pixels into rows `pitch` apart (on the main thread, when first drawn).
+    // Sheet i's pixels into rows `pitch` apart (on the main thread, when first drawn; again from the
+    // file once written). With no pixels: whether they could be read again now.
     bool fill(size_t i, int w, int h, uint32_t* argb, int pitch) {
         std::unique_lock<std::mutex> lock(m);
+        if (!argb) return file != nullptr;
         resampled.wait(lock, [&] { return ready[i] != 0; });
         const Pixels p = std::move(pixels[i]);
         if (!p) return file && readSheetPixels(*file, offsets[i], w, h, argb, pitch, i, path);
@@ -379,9 +386,9 @@ float shrinkFactor(float density, float scale) {
     return f < 0.999f ? f : 1;
 }
 
-// The sheets an atlas of aw x ah pixels needs at `scale`: pictures of one density share a sheet, but a
-// large one gets a sheet of its own (it is often drawn on one screen only, and a sheet is read only
-// when first drawn).
+// The sheets an atlas of aw x ah pixels needs at `scale`: pictures of one density share sheets of a
+// megabyte or so, but a large one gets a sheet of its own (it is often drawn on one screen only, and a
+// sheet is read only when first drawn).
 struct SheetPlan {
     std::vector<const AtlasEntry*> outside;    // frames not inside the atlas, left out
     std::vector<float> noRoom;                 // densities whose pictures don't fit a sheet
@@ -410,13 +417,22 @@ SheetPlan planSheets(const std::vector<AtlasEntry>& entries, int aw, int ah, flo
     for (const auto& [density, group] : byDensity) {
         const float factor = shrinkFactor(density, scale);
         Group shared{density, factor, {}};
+        double sharedPixels = 0;
         for (const AtlasEntry* e : group) {
             const double w = std::max(1.0, std::round(static_cast<double>(e->rect.size.width) * factor));
             const double h = std::max(1.0, std::round(static_cast<double>(e->rect.size.height) * factor));
-            if (w * h >= kOwnSheetPixels)
+            if (w * h >= kOwnSheetPixels) {
                 groups.push_back(Group{density, factor, {e}});
-            else
-                shared.entries.push_back(e);
+                continue;
+            }
+            const double area = (w + 2 * SheetMaker::kGutter) * (h + 2 * SheetMaker::kGutter);
+            if (!shared.entries.empty() && sharedPixels + area > kSharedSheetPixels) {
+                groups.push_back(std::move(shared));
+                shared = Group{density, factor, {}};
+                sharedPixels = 0;
+            }
+            shared.entries.push_back(e);
+            sharedPixels += area;
         }
         if (!shared.entries.empty()) groups.push_back(std::move(shared));
     }
@@ -737,7 +753,7 @@ bool SpriteFrameCache::addSpriteFrames(const std::string& plistName, float drawS
         CachedSheet& sh = sheets[i];
         const int w = sh.index.w, h = sh.index.h;
         sh.texture =
-            Texture::createDeferred(textures_, w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
+            Texture::createRereadable(textures_, w, h, true, [write, i, w, h](uint32_t* argb, int pitch) {
                 return write->fill(i, w, h, argb, pitch);
             });
     }

@@ -9,6 +9,7 @@
 #include "Qoi.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -32,8 +33,9 @@ std::unordered_set<Texture*>& liveTextures() {
 
 struct Texture::Pending {
     std::vector<uint32_t> pixels;
-    bool argb = false; // else RGBA8888
-    PixelFill fill;    // set while the pixels are still to be read
+    bool argb = false;  // else RGBA8888
+    PixelFill fill;     // set while the pixels are still to be read
+    bool again = false; // fill may be called again for the same pixels
 };
 
 Texture* Texture::make(TextureCache& cache, int width, int height, bool linearFilter) {
@@ -108,6 +110,13 @@ Texture* Texture::createDeferred(TextureCache& cache, int width, int height, boo
     return t;
 }
 
+Texture* Texture::createRereadable(TextureCache& cache, int width, int height, bool linearFilter,
+                                   PixelFill fill) {
+    Texture* t = createDeferred(cache, width, height, linearFilter, std::move(fill));
+    if (t) t->pending_->again = true;
+    return t;
+}
+
 bool Texture::isDeferred() const {
     return pending_ && pending_->fill;
 }
@@ -127,7 +136,17 @@ void* Texture::getBackendHandle() {
         handle_ = nullptr;
         owner_ = nullptr;
     }
-    if (pending_ && pending_->fill) {
+    if (pending_ && pending_->fill && pending_->again) {
+        // The backend keeps the fill, to read the pixels again after dropping its copy.
+        auto asked = std::make_shared<bool>(false);
+        handle_ = b->createTextureRefillable(width_, height_, linear_,
+                                             [asked, fill = pending_->fill](uint32_t* argb, int pitch) {
+                                                 *asked = *asked || argb != nullptr;
+                                                 return fill(argb, pitch);
+                                             });
+        if (handle_) owner_ = b;
+        if (handle_ || *asked) pending_.reset();
+    } else if (pending_ && pending_->fill) {
         bool asked = false;
         handle_ = b->createTextureFilled(width_, height_, linear_, [&](uint32_t* argb, int pitch) {
             asked = true;

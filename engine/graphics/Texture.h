@@ -33,6 +33,11 @@ class Texture : public Ref {
     static Texture* createDeferred(TextureCache& cache, int width, int height, bool linearFilter,
                                    PixelFill fill);
     static Texture* createDeferred(int width, int height, bool linearFilter, PixelFill fill);
+    // A deferred texture whose `fill` can write the same pixels again (read from a file kept open), so
+    // the backend may drop its copy and ask for them again; called with null pixels, `fill` says whether
+    // it could write them now.
+    static Texture* createRereadable(TextureCache& cache, int width, int height, bool linearFilter,
+                                     PixelFill fill);
     // True while the pixels of a deferred texture have not been asked for yet.
     bool isDeferred() const;
     ~Texture() override;

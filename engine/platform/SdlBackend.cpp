@@ -106,6 +106,9 @@ struct TexRec {
     int w = 0, h = 0;
     bool linear = true;
     bool readable = false; // a software renderer's streaming texture: its pixels can be read
+    // Writes the pixels again (a picture read from a file kept open): while the picture is drawn from
+    // one resampled copy, `tex` is let go (null) and made again from here when it is needed.
+    Backend::PixelFill again;
     struct Level {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
@@ -116,12 +119,16 @@ struct TexRec {
     // the pictures in an atlas), so it is copied 1:1 instead of filtered every frame.
     struct Fit : Level {
         float ratio = 0;
+        SDL_Rect madeFor{}; // the source's size and the size it was drawn at when made (x, y unused)
+        uint64_t drawn = 0; // the frame it was last drawn in
+        bool let = false;   // let go, not drawn for a while: made again if it is drawn again
     };
     static constexpr size_t kMaxFits = 4;
     std::vector<Fit> fits;
     float fitsFrameScale = 0; // the window scale the fits were made for
     // Single pictures resampled to the size they are drawn at, when resampling the whole texture for
-    // them would not pay (one card of a sheet, grown while it is carried); the least used goes first.
+    // them would not pay (one card of a sheet, grown while it is carried); the least used of all the
+    // textures' goes first.
     struct SubFit {
         SDL_Rect src{};
         int w = 0, h = 0;
@@ -219,10 +226,31 @@ class SdlBackend : public Backend {
         return rec;
     }
 
+    void* createTextureRefillable(int width, int height, bool linear, const PixelFill& fill) override {
+        auto* rec = static_cast<TexRec*>(createTextureFilled(width, height, linear, fill));
+        if (rec && software_) rec->again = fill;
+        return rec;
+    }
+
+    size_t textureBytes() const override {
+        auto bytes = [](int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; };
+        size_t n = 0;
+        for (const TexRec* rec : recs_) {
+            if (rec->tex) n += bytes(rec->w, rec->h);
+            for (const auto& l : rec->levels)
+                if (l.tex) n += bytes(l.w, l.h);
+            for (const auto& f : rec->fits)
+                if (f.tex) n += bytes(f.w, f.h);
+            for (const auto& f : rec->subFits)
+                n += bytes(f.w, f.h);
+        }
+        return n + bytes(scratchW_, scratchH_);
+    }
+
     void destroyTexture(void* handle) override {
         auto* rec = static_cast<TexRec*>(handle);
         if (!rec || !recs_.erase(rec)) return;
-        SDL_DestroyTexture(rec->tex);
+        if (rec->tex) SDL_DestroyTexture(rec->tex);
         for (auto& l : rec->levels)
             if (l.tex) SDL_DestroyTexture(l.tex);
         for (auto& f : rec->fits)
@@ -267,8 +295,18 @@ class SdlBackend : public Backend {
         bool ok = true;
         for (TexRec* rec : recs_) {
             int pitch = 0;
-            const uint32_t* px = readPixels(rec->tex, pitch);
             SDL_Texture* tex = nullptr;
+            if (!rec->tex) {
+                // Let go while drawn from a resampled copy: read again for the new renderer.
+                tex = remake(next, *rec);
+                if (!tex) {
+                    ok = false;
+                    break;
+                }
+                moved.emplace_back(rec, tex);
+                continue;
+            }
+            const uint32_t* px = readPixels(rec->tex, pitch);
             if (px) {
                 tex = upload(next, rec->w, rec->h, px, rec->linear, pitch * 4);
                 SDL_UnlockTexture(rec->tex);
@@ -298,7 +336,7 @@ class SdlBackend : public Backend {
             rec->subFits.clear();
             rec->fitsFrameScale = 0;
             rec->cores.clear();
-            SDL_DestroyTexture(rec->tex);
+            if (rec->tex) SDL_DestroyTexture(rec->tex);
             rec->tex = tex;
         }
         if (scratch_) SDL_DestroyTexture(scratch_);
@@ -334,6 +372,30 @@ class SdlBackend : public Backend {
         return tex;
     }
 
+    // A let-go picture's pixels read again into a new texture of `to`; null when they can't be.
+    SDL_Texture* remake(SDL_Renderer* to, TexRec& rec) const {
+        if (!rec.again) return nullptr;
+        SDL_Texture* tex = create(to, rec.w, rec.h, rec.linear);
+        void* px = nullptr;
+        int pitch = 0;
+        bool ok = tex && SDL_LockTexture(tex, nullptr, &px, &pitch) == 0;
+        if (ok) {
+            ok = rec.again(static_cast<uint32_t*>(px), pitch / 4);
+            SDL_UnlockTexture(tex);
+        }
+        if (!ok && tex) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+        if (!tex) log("texture: can't read a %dx%d picture again", rec.w, rec.h);
+        return tex;
+    }
+    // The picture's own pixels, read again if they were let go; false when they can't be.
+    bool source(TexRec& rec) {
+        if (!rec.tex) rec.tex = remake(renderer_, rec);
+        return rec.tex != nullptr;
+    }
+
     // The pixels of a software renderer's streaming texture, in place, with the row pitch in pixels;
     // null when they can't be read. Unlock with SDL_UnlockTexture.
     static const uint32_t* readPixels(SDL_Texture* tex, int& pitch) {
@@ -363,7 +425,7 @@ class SdlBackend : public Backend {
         const int w = static_cast<int>(std::lround(static_cast<float>(rec.w) * l.ratio));
         const int h = static_cast<int>(std::lround(static_cast<float>(rec.h) * l.ratio));
         int pitch = 0;
-        if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || !source(rec)) return false;
         const uint32_t* px = readPixels(rec.tex, pitch);
         if (!px) return false;
         l.tex = stretched(px, pitch, rec.w, rec.h, w, h, rec.linear);
@@ -388,8 +450,18 @@ class SdlBackend : public Backend {
             return std::fabs(static_cast<float>(dw) - static_cast<float>(src.w) * ratio) <= 2 &&
                    std::fabs(static_cast<float>(dh) - static_cast<float>(src.h) * ratio) <= 2;
         };
-        for (size_t i = 0; i < rec.fits.size(); ++i)
-            if (close(rec.fits[i].ratio)) return rec.fits[i].tex ? static_cast<int>(i) : -1;
+        // A picture drawn a little wider than tall (rounded to whole pixels each way) takes the fit made
+        // for it again, though its ratio, taken from the width, misses the height by more than that.
+        auto madeFor = [&](const SDL_Rect& m) {
+            return m.w == src.w && m.h == src.h && m.x == dw && m.y == dh;
+        };
+        for (size_t i = 0; i < rec.fits.size(); ++i) {
+            TexRec::Fit& f = rec.fits[i];
+            if (!close(f.ratio) && !madeFor(f.madeFor)) continue;
+            if (f.let && makeFit(rec, f)) f.let = false;
+            f.drawn = frames_;
+            return f.tex ? static_cast<int>(i) : -1;
+        }
         if (rec.fits.size() >= TexRec::kMaxFits || src.w < 8 || src.h < 8) return -1;
         // Snapped to the window scale over a power of two, where the atlas's densities lie.
         float ratio = static_cast<float>(dw) / static_cast<float>(src.w);
@@ -400,6 +472,8 @@ class SdlBackend : public Backend {
             }
         TexRec::Fit f;
         f.ratio = ratio;
+        f.madeFor = SDL_Rect{dw, dh, src.w, src.h};
+        f.drawn = frames_;
         makeFit(rec, f);
         rec.fits.push_back(f);
         return f.tex ? static_cast<int>(rec.fits.size() - 1) : -1;
@@ -415,7 +489,7 @@ class SdlBackend : public Backend {
             }
         }
         if (dw <= 0 || dh <= 0 || dw * dh > kMaxSubFitPixels || src.x < 0 || src.y < 0 || src.w <= 0 ||
-            src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h)
+            src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h || !source(rec))
             return nullptr;
         int pitch = 0;
         const uint32_t* px = readPixels(rec.tex, pitch);
@@ -424,11 +498,21 @@ class SdlBackend : public Backend {
                                       dw, dh, rec.linear);
         SDL_UnlockTexture(rec.tex);
         if (!made) return nullptr;
-        if (rec.subFits.size() >= TexRec::kMaxSubFits) {
-            auto oldest = std::min_element(rec.subFits.begin(), rec.subFits.end(),
-                                           [](const auto& a, const auto& b) { return a.used < b.used; });
-            SDL_DestroyTexture(oldest->tex);
-            rec.subFits.erase(oldest);
+        // Kept for the few cards carried or flying at once, not for every card ever carried.
+        size_t kept = 0;
+        for (const TexRec* r : recs_)
+            kept += r->subFits.size();
+        if (kept >= TexRec::kMaxSubFits) {
+            TexRec* from = nullptr;
+            size_t at = 0;
+            for (TexRec* r : recs_)
+                for (size_t i = 0; i < r->subFits.size(); ++i)
+                    if (!from || r->subFits[i].used < from->subFits[at].used) {
+                        from = r;
+                        at = i;
+                    }
+            SDL_DestroyTexture(from->subFits[at].tex);
+            from->subFits.erase(from->subFits.begin() + static_cast<std::ptrdiff_t>(at));
         }
         rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_});
         return made;
@@ -439,7 +523,7 @@ class SdlBackend : public Backend {
         if (!l.tried) {
             l.tried = true;
             int pitch = 0;
-            if (const uint32_t* px = readPixels(rec.tex, pitch)) {
+            if (const uint32_t* px = source(rec) ? readPixels(rec.tex, pitch) : nullptr) {
                 const std::vector<uint32_t> smaller = boxDown(px, pitch, rec.w, rec.h, k, l.w, l.h);
                 SDL_UnlockTexture(rec.tex);
                 if (l.w > 0 && l.h > 0) l.tex = upload(l.w, l.h, smaller.data(), rec.linear);
@@ -510,6 +594,20 @@ class SdlBackend : public Backend {
   private:
     float scale_ = 1, ox_ = 0, hb_ = 0; // design units to pixels for the frame being drawn
     uint64_t subFitClock_ = 0;
+    uint64_t frames_ = 0; // frames drawn
+    // Copies resampled for a size not drawn in this many frames (a card carried once, grown by a fifth)
+    // are let go; idle frames are not drawn, so an untouched table keeps its own.
+    static constexpr uint64_t kFitFrames = 60;
+    void letUnusedFitsGo() {
+        if (++frames_ % 10 != 0) return;
+        for (TexRec* rec : recs_)
+            for (auto& f : rec->fits)
+                if (f.tex && f.drawn + kFitFrames < frames_) {
+                    SDL_DestroyTexture(f.tex);
+                    f.tex = nullptr;
+                    f.let = true;
+                }
+    }
     // Where blended mirrored copies are mirrored to, grown to the largest one and kept.
     SDL_Texture* scratch_ = nullptr;
     int scratchW_ = 0, scratchH_ = 0;
@@ -565,6 +663,12 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
                     tex = l.tex;
                     k = 8 + i;
                     src = SDL_Rect{sx, sy, dw, dh};
+                    // Drawn at one scale only: the picture's own pixels are read again if another
+                    // needs them, rather than kept beside this copy.
+                    if (rec.again && rec.fits.size() == 1 && rec.tex && rec.again(nullptr, 0)) {
+                        SDL_DestroyTexture(rec.tex);
+                        rec.tex = nullptr;
+                    }
                 }
             }
         } else if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
@@ -576,6 +680,10 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
                 src = SDL_Rect{0, 0, dw, dh};
             }
         }
+    }
+    if (!tex) {
+        if (!source(rec)) return;
+        tex = rec.tex;
     }
     // Set on every copy: nothing may inherit the modulation of an earlier draw.
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -844,6 +952,7 @@ void SdlBackend::applyClip() {
 
 void SdlBackend::draw(const Renderer& renderer, const Frame& frame) {
     stats_ = Stats{};
+    letUnusedFitsGo();
     scale_ = frame.placement.scale;
     ox_ = frame.placement.offsetX;
     hb_ = static_cast<float>(height_) - frame.placement.offsetY;
@@ -915,6 +1024,10 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
             rec = static_cast<TexRec*>(cmd.texture->getBackendHandle());
             if (!rec) continue;
             tex = rec->tex;
+            // A picture let go is drawn from its resampled copy (copy() reads it again if need be).
+            if (!tex && !rec->fits.empty()) tex = rec->fits.front().tex;
+            if (!tex && !source(*rec)) continue;
+            if (!tex) tex = rec->tex;
         }
         if (tex != geoTexture_) flushGeometry();
         const size_t end = std::min(verts.size(), static_cast<size_t>(cmd.firstVertex) +
@@ -988,6 +1101,11 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
                 continue;
             }
             // Rotated, skewed or shaded quads go through geometry, batched per run of the texture.
+            if (rec && !rec->tex) {
+                if (!source(*rec)) continue;
+                tex = rec->tex;
+                if (tex != geoTexture_) flushGeometry();
+            }
             geoTexture_ = tex;
             const size_t first = geo_.size();
             for (const Vertex* v : {&tl, &bl, &tr, &br}) {

@@ -23,8 +23,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -761,6 +764,32 @@ TEST(GameAtlas, LoadsWithCardsAtSeventyTwoByHundredUnits) {
                             static_cast<float>(f->getTexture()->getPixelsHigh())),
                   own)
             << name;
+    }
+}
+
+// Drawn large (a 4K window), the small pictures share sheets of about a megabyte, in the list's order:
+// one button drawn does not read the card faces listed before it (the desktop's own pages replace them).
+TEST(GameAtlas, SmallPicturesShareSheetsOfAboutAMegabyte) {
+    eng::TestDriver driver(appTestOptions());
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({"freecell"});
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sprite.pv.plist", 1.9f));
+    std::string list;
+    ASSERT_TRUE(files->getContents("sprite.pv.plist", list));
+    std::map<const eng::Texture*, std::vector<std::string>> byTexture;
+    for (size_t at = list.find("<key>"); at != std::string::npos; at = list.find("<key>", at + 1)) {
+        const std::string name = list.substr(at + 5, list.find("</key>", at) - at - 5);
+        if (eng::SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+            byTexture[f->getTexture()].push_back(name);
+    }
+    ASSERT_GT(byTexture.size(), size_t{3});
+    const eng::Texture* cards = SpriteFrameCache::getInstance()->getSpriteFrameByName("1c.png")->getTexture();
+    for (const auto& [texture, names] : byTexture) {
+        if (names.size() < 2) continue;
+        // A sheet of its own may be larger; a shared one stops growing past a megabyte.
+        EXPECT_LE(texture->getPixelsWide() * texture->getPixelsHigh(), 512 * 512 * 5 / 4) << names.front();
+        if (texture == cards) continue;
+        EXPECT_EQ(std::count(names.begin(), names.end(), "13s.png"), 0) << names.front();
     }
 }
 

@@ -11,14 +11,18 @@
 #include "TableKeyboard.h"
 #include "WinningLayer.h"
 
+#include "Backend.h"
 #include "Director.h"
 #include "Sprite.h"
+#include "Texture.h"
 #include "View.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace fctest;
@@ -197,6 +201,53 @@ TEST_F(WideTable, AResizeLaysTheTableOutAgainForTheNewWindow) {
     ASSERT_TRUE(run->settle());
     EXPECT_EQ(t->state.columns[1].back(), two);
     expectColumnLaidOut(1);
+}
+
+// After a maximise the pictures made for the first window's size are let go: what the backend keeps
+// is what a start at the new size keeps (its pictures resampled for the new scale may round a pixel
+// otherwise), not that plus the old size's pictures.
+TEST_F(WideTable, AResizeKeepsNoPicturesOfTheOldSize) {
+    const auto keptAfter = [&](int width, int height, bool resized) {
+        open(resized ? 1366 : width, resized ? 768 : height, midGame(), true);
+        eng::View* view = run->driver().view();
+        if (resized) {
+            run->stepSeconds(1);
+            view->resizeWindow(width, height);
+            run->stepSeconds(1);
+        }
+        eng::TextureCache::trimHeap();
+        return view->getBackend()->textureBytes();
+    };
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+        const size_t fresh = keptAfter(w, h, false);
+        const size_t resized = keptAfter(w, h, true);
+        EXPECT_GT(fresh, size_t{0});
+        EXPECT_LE(resized, fresh + fresh / 50) << w << "x" << h << ": " << resized << " against " << fresh;
+    }
+}
+
+// A card carried is drawn grown, from a copy of its picture resampled for that: the copies of cards
+// carried a while ago are let go, so play does not keep one for every card ever carried.
+TEST_F(WideTable, CardsCarriedLongAgoKeepNoGrownCopies) {
+    open(3840, 2160, midGame(), true);
+    HelloWorld* t = table();
+    eng::Backend* backend = run->driver().view()->getBackend();
+    const size_t before = backend->textureBytes();
+    // The last card of every column but the empty one picked up and put back, one after the other.
+    size_t grown = 0;
+    for (int c = 0; c < 8; ++c) {
+        if (t->state.columns[c].empty()) continue;
+        const int code = t->state.columns[c].back();
+        const size_t was = backend->textureBytes();
+        run->dragCardTo(code, t->laidPosition(c, static_cast<int>(t->state.columns[c].size()) - 1));
+        ASSERT_TRUE(run->settle());
+        const size_t now = backend->textureBytes();
+        if (now > was) grown = std::max(grown, now - was);
+    }
+    ASSERT_GT(grown, size_t{0}); // copies were made for the card carried
+    // A minute more of the game's clock redrawn once a second.
+    run->stepSeconds(70);
+    EXPECT_LT(backend->textureBytes(), before + grown / 2) << before;
 }
 
 // Share of the card's rectangle on screen that is its light face, not the green felt.
