@@ -17,9 +17,12 @@
 # the window shows at least 90 % of the near-white (card) pixels of the deal before: this game at
 # the normal pace empties the table and waits a second before it deals, which is not the end. The
 # figure is that moment minus the start. A round whose picture did not change (no deal seen), or
-# that never settles within 15 s, counts as failed. For this game, after the last round of each speed, a click on the bottom
-# card of a column must move it (tap to send), checked by a picture of the free cells and the
-# foundations before and after. Figures are min / median over the rounds.
+# that never settles within 15 s, counts as failed. For this game, after the last round of each
+# speed, one more deal is chosen and the bottom card of the first column clicked 0.1 s after the
+# choice (tap to send: it moves to a free cell or home, seen in a picture of the top of the
+# window), and once the table is still it is clicked again; with animations off both must move a
+# card, at the other speeds the second. Figures are min / median over the rounds; the exit status
+# is 1 when a check failed.
 #
 # The peers are installed from Debian and run as black boxes; KPatience under dbus-run-session. The
 # whole run is bounded (--limit seconds, default 900) and every process it starts ends with it.
@@ -221,6 +224,11 @@ def bottom_card(win):
     return None
 
 
+def patch(at):
+    """A small box round a point, to see whether the card under it left."""
+    return (max(0, at[0] - 8), max(0, at[1] - 8), 16, 16)
+
+
 def point(dpy, win, x, y):
     pos = dpy.screen().root.translate_coords(win, x, y)
     xtest.fake_input(dpy, X.MotionNotify, x=pos.x, y=pos.y)
@@ -232,6 +240,18 @@ def click(dpy, win, x, y):
     xtest.fake_input(dpy, X.ButtonPress, 1)
     xtest.fake_input(dpy, X.ButtonRelease, 1)
     dpy.sync()
+
+
+def open_choice(dpy, dmg, name):
+    """Brings up what chooses a new deal; the chord that chooses it."""
+    if name not in SPEEDS:
+        return ["Control_L", "n"]
+    key(dpy, ["F2"])
+    settle(dpy, dmg, 0.5, 5)
+    for _ in range(2):
+        key(dpy, ["Down"])
+        settle(dpy, dmg, 0.3, 3)
+    return ["Return"]
 
 
 def run(name, env, dpy):
@@ -258,15 +278,7 @@ def run(name, env, dpy):
         for _ in range(opt.rounds):
             # The table before the choice, not the menu over it (its rows are near-white too).
             cards = whitish(picture(win))
-            if name in SPEEDS:
-                key(dpy, ["F2"])
-                settle(dpy, dmg, 0.5, 5)
-                for _ in range(2):
-                    key(dpy, ["Down"])
-                    settle(dpy, dmg, 0.3, 3)
-                chord = ["Return"]
-            else:
-                chord = ["Control_L", "n"]
+            chord = open_choice(dpy, dmg, name)
             before = picture(win)
             drain(dpy, dmg)
             start = time.monotonic()
@@ -277,20 +289,42 @@ def run(name, env, dpy):
             times.append(last - start if last is not None and changed else None)
             settle(dpy, dmg, 0.5, 5)
         if name in SPEEDS:
+            # Column 1 holds seven cards in every deal, so its bottom card lies where it lay.
             at = bottom_card(win)
+            g = win.get_geometry()
+            # The free cells and foundations only: the columns' first cards differ from deal to deal.
+            top = (0, 0, g.width, max(1, g.height // 10))
             if at:
-                g = win.get_geometry()
-                top = (0, 0, g.width, max(1, g.height // 6))
-                before = picture(win, top)
+                # One more deal, with a click on that card 0.1 s after the choice; the free cells
+                # and foundations of a deal with no move are the same picture in every deal.
+                empty = picture(win, top)
+                chord = open_choice(dpy, dmg, name)
+                start = time.monotonic()
+                key(dpy, chord)
+                time.sleep(max(0.0, start + 0.1 - time.monotonic()))
                 click(dpy, win, *at)
-                settle(dpy, dmg, 0.5, 5)
-                moved = picture(win, top) != before
+                settle(dpy, dmg, 2.5, 15)
+                # Moved: a card is in a free cell or home.
+                early = picture(win, top) != empty
+                # The next card to try: the same if it stayed, else the lowest one now.
+                now = bottom_card(win) if early else at
+                before = picture(win, top)
+                if now:
+                    spot = picture(win, patch(now))
+                    click(dpy, win, *now)
+                    settle(dpy, dmg, 0.5, 5)
+                late = bool(now) and picture(win, top) != before and picture(win, patch(now)) != spot
+                moved = (early, late)
             else:
-                moved = False
+                moved = (False, False)
         return times, moved
     finally:
         prog.stop()
         dpy.sync()
+
+
+def yes(v):
+    return "-" if v is None else ("yes" if v else "no")
 
 
 def fmt(values):
@@ -333,14 +367,15 @@ try:
             xvfb.wait()
             xvfb = None
         print(f"\n{size}, {opt.rounds} new deals each, choice -> still table, {opt.quiet_ms:g} ms quiet (min / median, s)")
-        print("| | time to a still table | a card moves after |")
-        print("|---|---|---|")
+        print("| | time to a still table | a click 0.1 s after the choice moves a card | a click once still moves one |")
+        print("|---|---|---|---|")
         for name in names:
             times, moved = results[name]
-            if any(t is None for t in times) or moved is False:
+            early, late = moved or (None, None)
+            # Only a deal that should be playable at once has to take the early click.
+            if any(t is None for t in times) or late is False or (name == "off" and early is False):
                 status = 1
-            played = "-" if moved is None else ("yes" if moved else "NO")
-            print(f"| {TITLES[name]} | {fmt(times)} | {played} |", flush=True)
+            print(f"| {TITLES[name]} | {fmt(times)} | {yes(early)} | {yes(late)} |", flush=True)
 except Stopped as e:
     print(f"newdeal: stopped {e}", file=sys.stderr)
     status = 1
