@@ -4,6 +4,9 @@
 # Usage: bench/peers.sh [--build DIR] [--rounds N] [--long SECONDS] [--idle SECONDS]
 #                       [--sizes "1366x768 1920x1080 3840x2160"] [--only "ours sol kpat"] [--no-install]
 #
+# Then bench/newdeal.sh: the time from choosing a new deal to a playable table, for this game at each
+# animation speed and for both peers (PEERS_NO_NEWDEAL=1 leaves it out).
+#
 # Each size gets one Xvfb with a window manager (openbox), and every window is maximised as soon as
 # it is mapped, as a player would; the programs run one at a time, in an order that turns from round
 # to round. For each run: exec -> window mapped, exec -> cards visible (for this game a fresh start
@@ -51,7 +54,8 @@ fi
 game="$PWD/$build/desktop/freecell"
 [ -x "$game" ] || { echo "peers: no $game (build it first, or pass --build DIR)" >&2; exit 2; }
 export FREECELL_BIN="$game"
-exec /usr/bin/python3 - "${args[@]+"${args[@]}"}" <<'PY'
+status=0
+/usr/bin/python3 - "${args[@]+"${args[@]}"}" <<'PY' || status=$?
 import argparse, os, shutil, signal, statistics, subprocess, sys, tempfile, time
 
 from Xlib import X, display as xdisplay
@@ -588,3 +592,7 @@ for size in opt.sizes.split():
             cells.append(fmt(vals, digits))
         print(f"| {label} | " + " | ".join(cells) + " |")
 PY
+
+# The time from choosing a new deal to a playable table, at each animation speed and for both peers.
+[ "${PEERS_NO_NEWDEAL:-0}" = 1 ] || bench/newdeal.sh --build "$build" --no-install || status=$?
+exit "$status"
