@@ -99,10 +99,8 @@ int runHeadless(AppDelegate& app, const desktop::Options& o) {
 int freecell_play_game(const desktop::Options* options) {
     const desktop::Options& o = *options;
     if (o.headless) {
-        // Never a real display or sound card for a headless run. Hints, not the environment: setenv
-        // beside a thread that reads the environment (fontconfig's) can crash it.
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        // Never a real display or sound card for a headless run.
+        eng::useDummyDevices();
     } else {
         // Only a real display's video asks for the session bus; nothing has started a thread yet.
         keepFromStartingASessionBus();

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -45,6 +46,14 @@ void usePlatformServices() {
     Audio* audio = Audio::getInstance();
     if (!audio->hasSystem()) audio->setSystem(std::make_unique<MixerAudio>());
     if (!Label::hasFontEngine()) Label::setFontEngine(std::make_unique<TtfFonts>());
+}
+
+void useDummyDevices() {
+    for (const char* hint : {SDL_HINT_VIDEODRIVER, SDL_HINT_AUDIODRIVER}) {
+        const char* now = SDL_GetHint(hint);
+        if (now == nullptr || std::strcmp(now, "dummy") != 0)
+            SDL_SetHintWithPriority(hint, "dummy", SDL_HINT_OVERRIDE);
+    }
 }
 
 void shutdownEngine() {

@@ -17,6 +17,11 @@ void setShowRedraws(bool show);
 // through SDL_mixer, text through SDL_ttf. Done by runApplication and whenever a backend is made.
 void usePlatformServices();
 
+// Never a real window or sound card, whatever the machine has (a headless run, the tests). Through
+// SDL's hints, not the environment: a font thread may be reading that. Each is set once: a hint
+// replaced is freed under its readers.
+void useDummyDevices();
+
 // Puts back the engine's shared state (scenes, view, caches, fonts, audio) at the end of a run.
 void shutdownEngine();
 

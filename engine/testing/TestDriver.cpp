@@ -19,8 +19,6 @@
 #include "Settings.h"
 #include "View.h"
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -52,13 +50,7 @@ TestDriver::TestDriver() : TestDriver(Options{}) {}
 
 TestDriver::TestDriver(const Options& options) : options_(options) {
     shutdownEngine(); // whatever an earlier test left behind
-    // Never a real window or sound card, whatever the machine has. Hints, not the environment: an
-    // earlier test's font thread may be reading it. Set once: a hint replaced is freed under readers.
-    for (const char* hint : {SDL_HINT_VIDEODRIVER, SDL_HINT_AUDIODRIVER}) {
-        const char* now = SDL_GetHint(hint);
-        if (now == nullptr || std::strcmp(now, "dummy") != 0)
-            SDL_SetHintWithPriority(hint, "dummy", SDL_HINT_OVERRIDE);
-    }
+    useDummyDevices();
 
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
