@@ -21,23 +21,6 @@ namespace {
 using K = eng::KeyCode;
 using fctest::text;
 
-// Column 0: a covered king over the run 9h 8s 7h; column 1 the eight of clubs; column 2 the ten of
-// spades; column 3 the ace of diamonds on a five; columns 4 to 6 a king each; column 7 the six of
-// diamonds; free cell 0 the five of clubs. Nothing but the ace can go home.
-TableState sampleTable() {
-    TableState t;
-    t.columns[0] = {card("Kc"), card("9h"), card("8s"), card("7h")};
-    t.columns[1] = {card("8c")};
-    t.columns[2] = {card("Ts")};
-    t.columns[3] = {card("5d"), card("Ad")};
-    t.columns[4] = {card("Kd")};
-    t.columns[5] = {card("Kh")};
-    t.columns[6] = {card("Ks")};
-    t.columns[7] = {card("6d")};
-    t.freeCells[0] = card("5c");
-    return t;
-}
-
 // Hearts and spades home up to their fours, clubs up to its two. Column 0: the three of clubs under
 // the ace of diamonds; column 1 the five of hearts; column 2 the two of diamonds; column 3 the nine
 // of spades; free cell 0 the five of spades. Any move sends the ace, the two of diamonds and the three
