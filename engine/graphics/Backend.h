@@ -173,6 +173,7 @@ class Backend {
     // Counters of the last rendered frame, for tests and benchmarks.
     struct Stats {
         unsigned copies = 0, fills = 0, geometryCalls = 0, geometryQuads = 0;
+        unsigned scaled = 0; // copies resampled as they are drawn
     };
     const Stats& lastStats() const { return stats_; }
 

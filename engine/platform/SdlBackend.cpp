@@ -134,6 +134,7 @@ struct TexRec {
         int w = 0, h = 0;
         SDL_Texture* tex = nullptr;
         uint64_t used = 0;
+        uint64_t drawn = 0; // the frame it was last drawn in
     };
     static constexpr size_t kMaxSubFits = 4;
     std::vector<SubFit> subFits;
@@ -485,6 +486,7 @@ class SdlBackend : public Backend {
             if (f.src.x == src.x && f.src.y == src.y && f.src.w == src.w && f.src.h == src.h && f.w == dw &&
                 f.h == dh) {
                 f.used = ++subFitClock_;
+                f.drawn = frames_;
                 return f.tex;
             }
         }
@@ -498,7 +500,8 @@ class SdlBackend : public Backend {
                                       dw, dh, rec.linear);
         SDL_UnlockTexture(rec.tex);
         if (!made) return nullptr;
-        // Kept for the few cards carried or flying at once, not for every card ever carried.
+        // Kept for the few cards carried or flying at once, not for every card ever carried; those
+        // drawn in this frame stay (a run of carried cards would otherwise resample each other away).
         size_t kept = 0;
         for (const TexRec* r : recs_)
             kept += r->subFits.size();
@@ -507,14 +510,17 @@ class SdlBackend : public Backend {
             size_t at = 0;
             for (TexRec* r : recs_)
                 for (size_t i = 0; i < r->subFits.size(); ++i)
-                    if (!from || r->subFits[i].used < from->subFits[at].used) {
+                    if (r->subFits[i].drawn != frames_ &&
+                        (!from || r->subFits[i].used < from->subFits[at].used)) {
                         from = r;
                         at = i;
                     }
-            SDL_DestroyTexture(from->subFits[at].tex);
-            from->subFits.erase(from->subFits.begin() + static_cast<std::ptrdiff_t>(at));
+            if (from) {
+                SDL_DestroyTexture(from->subFits[at].tex);
+                from->subFits.erase(from->subFits.begin() + static_cast<std::ptrdiff_t>(at));
+            }
         }
-        rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_});
+        rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_, frames_});
         return made;
     }
 
@@ -600,13 +606,19 @@ class SdlBackend : public Backend {
     static constexpr uint64_t kFitFrames = 60;
     void letUnusedFitsGo() {
         if (++frames_ % 10 != 0) return;
-        for (TexRec* rec : recs_)
+        for (TexRec* rec : recs_) {
             for (auto& f : rec->fits)
                 if (f.tex && f.drawn + kFitFrames < frames_) {
                     SDL_DestroyTexture(f.tex);
                     f.tex = nullptr;
                     f.let = true;
                 }
+            std::erase_if(rec->subFits, [&](const TexRec::SubFit& f) {
+                if (f.drawn + kFitFrames >= frames_) return false;
+                SDL_DestroyTexture(f.tex);
+                return true;
+            });
+        }
     }
     // Where blended mirrored copies are mirrored to, grown to the largest one and kept.
     SDL_Texture* scratch_ = nullptr;
@@ -671,9 +683,13 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
                     }
                 }
             }
-        } else if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
-            // This picture alone at the size it is drawn: a redraw in parts then copies the same
-            // pixels as a whole one (a clipped scaled copy rounds differently).
+        }
+        // No fit for this size (one of a large sheet, or a card whose fits went to the sizes it
+        // passed through as it was lifted): this picture alone at the size it is drawn, kept, so
+        // each frame copies it 1:1 where SDL's scaled blended copy makes and clears a surface. A
+        // redraw in parts then copies the same pixels as a whole one (a clipped scaled copy rounds
+        // differently).
+        if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
             if (SDL_Texture* t = subFit(rec, src, dw, dh)) {
                 tex = t;
                 k = 0;
@@ -690,6 +706,7 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
     SDL_SetTextureAlphaMod(tex, c.a);
     auto blit = [&](const SDL_Rect& s, const SDL_FRect& d) {
         ++stats_.copies;
+        if (s.w != static_cast<int>(d.w) || s.h != static_cast<int>(d.h)) ++stats_.scaled;
         if (flip == SDL_FLIP_NONE) {
             SDL_RenderCopyF(renderer_, tex, &s, &d);
             return;
