@@ -174,6 +174,7 @@ class Backend {
     struct Stats {
         unsigned copies = 0, fills = 0, geometryCalls = 0, geometryQuads = 0;
         unsigned scaled = 0; // copies resampled as they are drawn
+        unsigned hidden = 0; // pixels of the redrawn area drawn by the opaque picture over them alone
     };
     const Stats& lastStats() const { return stats_; }
 
