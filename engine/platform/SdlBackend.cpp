@@ -134,6 +134,9 @@ struct TexRec {
         int w = 0, h = 0;
         SDL_Texture* tex = nullptr;
         uint64_t used = 0;
+        uint64_t drawn = 0; // the frame it was last drawn in
+        SDL_Rect core{};    // its opaque core (see opaqueCore), once known
+        bool coreKnown = false;
     };
     static constexpr size_t kMaxSubFits = 4;
     std::vector<SubFit> subFits;
@@ -479,13 +482,15 @@ class SdlBackend : public Backend {
         return f.tex ? static_cast<int>(rec.fits.size() - 1) : -1;
     }
 
-    // The source rectangle alone resampled to dw x dh (bilinear, once), or null.
-    SDL_Texture* subFit(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+    // The source rectangle alone resampled to dw x dh (bilinear, once), or null. Valid until the
+    // next one is made.
+    TexRec::SubFit* subFit(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
         for (auto& f : rec.subFits) {
             if (f.src.x == src.x && f.src.y == src.y && f.src.w == src.w && f.src.h == src.h && f.w == dw &&
                 f.h == dh) {
                 f.used = ++subFitClock_;
-                return f.tex;
+                f.drawn = frames_;
+                return &f;
             }
         }
         if (dw <= 0 || dh <= 0 || dw * dh > kMaxSubFitPixels || src.x < 0 || src.y < 0 || src.w <= 0 ||
@@ -498,7 +503,8 @@ class SdlBackend : public Backend {
                                       dw, dh, rec.linear);
         SDL_UnlockTexture(rec.tex);
         if (!made) return nullptr;
-        // Kept for the few cards carried or flying at once, not for every card ever carried.
+        // Kept for the few cards carried or flying at once, not for every card ever carried; those
+        // drawn in this frame stay (a run of carried cards would otherwise resample each other away).
         size_t kept = 0;
         for (const TexRec* r : recs_)
             kept += r->subFits.size();
@@ -507,15 +513,18 @@ class SdlBackend : public Backend {
             size_t at = 0;
             for (TexRec* r : recs_)
                 for (size_t i = 0; i < r->subFits.size(); ++i)
-                    if (!from || r->subFits[i].used < from->subFits[at].used) {
+                    if (r->subFits[i].drawn != frames_ &&
+                        (!from || r->subFits[i].used < from->subFits[at].used)) {
                         from = r;
                         at = i;
                     }
-            SDL_DestroyTexture(from->subFits[at].tex);
-            from->subFits.erase(from->subFits.begin() + static_cast<std::ptrdiff_t>(at));
+            if (from) {
+                SDL_DestroyTexture(from->subFits[at].tex);
+                from->subFits.erase(from->subFits.begin() + static_cast<std::ptrdiff_t>(at));
+            }
         }
-        rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_});
-        return made;
+        rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_, frames_});
+        return &rec.subFits.back();
     }
 
     TexRec::Level* level(TexRec& rec, int k) {
@@ -532,9 +541,30 @@ class SdlBackend : public Backend {
         return l.tex ? &l : nullptr;
     }
 
-    // The opaque core of a source rectangle at a level: rows [y0, y1) between side margins of m columns,
+    // How an upright copy is drawn: from the picture or one of its smaller or resampled copies, which
+    // pixels of that, and where.
+    struct Plan {
+        SDL_Texture* tex = nullptr;
+        int k = 1; // 1: the picture; 2..kMaxLevel: that level; 8 + i: fit i; 0: `sub`
+        TexRec::SubFit* sub = nullptr;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        int padW = 0, padH = 0; // a quad a pixel wider or taller than the picture
+        bool oneToOne() const { return src.w == static_cast<int>(dst.w) && src.h == static_cast<int>(dst.h); }
+    };
+    // False when the quad draws nothing.
+    bool plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p);
+
+    // The opaque core of a plan's source rectangle: rows [y0, y1) between side margins of m columns,
     // in rectangle coordinates. Empty (w == 0) when too small to be worth splitting the copy.
-    SDL_Rect opaqueCore(TexRec& rec, int k, const SDL_Rect& r) {
+    SDL_Rect opaqueCore(TexRec& rec, const Plan& p) {
+        if (p.sub) {
+            if (!p.sub->coreKnown) p.sub->core = findCore(p.sub->tex, p.src);
+            p.sub->coreKnown = true;
+            return p.sub->core;
+        }
+        const int k = p.k;
+        const SDL_Rect& r = p.src;
         const uint64_t key = (static_cast<uint64_t>(k) << 56) | (static_cast<uint64_t>(r.x) << 42) |
                              (static_cast<uint64_t>(r.y) << 28) | (static_cast<uint64_t>(r.w) << 14) |
                              static_cast<uint64_t>(r.h);
@@ -543,9 +573,12 @@ class SdlBackend : public Backend {
         SDL_Texture* tex = k == 1   ? rec.tex
                            : k >= 8 ? rec.fits[static_cast<size_t>(k - 8)].tex
                                     : rec.levels[k].tex;
+        return rec.cores[key] = findCore(tex, r);
+    }
+    static SDL_Rect findCore(SDL_Texture* tex, const SDL_Rect& r) {
         int pw = 0;
         const uint32_t* px = readPixels(tex, pw);
-        if (!px) return rec.cores[key] = SDL_Rect{0, 0, 0, 0};
+        if (!px) return SDL_Rect{0, 0, 0, 0};
         SDL_Rect best{0, 0, 0, 0};
         // Anti-aliased edges leave no row fully opaque, so try a few side margins as well.
         for (int m : {0, 1, 2, 3, 4, 6, 8}) {
@@ -569,17 +602,34 @@ class SdlBackend : public Backend {
         SDL_UnlockTexture(tex);
         // Splitting a copy only pays when most of it needs no blending.
         if (best.w * best.h < 256 || best.w * best.h * 10 < r.w * r.h * 3) best = SDL_Rect{0, 0, 0, 0};
-        return rec.cores[key] = best;
+        return best;
     }
 
     // Fills a pixel rectangle with a colour, blending when it is translucent. Straight into the image
     // when the backend owns one: SDL's blended fill is several times slower than this loop.
     void fill(const SDL_Rect& r, const Color4B& c);
-    void copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Color4B& c, int flip);
+    void copy(TexRec& rec, const Plan& p, const Color4B& c, int flip);
     // A mirrored 1:1 copy of a readable texture drawn without SDL's flipped copy; false when it can't be.
     bool flippedCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d, int flip, const Color4B& c);
     void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr);
     void drawArea(const Renderer& renderer, const SDL_Rect& area, bool clear);
+    // Draws the list into `area` from quad `firstQuad` of command `firstCommand` on (nothing before
+    // it shows there).
+    void drawPart(const Renderer& renderer, const SDL_Rect& area, bool clear, size_t firstCommand,
+                  size_t firstQuad);
+    // An upright quad of one colour in pixels: where it lands, mirrored which way and, with a
+    // texture, which of its pixels; false when it covers no pixel of the image.
+    bool upright(const Vertex& tl, const Vertex& bl, const Vertex& tr, const TexRec* rec, SDL_FRect& dst,
+                 SDL_Rect& src, int& flip) const;
+    // The last opaque 1:1 copy whose opaque core hides much of `area` (within its scissor): that part
+    // of the area, and where the copy stands in the list.
+    struct Cover {
+        SDL_Rect rect{};
+        size_t command = 0, quad = 0;
+    };
+    bool findCover(const Renderer& renderer, const SDL_Rect& area, Cover& out);
+    // The pixels a scissor leaves of `area`.
+    SDL_Rect scissorIn(const Rect& r, const SDL_Rect& area) const;
     void flushGeometry();
     void applyClip();
 
@@ -589,6 +639,8 @@ class SdlBackend : public Backend {
     std::vector<int> indices_;
     SDL_Texture* geoTexture_ = nullptr;
     std::vector<SDL_Rect> clips_; // the area being redrawn first, then open scissors
+    std::vector<SDL_Rect> coverClips_;
+
   protected:
     std::vector<SDL_Rect> areas_; // what the last frame redrew
   private:
@@ -600,22 +652,29 @@ class SdlBackend : public Backend {
     static constexpr uint64_t kFitFrames = 60;
     void letUnusedFitsGo() {
         if (++frames_ % 10 != 0) return;
-        for (TexRec* rec : recs_)
+        for (TexRec* rec : recs_) {
             for (auto& f : rec->fits)
                 if (f.tex && f.drawn + kFitFrames < frames_) {
                     SDL_DestroyTexture(f.tex);
                     f.tex = nullptr;
                     f.let = true;
                 }
+            std::erase_if(rec->subFits, [&](const TexRec::SubFit& f) {
+                if (f.drawn + kFitFrames >= frames_) return false;
+                SDL_DestroyTexture(f.tex);
+                return true;
+            });
+        }
     }
     // Where blended mirrored copies are mirrored to, grown to the largest one and kept.
     SDL_Texture* scratch_ = nullptr;
     int scratchW_ = 0, scratchH_ = 0;
 };
 
-void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Color4B& c, int flip) {
+bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p) {
     SDL_Texture* tex = rec.tex;
     int k = 1;
+    TexRec::SubFit* sub = nullptr;
     SDL_FRect dst = quad;
     // A picture kept at the size it is drawn comes out a pixel wider or narrower as its edges round
     // to whole pixels: copy it 1:1 within the quad rather than resample the whole picture for that.
@@ -671,25 +730,39 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
                     }
                 }
             }
-        } else if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
-            // This picture alone at the size it is drawn: a redraw in parts then copies the same
-            // pixels as a whole one (a clipped scaled copy rounds differently).
-            if (SDL_Texture* t = subFit(rec, src, dw, dh)) {
-                tex = t;
+        }
+        // No fit for this size (one of a large sheet, or a card whose fits went to the sizes it
+        // passed through as it was lifted): this picture alone at the size it is drawn, kept, so
+        // each frame copies it 1:1 where SDL's scaled blended copy makes and clears a surface. A
+        // redraw in parts then copies the same pixels as a whole one (a clipped scaled copy rounds
+        // differently).
+        if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
+            if ((sub = subFit(rec, src, dw, dh))) {
+                tex = sub->tex;
                 k = 0;
                 src = SDL_Rect{0, 0, dw, dh};
             }
         }
     }
     if (!tex) {
-        if (!source(rec)) return;
+        if (!source(rec)) return false;
         tex = rec.tex;
     }
+    p = Plan{tex, k, sub, src, dst, padW, padH};
+    return true;
+}
+
+void SdlBackend::copy(TexRec& rec, const Plan& p, const Color4B& c, int flip) {
+    SDL_Texture* tex = p.tex;
+    const SDL_Rect& src = p.src;
+    const SDL_FRect& dst = p.dst;
+    const int padW = p.padW, padH = p.padH;
     // Set on every copy: nothing may inherit the modulation of an earlier draw.
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     auto blit = [&](const SDL_Rect& s, const SDL_FRect& d) {
         ++stats_.copies;
+        if (s.w != static_cast<int>(d.w) || s.h != static_cast<int>(d.h)) ++stats_.scaled;
         if (flip == SDL_FLIP_NONE) {
             SDL_RenderCopyF(renderer_, tex, &s, &d);
             return;
@@ -727,9 +800,8 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
             blit(SDL_Rect{src.x, y, src.w, 1}, SDL_FRect{dst.x, dst.y + dst.h, dst.w, 1});
         }
     };
-    const bool oneToOne = src.w == dw && src.h == dh;
-    if (software_ && rec.readable && oneToOne && c.a == 255 && k != 0) {
-        const SDL_Rect core = opaqueCore(rec, k, src);
+    if (software_ && rec.readable && p.oneToOne() && c.a == 255) {
+        const SDL_Rect core = opaqueCore(rec, p);
         if (core.w > 0) {
             // Parts of the source, in source-rectangle coordinates, drawn where a flip puts them.
             auto part = [&](int x, int y, int w, int hh) {
@@ -979,7 +1051,127 @@ void SdlBackend::draw(const Renderer& renderer, const Frame& frame) {
     SDL_RenderFlush(renderer_);
 }
 
+bool SdlBackend::upright(const Vertex& tl, const Vertex& bl, const Vertex& tr, const TexRec* rec,
+                         SDL_FRect& dst, SDL_Rect& src, int& flip) const {
+    float px0 = ox_ + tl.x * scale_, px1 = ox_ + tr.x * scale_;
+    float py0 = hb_ - tl.y * scale_, py1 = hb_ - bl.y * scale_;
+    flip = SDL_FLIP_NONE;
+    if (px0 > px1) {
+        std::swap(px0, px1);
+        flip ^= SDL_FLIP_HORIZONTAL;
+    }
+    if (py0 > py1) {
+        std::swap(py0, py1);
+        flip ^= SDL_FLIP_VERTICAL;
+    }
+    // Whole pixels so that neighbouring quads tile without gaps or overlaps.
+    const float x0 = roundf_(px0), x1 = roundf_(px1), y0 = roundf_(py0), y1 = roundf_(py1);
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) || y0 >= static_cast<float>(height_))
+        return false;
+    dst = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    if (!rec) return true;
+    float u0 = tl.u, u1 = tr.u, v0 = tl.v, v1 = bl.v;
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        flip ^= SDL_FLIP_HORIZONTAL;
+    }
+    if (v0 > v1) {
+        std::swap(v0, v1);
+        flip ^= SDL_FLIP_VERTICAL;
+    }
+    const auto tw = static_cast<float>(rec->w), th = static_cast<float>(rec->h);
+    const int sx0 = static_cast<int>(roundf_(u0 * tw)), sx1 = static_cast<int>(roundf_(u1 * tw));
+    const int sy0 = static_cast<int>(roundf_(v0 * th)), sy1 = static_cast<int>(roundf_(v1 * th));
+    if (sx1 <= sx0 || sy1 <= sy0) return false;
+    src = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    return true;
+}
+
+bool SdlBackend::findCover(const Renderer& renderer, const SDL_Rect& area, Cover& out) {
+    // Worth drawing the area in parts only when the cover hides a good share of it.
+    const int enough = std::max(1024, area.w * area.h / 4);
+    const std::vector<Vertex>& verts = renderer.vertices();
+    const std::vector<DrawCommand>& commands = renderer.commands();
+    bool found = false;
+    // Open scissors as drawPart sets them: a quad shows only within the last one.
+    coverClips_.assign(1, area);
+    for (size_t ci = 0; ci < commands.size(); ++ci) {
+        const DrawCommand& cmd = commands[ci];
+        if (cmd.kind == DrawCommand::Kind::PushScissor) coverClips_.push_back(scissorIn(cmd.scissor, area));
+        if (cmd.kind == DrawCommand::Kind::PopScissor && coverClips_.size() > 1) coverClips_.pop_back();
+        const SDL_Rect& clip = coverClips_.back();
+        if (!cmd.texture || clip.w * clip.h < enough) continue;
+        auto* rec = static_cast<TexRec*>(cmd.texture->getBackendHandle());
+        if (!rec || !rec->readable) continue;
+        const size_t end = std::min(verts.size(), static_cast<size_t>(cmd.firstVertex) +
+                                                      static_cast<size_t>(cmd.quadCount) * 4);
+        for (size_t i = cmd.firstVertex; i + 4 <= end; i += 4) {
+            const Vertex& tl = verts[i];
+            const Vertex& bl = verts[i + 1];
+            const Vertex& tr = verts[i + 2];
+            const Vertex& br = verts[i + 3];
+            if (tl.color.a != 255 ||
+                !(tl.color == bl.color && tl.color == tr.color && tl.color == br.color) ||
+                !(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y) ||
+                !(tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v))
+                continue;
+            SDL_FRect dst;
+            SDL_Rect src, in;
+            int flip = 0;
+            if (!upright(tl, bl, tr, rec, dst, src, flip)) continue;
+            const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                              static_cast<int>(dst.h)};
+            if (!SDL_IntersectRect(&at, &clip, &in) || in.w * in.h < enough) continue;
+            Plan p;
+            if (!plan(*rec, src, dst, p) || !p.oneToOne()) continue;
+            const SDL_Rect core = opaqueCore(*rec, p);
+            if (core.w <= 0) continue;
+            // Where copy() puts the core.
+            const int cx = (flip & SDL_FLIP_HORIZONTAL) ? p.src.w - core.x - core.w : core.x;
+            const int cy = (flip & SDL_FLIP_VERTICAL) ? p.src.h - core.y - core.h : core.y;
+            const SDL_Rect hides{static_cast<int>(p.dst.x) + cx, static_cast<int>(p.dst.y) + cy, core.w,
+                                 core.h};
+            if (!SDL_IntersectRect(&hides, &clip, &in) || in.w * in.h < enough) continue;
+            out = Cover{in, ci, (i - cmd.firstVertex) / 4};
+            found = true;
+        }
+    }
+    return found;
+}
+
+SDL_Rect SdlBackend::scissorIn(const Rect& r, const SDL_Rect& area) const {
+    const int x0 = static_cast<int>(roundf_(ox_ + r.getMinX() * scale_));
+    const int x1 = static_cast<int>(roundf_(ox_ + r.getMaxX() * scale_));
+    const int y0 = static_cast<int>(roundf_(hb_ - r.getMaxY() * scale_));
+    const int y1 = static_cast<int>(roundf_(hb_ - r.getMinY() * scale_));
+    const SDL_Rect want{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_Rect inside{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&want, &area, &inside)) inside = SDL_Rect{0, 0, 0, 0};
+    return inside;
+}
+
 void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool clear) {
+    // What lies under an opaque picture is not drawn there: around it the whole list, and under it
+    // only that picture and what comes after it (a carried card hides most of what it moved over).
+    Cover cover;
+    if (software_ && findCover(renderer, area, cover)) {
+        const SDL_Rect& c = cover.rect;
+        const SDL_Rect around[] = {SDL_Rect{area.x, area.y, area.w, c.y - area.y},
+                                   SDL_Rect{area.x, c.y + c.h, area.w, area.y + area.h - c.y - c.h},
+                                   SDL_Rect{area.x, c.y, c.x - area.x, c.h},
+                                   SDL_Rect{c.x + c.w, c.y, area.x + area.w - c.x - c.w, c.h}};
+        for (const SDL_Rect& r : around)
+            if (r.w > 0 && r.h > 0) drawPart(renderer, r, clear, 0, 0);
+        stats_.hidden += static_cast<unsigned>(c.w * c.h);
+        drawPart(renderer, c, false, cover.command, cover.quad);
+        return;
+    }
+    drawPart(renderer, area, clear, 0, 0);
+}
+
+void SdlBackend::drawPart(const Renderer& renderer, const SDL_Rect& area, bool clear, size_t firstCommand,
+                          size_t firstQuad) {
     clips_.assign(1, area);
     geo_.clear();
     geoTexture_ = nullptr;
@@ -994,18 +1186,12 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
     const float h = hb_;
     const float scale = scale_;
     const std::vector<Vertex>& verts = renderer.vertices();
-    for (const DrawCommand& cmd : renderer.commands()) {
+    const std::vector<DrawCommand>& commands = renderer.commands();
+    for (size_t ci = firstCommand; ci < commands.size(); ++ci) {
+        const DrawCommand& cmd = commands[ci];
         if (cmd.kind == DrawCommand::Kind::PushScissor) {
             flushGeometry();
-            const Rect& r = cmd.scissor;
-            const int x0 = static_cast<int>(roundf_(ox_ + r.getMinX() * scale));
-            const int x1 = static_cast<int>(roundf_(ox_ + r.getMaxX() * scale));
-            const int y0 = static_cast<int>(roundf_(h - r.getMaxY() * scale));
-            const int y1 = static_cast<int>(roundf_(h - r.getMinY() * scale));
-            const SDL_Rect want{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-            SDL_Rect inside{0, 0, 0, 0};
-            if (!SDL_IntersectRect(&want, &area, &inside)) inside = SDL_Rect{0, 0, 0, 0};
-            clips_.push_back(inside);
+            clips_.push_back(scissorIn(cmd.scissor, area));
             applyClip();
             continue;
         }
@@ -1032,7 +1218,8 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
         if (tex != geoTexture_) flushGeometry();
         const size_t end = std::min(verts.size(), static_cast<size_t>(cmd.firstVertex) +
                                                       static_cast<size_t>(cmd.quadCount) * 4);
-        for (size_t i = cmd.firstVertex; i + 4 <= end; i += 4) {
+        const size_t first = cmd.firstVertex + (ci == firstCommand ? firstQuad * 4 : 0);
+        for (size_t i = first; i + 4 <= end; i += 4) {
             const Vertex& tl = verts[i];
             const Vertex& bl = verts[i + 1];
             const Vertex& tr = verts[i + 2];
@@ -1059,45 +1246,19 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
                 const Color4B& c = tl.color;
                 if (c.a == 0) continue;
                 flushGeometry(); // keep the order with geometry queued before this quad
-                float px0 = ox_ + tl.x * scale, px1 = ox_ + tr.x * scale;
-                float py0 = h - tl.y * scale, py1 = h - bl.y * scale;
-                int flip = SDL_FLIP_NONE;
-                if (px0 > px1) {
-                    std::swap(px0, px1);
-                    flip ^= SDL_FLIP_HORIZONTAL;
-                }
-                if (py0 > py1) {
-                    std::swap(py0, py1);
-                    flip ^= SDL_FLIP_VERTICAL;
-                }
-                // Whole pixels so that neighbouring quads tile without gaps or overlaps.
-                const float x0 = roundf_(px0), x1 = roundf_(px1), y0 = roundf_(py0), y1 = roundf_(py1);
-                if (x1 <= x0 || y1 <= y0) continue;
-                if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(width_) ||
-                    y0 >= static_cast<float>(height_))
-                    continue;
-                const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+                SDL_FRect dst;
+                SDL_Rect src;
+                int flip = 0;
+                if (!upright(tl, bl, tr, tex ? rec : nullptr, dst, src, flip)) continue;
                 if (!tex) {
-                    fill(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                                  static_cast<int>(y1 - y0)},
+                    fill(SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                                  static_cast<int>(dst.h)},
                          c);
                     ++stats_.fills;
                     continue;
                 }
-                float u0 = tl.u, u1 = tr.u, v0 = tl.v, v1 = bl.v;
-                if (u0 > u1) {
-                    std::swap(u0, u1);
-                    flip ^= SDL_FLIP_HORIZONTAL;
-                }
-                if (v0 > v1) {
-                    std::swap(v0, v1);
-                    flip ^= SDL_FLIP_VERTICAL;
-                }
-                const auto tw = static_cast<float>(rec->w), th = static_cast<float>(rec->h);
-                const int sx0 = static_cast<int>(roundf_(u0 * tw)), sx1 = static_cast<int>(roundf_(u1 * tw));
-                const int sy0 = static_cast<int>(roundf_(v0 * th)), sy1 = static_cast<int>(roundf_(v1 * th));
-                if (sx1 <= sx0 || sy1 <= sy0) continue;
-                copy(*rec, SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst, c, flip);
+                Plan p;
+                if (plan(*rec, src, dst, p)) copy(*rec, p, c, flip);
                 continue;
             }
             // Rotated, skewed or shaded quads go through geometry, batched per run of the texture.

@@ -3,6 +3,8 @@
 #include "RenderSupport.h"
 
 #include "Actions.h"
+#include "Backend.h"
+#include "ClipNode.h"
 #include "EditBox.h"
 #include "Label.h"
 #include "LayerColor.h"
@@ -166,6 +168,40 @@ TEST_F(FramesTest, PartialRedrawsEqualWholeFrames) {
         driver->step(1);
         expectSameAsWhole("step");
     }
+}
+
+// Opaque pictures moved about in turn, one mirrored, one inside a clip, one under a translucent
+// veil: the redraws leave what their opaque cores hide undrawn, and every one equals a whole frame.
+TEST_F(FramesTest, WhatAnOpaquePictureHidesIsNotDrawnTwice) {
+    eng::ClipNode* clip = eng::ClipNode::create();
+    clip->setContentSize(eng::Size(150, 120));
+    clip->setPosition(160, 20);
+    scene->addChild(clip);
+    auto card = [&](eng::Node* parent, float x, float y) {
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("quad.png");
+        s->setScale(5);
+        s->setPosition(x, y);
+        parent->addChild(s);
+        return s;
+    };
+    eng::Sprite* clipped = card(clip, 10, 60); // half out of the clip
+    eng::Sprite* plain = card(scene, 70, 120);
+    eng::Sprite* mirrored = card(scene, 200, 150);
+    mirrored->setFlippedX(true);
+    eng::LayerColor* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, 90), 40, 40);
+    veil->setPosition(80, 130);
+    scene->addChild(veil);
+    driver->step(1);
+    eng::Sprite* cards[] = {plain, mirrored, clipped};
+    unsigned hidden = 0;
+    for (int i = 0; i < 12; ++i) {
+        eng::Sprite* moved = cards[i % 3];
+        moved->setPosition(moved->getPosition() + eng::Vec2(i % 2 ? 2.5f : -3.2f, 1.7f));
+        driver->step(1);
+        hidden += driver->view()->getBackend()->lastStats().hidden;
+        expectSameAsWhole("step");
+    }
+    EXPECT_GT(hidden, 0u);
 }
 
 } // namespace

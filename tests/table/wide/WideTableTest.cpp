@@ -250,6 +250,29 @@ TEST_F(WideTable, CardsCarriedLongAgoKeepNoGrownCopies) {
     EXPECT_LT(backend->textureBytes(), before + grown / 2) << before;
 }
 
+// A card carried at its grown size is copied 1:1 from its picture resampled once for that size:
+// the frames of the drag scale nothing as they are drawn.
+TEST_F(WideTable, ACarriedCardIsNotResampledFrameAfterFrame) {
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+        open(w, h, midGame(), true);
+        eng::Backend* backend = run->driver().view()->getBackend();
+        const eng::Vec2 from = run->grip(named("9H"));
+        run->driver().touchDown(from.x, from.y);
+        run->step();
+        run->driver().touchMove(from.x + 4, from.y + 4);
+        run->stepSeconds(0.3f); // lifted to its full size
+        for (int i = 1; i <= 8; ++i) {
+            run->driver().touchMove(from.x + 4 + 3 * static_cast<float>(i),
+                                    from.y + 4 + 2 * static_cast<float>(i));
+            run->step();
+            ASSERT_GT(backend->lastStats().copies, 0u);
+            EXPECT_EQ(backend->lastStats().scaled, 0u) << w << "x" << h << ", move " << i;
+        }
+        run->driver().touchCancel(from.x, from.y);
+        ASSERT_TRUE(run->settle());
+    }
+}
+
 // Share of the card's rectangle on screen that is its light face, not the green felt.
 float faceShare(const Frame& frame, const eng::Rect& window, float scale, const eng::Rect& card) {
     int face = 0, all = 0;
