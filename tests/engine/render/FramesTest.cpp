@@ -11,6 +11,7 @@
 #include "SpriteFrameCache.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -165,6 +166,34 @@ TEST_F(FramesTest, PartialRedrawsEqualWholeFrames) {
         sprite->setPosition(60 + 9.7f * static_cast<float>(i), 60 + 4.2f * static_cast<float>(i));
         driver->step(1);
         expectSameAsWhole("step");
+    }
+}
+
+// Small sprites moving all over the window, as sparkles do: they are redrawn in many small parts,
+// not as one rectangle round them all, and the parts add up to the whole frame.
+TEST_F(FramesTest, ScatteredChangesRedrawInPartsThatEqualTheWholeFrame) {
+    std::vector<eng::Sprite*> sparks;
+    for (int i = 0; i < 40; ++i) {
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("quad.png");
+        s->setScale(0.25f);
+        s->setPosition(20 + 40 * static_cast<float>(i % 8), 20 + 48 * static_cast<float>(i / 8));
+        scene->addChild(s);
+        sparks.push_back(s);
+    }
+    driver->step(1);
+    for (int step = 1; step <= 4; ++step) {
+        for (eng::Sprite* s : sparks) {
+            s->setPosition(s->getPosition() + eng::Vec2(1.3f, -0.7f));
+            s->setRotation(11.0f * static_cast<float>(step));
+        }
+        driver->step(1);
+        const auto& rects = driver->view()->getLastDamage();
+        int area = 0;
+        for (const eng::PixelRect& r : rects)
+            area += r.w * r.h;
+        EXPECT_GT(rects.size(), 8u);
+        EXPECT_LT(area, 320 * 240 / 3) << "around the sprites only";
+        expectSameAsWhole("scattered");
     }
 }
 
