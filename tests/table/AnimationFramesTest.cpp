@@ -114,13 +114,7 @@ TEST_F(AnimationFrames, AutoCompleteRepaintsEveryFrameUntilTheWin) {
 // Its first 6 s, up to the tap-to-continue text: the rain's pause between two passes while the title
 // waits is the one stretch with nothing moving.
 TEST_F(AnimationFrames, TheCelebrationRepaintsEveryFrameItMoves) {
-    SaveLayout layout;
-    for (int suit = 0; suit < 4; ++suit)
-        for (int rank = 0; rank < 13; ++rank)
-            layout.foundations[suit].push_back(suit * 16 + rank);
-    layout.foundations[3].pop_back();
-    layout.columns[0] = {card('s', 13)};
-    app->putSave(layout);
+    app->putSave(lastCardLayout(0));
     app->launch();
     app->tapCard(card('s', 13));
     for (int i = 0; i < 60 && app->table()->gameState != HelloWorld::kStateWon; ++i)
