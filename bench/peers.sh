@@ -29,8 +29,8 @@
 #
 # "anim" (in --only by default): this game's animations in a maximised window, a table of their
 # own. The deal of a new game chosen from the game menu (F2, Down, Down, Enter); auto-complete of an
-# ordered game from a saved game (a tap on a bottom card brings the offer, Down and Enter take it),
-# 9 s of it; the first 6 s of the celebration, won by a tap on the last card from a saved game. For
+# ordered game from a saved game, automatic moves off (a tap on a bottom card brings the offer, Down
+# and Enter take it), 9 s of it; the first 6 s of the celebration, won by a tap on the last card from a saved game. For
 # each: repaints per second of the span, and of its moving time (gaps between repaints of 0.1 s
 # and more are rests the animation holds, as the celebration's rain between two passes), repaints
 # a frame or more late, and CPU.
@@ -646,9 +646,13 @@ def run_animations(env, dpy, home):
             res["deal"] = stretch(times, cpu, parts[-1][0], parts[-1][-1])
         prog.stop()
     # Auto-complete: an ordered game; a tap on a bottom card sends it home and brings the offer
-    # (Down frames "Finish Automatically", Enter takes it); the cards go home for about 10 s.
+    # (Down frames "Finish Automatically", Enter takes it); the cards go home for about 10 s. With
+    # automatic moves on (the desktop's default) that tap would send every card home by itself, so
+    # they are off here, as the game's settings store writes it.
     data = os.path.join(home, "auto")
     write_save(data, [[], [], [], []], ordered_columns())
+    with open(os.path.join(data, "settings.kv"), "w") as f:
+        f.write("# freecell settings\nUD_AutoMoves=false\n")
     opened = open_ours(env, dpy, data)
     if opened:
         prog, win, (ox, oy), dmg = opened
