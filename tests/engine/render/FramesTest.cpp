@@ -173,13 +173,14 @@ TEST_F(FramesTest, PartialRedrawsEqualWholeFrames) {
 // not as one rectangle round them all, and the parts add up to the whole frame.
 TEST_F(FramesTest, ScatteredChangesRedrawInPartsThatEqualTheWholeFrame) {
     std::vector<eng::Sprite*> sparks;
-    for (int i = 0; i < 40; ++i) {
-        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("quad.png");
-        s->setScale(0.25f);
-        s->setPosition(20 + 40 * static_cast<float>(i % 8), 20 + 48 * static_cast<float>(i / 8));
-        scene->addChild(s);
-        sparks.push_back(s);
-    }
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 8; ++col) {
+            eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("quad.png");
+            s->setScale(0.25f);
+            s->setPosition(20 + 40 * static_cast<float>(col), 20 + 48 * static_cast<float>(row));
+            scene->addChild(s);
+            sparks.push_back(s);
+        }
     driver->step(1);
     for (int step = 1; step <= 4; ++step) {
         for (eng::Sprite* s : sparks) {
