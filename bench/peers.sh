@@ -732,6 +732,7 @@ ROWS = [
 ]
 
 names = opt.only.split()
+animations = []  # (size, rounds) of this game's animations, printed after the other tables
 for size in opt.sizes.split():
     w, h = size.split("x")
     # Xvfb names a free display itself, so runs side by side do not share one.
@@ -780,7 +781,7 @@ for size in opt.sizes.split():
 
     cols = [c for c in ["ours", "ours-restored", "sol", "kpat"] if c in results]
     if "anim" in results:
-        print_animations(size, results["anim"])
+        animations.append((size, results["anim"]))
     if not cols:
         continue
     titles = {"ours": "this game", "ours-restored": "this game, restored", "sol": "AisleRiot", "kpat": "KPatience"}
@@ -793,6 +794,8 @@ for size in opt.sizes.split():
             vals = [r[key] for r in results[c] if r and key in r]
             cells.append(fmt(vals, digits))
         print(f"| {label} | " + " | ".join(cells) + " |")
+for size, rounds in animations:
+    print_animations(size, rounds)
 PY
 
 # The time from choosing a new deal to a playable table, at each animation speed and for both peers.
