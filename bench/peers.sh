@@ -2,7 +2,7 @@
 # Side-by-side figures in real windows: this game, AisleRiot (sol) and KPatience (kpat) in FreeCell.
 #
 # Usage: bench/peers.sh [--build DIR] [--rounds N] [--long SECONDS] [--idle SECONDS]
-#                       [--sizes "1366x768 1920x1080 3840x2160"] [--only "ours sol kpat"] [--no-install]
+#                       [--sizes "1366x768 1920x1080 3840x2160"] [--only "ours sol kpat anim"] [--no-install]
 #
 # Then bench/newdeal.sh: the time from choosing a new deal to a playable table, for this game at each
 # animation speed and for both peers (PEERS_NO_NEWDEAL=1 leaves it out).
@@ -26,6 +26,14 @@
 # dbus-run-session and its own process is measured. Repaints are counted with the X DAMAGE
 # extension on the program's top-level window; "cards visible" is the first moment the window
 # shows at least 90 % of the near-white (card) pixels it shows once settled.
+#
+# "anim" (in --only by default): this game's animations in a maximised window, a table of their
+# own. The deal of a new game chosen from the game menu (F2, Down, Down, Enter); auto-complete of an
+# ordered game from a saved game, automatic moves off (a tap on a bottom card brings the offer, Down
+# and Enter take it), 9 s of it; the first 6 s of the celebration, won by a tap on the last card from a saved game. For
+# each: repaints per second of the span, and of its moving time (gaps between repaints of 0.1 s
+# and more are rests the animation holds, as the celebration's rain between two passes), repaints
+# a frame or more late, and CPU.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -66,7 +74,7 @@ ap.add_argument("--rounds", type=int, default=3)
 ap.add_argument("--long", type=float, default=120)
 ap.add_argument("--idle", type=float, default=30)
 ap.add_argument("--sizes", default="1366x768 1920x1080 3840x2160")
-ap.add_argument("--only", default="ours sol kpat")
+ap.add_argument("--only", default="ours sol kpat anim")
 opt = ap.parse_args()
 
 GAME = os.environ["FREECELL_BIN"]
@@ -324,8 +332,9 @@ def window_shot(win):
     return g.width, g.height, img.data
 
 
-def count_damage(dpy, dmg, seconds, work=None):
-    """Damage events on the window within `seconds`, while `work` (a Popen) runs."""
+def count_damage(dpy, dmg, seconds, work=None, times=None):
+    """Damage events on the window within `seconds`, while `work` (a Popen) runs; with `times`, the
+    moment of each is appended to it."""
     n = 0
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -333,6 +342,8 @@ def count_damage(dpy, dmg, seconds, work=None):
             e = dpy.next_event()
             if e.type == dpy.extension_event.DamageNotify:
                 n += 1
+                if times is not None:
+                    times.append(time.monotonic())
                 dpy.damage_subtract(dmg, X.NONE, X.NONE)
         dpy.flush()
         time.sleep(0.002)
@@ -508,6 +519,191 @@ def run_one(prog, env, dpy, full, idle=False):
     return res
 
 
+# ---- this game's animations: the deal, auto-complete and the win celebration ----
+# A still stretch of at least this long is a rest the animation holds (nothing on screen changes:
+# the celebration's rain between two passes), not repaints the program missed.
+ANIM_REST = 0.1
+FRAME = 1 / 60
+
+
+def trace(dpy, dmg, pid, seconds):
+    """The moments of the window's repaints within `seconds`, and CPU samples every 50 ms."""
+    times, cpu = [], []
+    end = time.monotonic() + seconds
+    while True:
+        now = time.monotonic()
+        cpu.append((now, cpu_sample(pid)))
+        if now >= end:
+            return times, cpu
+        count_damage(dpy, dmg, min(0.05, end - now), times=times)
+
+
+def stretch(times, cpu, a, b):
+    """Figures of the repaints between the moments a and b: repaints per second of the whole span
+    and of its moving time (the gaps shorter than a rest), the repaints that came a frame or more
+    late (a gap of 1.5 frames up to a rest), and the CPU as a share of a core."""
+    ts = [t for t in times if a <= t <= b]
+    if len(ts) < 2:
+        return {}
+    gaps = [y - x for x, y in zip(ts, ts[1:])]
+    moving = [g for g in gaps if g < ANIM_REST]
+    before = max((c for c in cpu if c[0] <= ts[0]), key=lambda c: c[0], default=cpu[0])
+    after = min((c for c in cpu if c[0] >= ts[-1]), key=lambda c: c[0], default=cpu[-1])
+    span = ts[-1] - ts[0]
+    return {"seconds": span, "fps": len(gaps) / span if span > 0 else float("nan"),
+            "moving_fps": len(moving) / sum(moving) if moving else float("nan"),
+            "late": sum(1 for g in moving if g >= 1.5 * FRAME),
+            "cpu": 100 * cpu_between(before[1], after[1]) / max(after[0] - before[0], 1e-9)}
+
+
+def runs(times, rest):
+    """The repaints split where the window stayed still for `rest` seconds or more."""
+    out = []
+    for t in times:
+        if out and t - out[-1][-1] < rest:
+            out[-1].append(t)
+        else:
+            out.append([t])
+    return out
+
+
+def write_save(data, foundations, columns):
+    """A saved game in progress in `data`: the foundations and the first columns as given (cards as
+    (suit letter, rank 1-13)), the free cells and other columns empty; the file as the game writes it."""
+    import base64, struct
+
+    def code(suit, face):
+        return "cdhs".index(suit) * 16 + face - 1
+
+    def ints(v):
+        return struct.pack("<i", len(v)) + b"".join(struct.pack("<i", x) for x in v)
+
+    def text(t):
+        return struct.pack("<H", len(t)) + t.encode()
+
+    columns = columns + [[] for _ in range(8 - len(columns))]
+    out = b"".join(ints([code(s, f) for s, f in pile]) for pile in foundations)
+    out += struct.pack("<iiii", -1, -1, -1, -1)
+    out += b"".join(ints([code(s, f) for s, f in pile]) for pile in columns)
+    out += struct.pack("<i", 1) + text("0") + struct.pack("<i", 0) + text("0") + struct.pack("<i", 0)
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "save.adv"), "w") as f:
+        f.write(base64.b64encode(out).decode())
+
+
+def ordered_columns():
+    """Four columns, each king down to ace in alternating colours: the game is ordered."""
+    pairs = [("s", "h"), ("h", "s"), ("c", "d"), ("d", "c")]
+    return [[(pairs[c][(13 - f) % 2], f) for f in range(13, 0, -1)] for c in range(4)]
+
+
+def open_ours(env, dpy, data):
+    """This game started on `data` and maximised, once its window is still: (program, window,
+    the window's origin on the screen, a damage object on it), or None."""
+    known = set(clients(dpy))
+    prog = Ours("anim", env["HOME"], data)
+    prog.start(env)
+    t0 = time.monotonic()
+    win = None
+    while time.monotonic() - t0 < 20 and not win:
+        win, _ = top_window(dpy, known)
+        time.sleep(0.002)
+    if not win:
+        prog.stop()
+        return None
+    scr = dpy.screen()
+    maximise(win, env, scr.width_in_pixels, scr.height_in_pixels)
+    dmg = win.damage_create(damage.DamageReportNonEmpty)
+    dpy.damage_subtract(dmg, X.NONE, X.NONE)
+    dpy.sync()
+    # Still: half a second without a repaint (the first deal is over).
+    t0 = time.monotonic()
+    while time.monotonic() - t0 < 15 and count_damage(dpy, dmg, 0.5):
+        pass
+    pos = win.translate_coords(dpy.screen().root, 0, 0)
+    return prog, win, (-pos.x, -pos.y), dmg
+
+
+def xdo(env, *cmds):
+    subprocess.run(["xdotool", *cmds], env=env, check=False)
+
+
+def run_animations(env, dpy, home):
+    """This game's deal, auto-complete and win celebration in a maximised window: the figures of
+    `stretch` for each."""
+    res = {}
+    # The deal: a new game from the game menu (F2, Down Down frames "Random Game", Enter); the
+    # table empties and waits before it deals, so the deal is the last run of repaints.
+    opened = open_ours(env, dpy, os.path.join(home, "deal"))
+    if opened:
+        prog, win, _, dmg = opened
+        xdo(env, "key", "F2", "sleep", "0.6", "key", "Down", "sleep", "0.3", "key", "Down", "sleep", "0.3")
+        count_damage(dpy, dmg, 0.1)
+        xdo(env, "key", "Return")
+        times, cpu = trace(dpy, dmg, prog.measured_pid(), 5.0)
+        parts = runs(times, 0.5)
+        if parts:
+            res["deal"] = stretch(times, cpu, parts[-1][0], parts[-1][-1])
+        prog.stop()
+    # Auto-complete: an ordered game; a tap on a bottom card sends it home and brings the offer
+    # (Down frames "Finish Automatically", Enter takes it); the cards go home for about 10 s. With
+    # automatic moves on (the desktop's default) that tap would send every card home by itself, so
+    # they are off here, as the game's settings store writes it.
+    data = os.path.join(home, "auto")
+    write_save(data, [[], [], [], []], ordered_columns())
+    with open(os.path.join(data, "settings.kv"), "w") as f:
+        f.write("# freecell settings\nUD_AutoMoves=false\n")
+    opened = open_ours(env, dpy, data)
+    if opened:
+        prog, win, (ox, oy), dmg = opened
+        cx, cy = bottom_card(window_shot(win))
+        if cx is not None:
+            xdo(env, "mousemove", str(ox + cx), str(oy + cy), "click", "1", "sleep", "0.8", "key", "Down",
+                "sleep", "0.3")
+            count_damage(dpy, dmg, 0.1)
+            xdo(env, "key", "Return")
+            times, cpu = trace(dpy, dmg, prog.measured_pid(), 9.5)
+            t0 = times[0] if times else 0
+            res["auto"] = stretch(times, cpu, t0 + 0.5, t0 + 9.5)
+        prog.stop()
+    # The celebration: every card home but the king of spades; a tap on it sends it home and wins.
+    # Its first 6 s, up to the pulsing tap-to-continue text.
+    data = os.path.join(home, "won")
+    homes = [[(s, f) for f in range(1, 14)] for s in "cdh"] + [[("s", f) for f in range(1, 13)]]
+    write_save(data, homes, [[("s", 13)]])
+    opened = open_ours(env, dpy, data)
+    if opened:
+        prog, win, (ox, oy), dmg = opened
+        cx, cy = bottom_card(window_shot(win))
+        if cx is not None:
+            xdo(env, "mousemove", str(ox + cx), str(oy + cy), "click", "1")
+            times, cpu = trace(dpy, dmg, prog.measured_pid(), 7.0)
+            t0 = times[0] if times else 0
+            res["won"] = stretch(times, cpu, t0 + 0.5, t0 + 6.5)
+        prog.stop()
+    dpy.sync()
+    return res
+
+
+ANIM_COLUMNS = [("deal", "the deal"), ("auto", "auto-complete"), ("won", "the celebration")]
+ANIM_ROWS = [
+    ("seconds measured", "seconds", 2),
+    ("repaints/s", "fps", 1),
+    (f"repaints/s while moving (rests of {ANIM_REST:g} s and more left out)", "moving_fps", 1),
+    ("repaints a frame or more late", "late", 0),
+    ("CPU (% of a core)", "cpu", 1),
+]
+
+
+def print_animations(size, rounds):
+    print(f"\n{size}, this game's animations, maximised, {len(rounds)} rounds (min / median)")
+    print("| | " + " | ".join(t for _, t in ANIM_COLUMNS) + " |")
+    print("|---|" + "---|" * len(ANIM_COLUMNS))
+    for label, key, digits in ANIM_ROWS:
+        cells = [fmt([r[c][key] for r in rounds if r and c in r and key in r[c]], digits) for c, _ in ANIM_COLUMNS]
+        print(f"| {label} | " + " | ".join(cells) + " |")
+
+
 def fmt(values, digits=2, unit=""):
     v = [x for x in values if x == x]
     if not v:
@@ -536,6 +732,7 @@ ROWS = [
 ]
 
 names = opt.only.split()
+animations = []  # (size, rounds) of this game's animations, printed after the other tables
 for size in opt.sizes.split():
     w, h = size.split("x")
     # Xvfb names a free display itself, so runs side by side do not share one.
@@ -562,7 +759,9 @@ for size in opt.sizes.split():
                 home = os.path.join(tmp, f"home-{name}-{r}")
                 os.makedirs(home)
                 e = dict(env, HOME=home)
-                if name == "ours":
+                if name == "anim":
+                    results.setdefault("anim", []).append(run_animations(e, dpy, home))
+                elif name == "ours":
                     data = os.path.join(home, "data")
                     fresh = run_one(Ours("ours", home, data), e, dpy, True)
                     restored = run_one(Ours("ours-restored", home, data), e, dpy, False, idle=True)
@@ -581,6 +780,10 @@ for size in opt.sizes.split():
         shutil.rmtree(tmp, ignore_errors=True)
 
     cols = [c for c in ["ours", "ours-restored", "sol", "kpat"] if c in results]
+    if "anim" in results:
+        animations.append((size, results["anim"]))
+    if not cols:
+        continue
     titles = {"ours": "this game", "ours-restored": "this game, restored", "sol": "AisleRiot", "kpat": "KPatience"}
     print(f"\n{size}, {opt.rounds} rounds (min / median)")
     print("| | " + " | ".join(titles[c] for c in cols) + " |")
@@ -591,6 +794,8 @@ for size in opt.sizes.split():
             vals = [r[key] for r in results[c] if r and key in r]
             cells.append(fmt(vals, digits))
         print(f"| {label} | " + " | ".join(cells) + " |")
+for size, rounds in animations:
+    print_animations(size, rounds)
 PY
 
 # The time from choosing a new deal to a playable table, at each animation speed and for both peers.

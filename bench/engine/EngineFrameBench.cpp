@@ -1,8 +1,10 @@
 // Frame cost of a table-like scene on the headless view: a full-window background, 16 slots, 52 cards,
-// a gradient band, 10 labels and 256 hidden sparkles, with a few cards in flight.
+// a gradient band, 10 labels and 256 hidden sparkles, with a few cards in flight; and the joining of
+// a frame's damaged rectangles.
 #include "Actions.h"
 #include "AppTestOptions.h"
 #include "Backend.h"
+#include "Damage.h"
 #include "Director.h"
 #include "FileUtils.h"
 #include "Label.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,4 +184,20 @@ void BM_FrameWithVeil(benchmark::State& state) {
 BENCHMARK(BM_FrameWithVeil)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
+// Joining a frame's damage: `n` small changes far apart over a 1920 x 1080 window, none touching, so
+// every one is kept until the budget's joins (the most work a frame's damage can take).
+void BM_MergeScatteredDamage(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<eng::PixelRect> scattered;
+    for (int i = 0; i < n; ++i)
+        scattered.push_back({(i % 32) * 60, (i / 32) * 60 % 1080, 20, 20});
+    std::vector<eng::PixelRect> rects;
+    for (auto _ : state) {
+        rects = scattered;
+        eng::mergeRects(rects);
+        benchmark::DoNotOptimize(rects.data());
+    }
+}
+BENCHMARK(BM_MergeScatteredDamage)->Arg(60)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

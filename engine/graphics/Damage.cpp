@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -13,7 +14,11 @@ namespace {
 // Filtering and anti-aliased edges reach a little past a quad's corners.
 constexpr int kMargin = 2;
 // More rectangles than this cost more in passes over the list than they save in pixels.
-constexpr size_t kMaxRects = 8;
+constexpr size_t kMaxRects = 32;
+// Past this many, before or after joining those that touch, their bounds are redrawn: choosing which
+// to join would cost more than it saves.
+constexpr size_t kMaxInputRects = 512;
+constexpr size_t kMaxJoinedRects = 128;
 
 bool sameVertex(const Vertex& a, const Vertex& b) {
     return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.color == b.color;
@@ -86,6 +91,38 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
     const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
+
+long long area(const PixelRect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+
+// Grows rects[i] by every rectangle it overlaps or nearly touches, until it reaches none.
+void absorbNear(std::vector<PixelRect>& rects, size_t i) {
+    for (size_t j = 0; j < rects.size();) {
+        if (j == i || !nearOrOverlapping(rects[i], rects[j])) {
+            ++j;
+            continue;
+        }
+        rects[i] = unite(rects[i], rects[j]);
+        rects[j] = rects.back();
+        rects.pop_back();
+        if (i == rects.size()) i = j; // rects[i] was the last one: it moved into j's place
+        j = 0;
+    }
+}
+
+// Joins overlapping or nearly touching rectangles until none are: each one in turn grows by those
+// kept before it, which stay apart from each other.
+void joinNear(std::vector<PixelRect>& rects) {
+    std::vector<PixelRect> kept;
+    kept.reserve(rects.size());
+    for (const PixelRect& r : rects) {
+        kept.push_back(r);
+        absorbNear(kept, kept.size() - 1);
+    }
+    rects = std::move(kept);
+}
+
 } // namespace
 
 bool DamageTracker::Item::operator==(const Item& o) const {
@@ -100,32 +137,32 @@ bool DamageTracker::Item::operator==(const Item& o) const {
 
 void mergeRects(std::vector<PixelRect>& rects) {
     std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
-    if (rects.size() > 8 * kMaxRects) {
+    if (rects.size() <= kMaxInputRects) joinNear(rects);
+    if (rects.size() > kMaxJoinedRects) {
         PixelRect all = rects.front();
         for (const PixelRect& r : rects)
             all = unite(all, r);
         rects.assign(1, all);
         return;
     }
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (size_t i = 0; i < rects.size() && !merged; ++i) {
+    // Past the budget, the two whose union adds the fewest pixels become one, so things changing far
+    // apart (sparkles over the whole window) are not redrawn with everything between them.
+    while (rects.size() > kMaxRects) {
+        size_t bi = 0, bj = 1;
+        long long best = std::numeric_limits<long long>::max();
+        for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size(); ++j) {
-                if (nearOrOverlapping(rects[i], rects[j])) {
-                    rects[i] = unite(rects[i], rects[j]);
-                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                    break;
+                const long long added = area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                if (added < best) {
+                    best = added;
+                    bi = i;
+                    bj = j;
                 }
             }
-        }
-    }
-    if (rects.size() > kMaxRects) {
-        PixelRect all = rects.front();
-        for (const PixelRect& r : rects)
-            all = unite(all, r);
-        rects.assign(1, all);
+        rects[bi] = unite(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        // The union may reach others: the rectangles stay apart, so no pixel is drawn twice.
+        absorbNear(rects, bi);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "SpriteFrameCache.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -202,6 +203,35 @@ TEST_F(FramesTest, WhatAnOpaquePictureHidesIsNotDrawnTwice) {
         expectSameAsWhole("step");
     }
     EXPECT_GT(hidden, 0u);
+}
+
+// Small sprites moving all over the window, as sparkles do: they are redrawn in many small parts,
+// not as one rectangle round them all, and the parts add up to the whole frame.
+TEST_F(FramesTest, ScatteredChangesRedrawInPartsThatEqualTheWholeFrame) {
+    std::vector<eng::Sprite*> sparks;
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 8; ++col) {
+            eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("quad.png");
+            s->setScale(0.25f);
+            s->setPosition(20 + 40 * static_cast<float>(col), 20 + 48 * static_cast<float>(row));
+            scene->addChild(s);
+            sparks.push_back(s);
+        }
+    driver->step(1);
+    for (int step = 1; step <= 4; ++step) {
+        for (eng::Sprite* s : sparks) {
+            s->setPosition(s->getPosition() + eng::Vec2(1.3f, -0.7f));
+            s->setRotation(11.0f * static_cast<float>(step));
+        }
+        driver->step(1);
+        const auto& rects = driver->view()->getLastDamage();
+        int area = 0;
+        for (const eng::PixelRect& r : rects)
+            area += r.w * r.h;
+        EXPECT_GT(rects.size(), 8u);
+        EXPECT_LT(area, 320 * 240 / 3) << "around the sprites only";
+        expectSameAsWhole("scattered");
+    }
 }
 
 } // namespace

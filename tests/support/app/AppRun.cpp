@@ -132,6 +132,16 @@ SaveLayout stuckLayout() {
     return layout;
 }
 
+SaveLayout lastCardLayout(int column) {
+    SaveLayout layout;
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 0; rank < 13; ++rank)
+            layout.foundations[suit].push_back(suit * 16 + rank);
+    layout.foundations[3].pop_back();
+    layout.columns[column] = {card('s', 13)};
+    return layout;
+}
+
 SaveLayout blackEndgameLayout() {
     SaveLayout layout;
     for (int face = 1; face <= 13; ++face) {

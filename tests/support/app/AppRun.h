@@ -77,6 +77,8 @@ SaveLayout stuckLayout();
 // foundations take cards. Winnable, but tapping the queen of spades (column 3) into the last free cell
 // loses it; after that only the 5 of clubs it uncovers can still go home.
 SaveLayout blackEndgameLayout();
+// Every card home but the king of spades, alone in `column`: its move wins the game.
+SaveLayout lastCardLayout(int column);
 
 // One app run.
 class AppRun {

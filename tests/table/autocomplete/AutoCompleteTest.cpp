@@ -66,12 +66,7 @@ TEST(AutoComplete, OfferedOnceAnOrderingMoveEndsAndStartsFromTheSheet) {
 
 // A restored game one card from the end: that card's move wins, and the celebration shows alone.
 TEST(AutoComplete, TheMoveThatWinsARestoredGameOffersNothing) {
-    SaveLayout layout;
-    for (int suit = 0; suit < 4; ++suit)
-        for (int rank = 0; rank < 13; ++rank)
-            layout.foundations[suit].push_back(suit * 16 + rank);
-    layout.foundations[3].pop_back();
-    layout.columns[4] = {card('s', 13)};
+    SaveLayout layout = lastCardLayout(4);
     layout.score = "510";
     layout.moves = "51";
     for (bool tap : {true, false}) {
