@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "ImageLibrary.h"
 #include "Log.h"
+#include "PackedPicture.h"
 #include "Platform.h"
 #include "Renderer.h"
 #include "Texture.h"
@@ -87,6 +88,11 @@ bool readSurface(SDL_Surface* surface, std::vector<uint32_t>& xrgb, int& w, int&
     return true;
 }
 
+// Pictures are kept as runs of their rows (PackedPicture) when that takes at most three quarters of
+// their plain pixels; smaller pictures than this are kept plain.
+bool g_packPictures = true;
+constexpr int kMinPackedPixels = 64 * 64;
+
 // Textures this small may be resampled whole for any one of their pictures.
 constexpr int kSmallTexturePixels = 256 * 256;
 // Larger single pictures drawn at another size are scaled as they are drawn.
@@ -109,6 +115,10 @@ struct TexRec {
     // Writes the pixels again (a picture read from a file kept open): while the picture is drawn from
     // one resampled copy, `tex` is let go (null) and made again from here when it is needed.
     Backend::PixelFill again;
+    // The picture as runs, when kept so: copies at its own size are drawn from them, `tex` is let go
+    // and unpacked again only for copies of another kind.
+    PackedPicture packed;
+    uint64_t texUsed = 0; // the frame `tex` was last drawn from
     struct Level {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
@@ -223,6 +233,7 @@ class SdlBackend : public Backend {
         rec->linear = linear;
         rec->readable = software_;
         recs_.insert(rec);
+        if (software_ && packing_ && width * height >= kMinPackedPixels) pack(*rec);
         return rec;
     }
 
@@ -243,6 +254,7 @@ class SdlBackend : public Backend {
                 if (f.tex) n += bytes(f.w, f.h);
             for (const auto& f : rec->subFits)
                 n += bytes(f.w, f.h);
+            n += rec->packed.bytes();
         }
         return n + bytes(scratchW_, scratchH_);
     }
@@ -286,6 +298,7 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
     bool software_ = false;
+    bool packing_ = g_packPictures;
 
     // Hands every picture over to a new software renderer and destroys the old one (the image it
     // drew to changes size). False, changing nothing, when a picture can't be read or made again.
@@ -296,6 +309,11 @@ class SdlBackend : public Backend {
         for (TexRec* rec : recs_) {
             int pitch = 0;
             SDL_Texture* tex = nullptr;
+            if (!rec->packed.empty()) {
+                // Unpacked again on the new renderer when it is needed.
+                moved.emplace_back(rec, nullptr);
+                continue;
+            }
             if (!rec->tex) {
                 // Let go while drawn from a resampled copy: read again for the new renderer.
                 tex = remake(next, *rec);
@@ -319,7 +337,7 @@ class SdlBackend : public Backend {
         }
         if (!ok) {
             for (auto& [rec, tex] : moved)
-                SDL_DestroyTexture(tex);
+                if (tex) SDL_DestroyTexture(tex);
             return false;
         }
         for (auto& [rec, tex] : moved) {
@@ -374,13 +392,16 @@ class SdlBackend : public Backend {
 
     // A let-go picture's pixels read again into a new texture of `to`; null when they can't be.
     SDL_Texture* remake(SDL_Renderer* to, TexRec& rec) const {
-        if (!rec.again) return nullptr;
+        if (!rec.again && rec.packed.empty()) return nullptr;
         SDL_Texture* tex = create(to, rec.w, rec.h, rec.linear);
         void* px = nullptr;
         int pitch = 0;
         bool ok = tex && SDL_LockTexture(tex, nullptr, &px, &pitch) == 0;
         if (ok) {
-            ok = rec.again(static_cast<uint32_t*>(px), pitch / 4);
+            if (!rec.packed.empty())
+                rec.packed.unpack(static_cast<uint32_t*>(px), pitch / 4);
+            else
+                ok = rec.again(static_cast<uint32_t*>(px), pitch / 4);
             SDL_UnlockTexture(tex);
         }
         if (!ok && tex) {
@@ -393,8 +414,32 @@ class SdlBackend : public Backend {
     // The picture's own pixels, read again if they were let go; false when they can't be.
     bool source(TexRec& rec) {
         if (!rec.tex) rec.tex = remake(renderer_, rec);
+        rec.texUsed = frames_;
         return rec.tex != nullptr;
     }
+
+    // A packed picture's pixels unpacked only to make a copy of another size from them.
+    static void letSourceGo(TexRec& rec) {
+        if (rec.packed.empty() || !rec.tex) return;
+        SDL_DestroyTexture(rec.tex);
+        rec.tex = nullptr;
+    }
+    // The picture's pixels kept as runs instead, when that is smaller.
+    void pack(TexRec& rec) {
+        int pitch = 0;
+        const uint32_t* px = readPixels(rec.tex, pitch);
+        if (!px) return;
+        const size_t plain = static_cast<size_t>(rec.w) * static_cast<size_t>(rec.h) * 4;
+        rec.packed = PackedPicture::pack(px, pitch, rec.w, rec.h, plain / 4 * 3);
+        SDL_UnlockTexture(rec.tex);
+        if (rec.packed.empty()) return;
+        SDL_DestroyTexture(rec.tex);
+        rec.tex = nullptr;
+    }
+    // A 1:1 copy of a packed picture straight into the image, with a pixel more at the right or the
+    // bottom edge (as copy() pads); false when it can't be drawn so.
+    bool packedCopy(TexRec& rec, const SDL_Rect& src, const SDL_FRect& dst, const Color4B& c, int flip,
+                    int padW, int padH);
 
     // The pixels of a software renderer's streaming texture, in place, with the row pitch in pixels;
     // null when they can't be read. Unlock with SDL_UnlockTexture.
@@ -430,6 +475,7 @@ class SdlBackend : public Backend {
         if (!px) return false;
         l.tex = stretched(px, pitch, rec.w, rec.h, w, h, rec.linear);
         SDL_UnlockTexture(rec.tex);
+        letSourceGo(rec);
         if (!l.tex) return false;
         l.w = w;
         l.h = h;
@@ -497,6 +543,7 @@ class SdlBackend : public Backend {
         SDL_Texture* made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h,
                                       dw, dh, rec.linear);
         SDL_UnlockTexture(rec.tex);
+        letSourceGo(rec);
         if (!made) return nullptr;
         // Kept for the few cards carried or flying at once, not for every card ever carried.
         size_t kept = 0;
@@ -526,6 +573,7 @@ class SdlBackend : public Backend {
             if (const uint32_t* px = source(rec) ? readPixels(rec.tex, pitch) : nullptr) {
                 const std::vector<uint32_t> smaller = boxDown(px, pitch, rec.w, rec.h, k, l.w, l.h);
                 SDL_UnlockTexture(rec.tex);
+                letSourceGo(rec);
                 if (l.w > 0 && l.h > 0) l.tex = upload(l.w, l.h, smaller.data(), rec.linear);
             }
         }
@@ -600,13 +648,19 @@ class SdlBackend : public Backend {
     static constexpr uint64_t kFitFrames = 60;
     void letUnusedFitsGo() {
         if (++frames_ % 10 != 0) return;
-        for (TexRec* rec : recs_)
+        for (TexRec* rec : recs_) {
+            // Unpacked for a copy of another kind a while ago.
+            if (rec->tex && !rec->packed.empty() && rec->texUsed + kFitFrames < frames_) {
+                SDL_DestroyTexture(rec->tex);
+                rec->tex = nullptr;
+            }
             for (auto& f : rec->fits)
                 if (f.tex && f.drawn + kFitFrames < frames_) {
                     SDL_DestroyTexture(f.tex);
                     f.tex = nullptr;
                     f.let = true;
                 }
+        }
     }
     // Where blended mirrored copies are mirrored to, grown to the largest one and kept.
     SDL_Texture* scratch_ = nullptr;
@@ -632,6 +686,7 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
         dst.h = static_cast<float>(src.h);
     }
     const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+    if (src.w == dw && src.h == dh && packedCopy(rec, src, dst, c, flip, padW, padH)) return;
     if (software_ && rec.readable) {
         for (int f = 2; f <= TexRec::kMaxLevel && rec.linear; ++f) {
             if (src.w == dw * f && src.h == dh * f && src.x % f == 0 && src.y % f == 0) {
@@ -681,10 +736,13 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
             }
         }
     }
+    // Copied from the picture's own pixels (which making a smaller or resampled copy may have let go).
+    if (k == 1) tex = rec.tex;
     if (!tex) {
         if (!source(rec)) return;
         tex = rec.tex;
     }
+    if (tex == rec.tex) rec.texUsed = frames_;
     // Set on every copy: nothing may inherit the modulation of an earlier draw.
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
@@ -754,6 +812,37 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
     }
     blit(src, dst);
     pad();
+}
+
+bool SdlBackend::packedCopy(TexRec& rec, const SDL_Rect& src, const SDL_FRect& dst, const Color4B& c,
+                            int flip, int padW, int padH) {
+    SDL_Surface* target = directTarget();
+    if (rec.packed.empty() || !target || flip != SDL_FLIP_NONE || !(c == Color4B::white()) ||
+        target->format->BytesPerPixel != 4 || dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y))
+        return false;
+    const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
+    const SDL_Rect image{0, 0, width_, height_};
+    SDL_Rect open;
+    if (!SDL_IntersectRect(&bounds, &image, &open)) return true;
+    SDL_RenderFlush(renderer_);
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    const size_t pitch = static_cast<size_t>(target->pitch) / 4;
+    // Source rectangle s drawn with its top-left corner at (x, y), within the open area.
+    auto part = [&](const SDL_Rect& s, int x, int y) {
+        const SDL_Rect want{x, y, s.w, s.h};
+        SDL_Rect r;
+        if (s.w <= 0 || s.h <= 0 || !SDL_IntersectRect(&want, &open, &r)) return;
+        ++stats_.copies;
+        rec.packed.draw(s.x + r.x - x, s.y + r.y - y, r.w, r.h,
+                        reinterpret_cast<uint32_t*>(base) + static_cast<size_t>(r.y) * pitch +
+                            static_cast<size_t>(r.x),
+                        pitch);
+    };
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    part(src, x, y);
+    if (padW > 0) part(SDL_Rect{src.x + src.w - 1, src.y, 1, src.h}, x + src.w, y);
+    if (padH > 0) part(SDL_Rect{src.x, src.y + src.h - 1, src.w, 1}, x, y + src.h);
+    return true;
 }
 
 // The software renderer's flipped copy makes two surfaces the size of the copy each time (the
@@ -1024,9 +1113,10 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
             rec = static_cast<TexRec*>(cmd.texture->getBackendHandle());
             if (!rec) continue;
             tex = rec->tex;
-            // A picture let go is drawn from its resampled copy (copy() reads it again if need be).
+            // A picture let go is drawn from its resampled copy or its runs (copy() reads it again
+            // if need be).
             if (!tex && !rec->fits.empty()) tex = rec->fits.front().tex;
-            if (!tex && !source(*rec)) continue;
+            if (!tex && rec->packed.empty() && !source(*rec)) continue;
             if (!tex) tex = rec->tex;
         }
         if (tex != geoTexture_) flushGeometry();
@@ -1048,14 +1138,14 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
             const bool axisAligned = tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y;
             const bool uvAligned = tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v;
             const bool oneColor = tl.color == bl.color && tl.color == tr.color && tl.color == br.color;
-            if (axisAligned && !tex && software_ && !oneColor &&
+            if (axisAligned && !rec && software_ && !oneColor &&
                 ((tl.color == tr.color && bl.color == br.color) ||
                  (tl.color == bl.color && tr.color == br.color))) {
                 flushGeometry();
                 fillGradient(tl, bl, tr);
                 continue;
             }
-            if (axisAligned && oneColor && (uvAligned || !tex)) {
+            if (axisAligned && oneColor && (uvAligned || !rec)) {
                 const Color4B& c = tl.color;
                 if (c.a == 0) continue;
                 flushGeometry(); // keep the order with geometry queued before this quad
@@ -1077,7 +1167,7 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
                     y0 >= static_cast<float>(height_))
                     continue;
                 const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-                if (!tex) {
+                if (!rec) {
                     fill(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                                   static_cast<int>(y1 - y0)},
                          c);
@@ -1106,6 +1196,7 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
                 tex = rec->tex;
                 if (tex != geoTexture_) flushGeometry();
             }
+            if (rec) rec->texUsed = frames_;
             geoTexture_ = tex;
             const size_t first = geo_.size();
             for (const Vertex* v : {&tl, &bl, &tr, &br}) {
@@ -1516,6 +1607,10 @@ Backend::WindowPlace Backend::openingPlace(float frameWidth, float frameHeight, 
         place = fittedPlace(frameWidth, frameHeight, first);
     }
     return place;
+}
+
+void Backend::packPictures(bool on) {
+    g_packPictures = on;
 }
 
 Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {

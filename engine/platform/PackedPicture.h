@@ -1,0 +1,54 @@
+// A picture held as runs of its rows, drawn 1:1 onto an XRGB image exactly as a blended copy would be.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+// Card faces are mostly runs of one colour: each row is kept as runs of fully transparent pixels
+// (0x00000000), of one opaque colour, and literal pixels (opaque ones copied, the others blended). The
+// picture's pixels come back exactly (unpack), and a 1:1 copy drawn from the runs writes what SDL's
+// blended copy of the plain picture writes to an XRGB8888 image (the byte above blue and green aside,
+// which nothing shows).
+class PackedPicture {
+  public:
+    // w x h 0xAARRGGBB pixels, rows `pitch` pixels apart, packed; empty when the runs would take more
+    // than `maxBytes`.
+    static PackedPicture pack(const uint32_t* argb, int pitch, int w, int h, size_t maxBytes);
+
+    bool empty() const { return rowAt_.empty(); }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    size_t bytes() const { return (runs_.size() + rowAt_.size()) * sizeof(uint32_t); }
+
+    // The pixels again, into rows `pitch` pixels apart.
+    void unpack(uint32_t* argb, int pitch) const;
+    // Columns [sx, sx + w) of rows [sy, sy + h) (within the picture) drawn onto the image pixels at
+    // `out`, rows `pitch` pixels apart, as a blended copy: transparent pixels leave the image as it is,
+    // opaque ones replace it, the others are mixed by their alpha.
+    void draw(int sx, int sy, int w, int h, uint32_t* out, size_t pitch) const;
+
+    // One translucent pixel over an image pixel, by SDL's per-pixel blend.
+    static uint32_t blend(uint32_t src, uint32_t dst) {
+        const uint32_t a = src >> 24, na = 255 - a;
+        const auto channel = [&](int shift, uint32_t s) {
+            return (((s * a) >> 8) + ((((dst >> shift) & 0xffu) * na) >> 8)) << shift;
+        };
+        return channel(24, 255) | channel(16, (src >> 16) & 0xffu) | channel(8, (src >> 8) & 0xffu) |
+               channel(0, src & 0xffu);
+    }
+
+  private:
+    // A run's first word: its kind in the top two bits, its length below. Fills are followed by their
+    // colour, literals by their pixels.
+    enum Kind : uint32_t { kClear = 0, kFill = 1, kOpaque = 2, kBlend = 3 };
+    static constexpr uint32_t kLengthMask = (1u << 30) - 1;
+
+    int w_ = 0, h_ = 0;
+    std::vector<uint32_t> runs_;
+    std::vector<uint32_t> rowAt_; // where each row's runs start
+};
+
+} // namespace eng
