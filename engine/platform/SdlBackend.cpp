@@ -142,8 +142,9 @@ struct TexRec {
     struct SubFit {
         SDL_Rect src{};
         int w = 0, h = 0;
-        SDL_Texture* tex = nullptr;
+        SDL_Texture* tex = nullptr; // null while only the runs are kept
         uint64_t used = 0;
+        PackedPicture packed;
     };
     static constexpr size_t kMaxSubFits = 4;
     std::vector<SubFit> subFits;
@@ -253,7 +254,7 @@ class SdlBackend : public Backend {
             for (const auto& f : rec->fits)
                 if (f.tex) n += bytes(f.w, f.h);
             for (const auto& f : rec->subFits)
-                n += bytes(f.w, f.h);
+                n += (f.tex ? bytes(f.w, f.h) : 0) + f.packed.bytes();
             n += rec->packed.bytes();
         }
         return n + bytes(scratchW_, scratchH_);
@@ -268,7 +269,7 @@ class SdlBackend : public Backend {
         for (auto& f : rec->fits)
             if (f.tex) SDL_DestroyTexture(f.tex);
         for (auto& f : rec->subFits)
-            SDL_DestroyTexture(f.tex);
+            if (f.tex) SDL_DestroyTexture(f.tex);
         delete rec;
     }
 
@@ -350,7 +351,7 @@ class SdlBackend : public Backend {
                 if (f.tex) SDL_DestroyTexture(f.tex);
             rec->fits.clear();
             for (auto& f : rec->subFits)
-                SDL_DestroyTexture(f.tex);
+                if (f.tex) SDL_DestroyTexture(f.tex);
             rec->subFits.clear();
             rec->fitsFrameScale = 0;
             rec->cores.clear();
@@ -438,8 +439,22 @@ class SdlBackend : public Backend {
     }
     // A 1:1 copy of a packed picture straight into the image, with a pixel more at the right or the
     // bottom edge (as copy() pads); false when it can't be drawn so.
-    bool packedCopy(TexRec& rec, const SDL_Rect& src, const SDL_FRect& dst, const Color4B& c, int flip,
-                    int padW, int padH);
+    bool packedCopy(const PackedPicture& packed, const SDL_Rect& src, const SDL_FRect& dst, const Color4B& c,
+                    int flip, int padW, int padH);
+    // A texture of the runs' pixels, or null.
+    SDL_Texture* unpacked(const PackedPicture& packed, bool linear) {
+        SDL_Texture* tex = create(renderer_, packed.width(), packed.height(), linear);
+        void* px = nullptr;
+        int pitch = 0;
+        if (!tex) return nullptr;
+        if (SDL_LockTexture(tex, nullptr, &px, &pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            return nullptr;
+        }
+        packed.unpack(static_cast<uint32_t*>(px), pitch / 4);
+        SDL_UnlockTexture(tex);
+        return tex;
+    }
 
     // The pixels of a software renderer's streaming texture, in place, with the row pitch in pixels;
     // null when they can't be read. Unlock with SDL_UnlockTexture.
@@ -526,12 +541,12 @@ class SdlBackend : public Backend {
     }
 
     // The source rectangle alone resampled to dw x dh (bilinear, once), or null.
-    SDL_Texture* subFit(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+    TexRec::SubFit* subFit(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
         for (auto& f : rec.subFits) {
             if (f.src.x == src.x && f.src.y == src.y && f.src.w == src.w && f.src.h == src.h && f.w == dw &&
                 f.h == dh) {
                 f.used = ++subFitClock_;
-                return f.tex;
+                return &f;
             }
         }
         if (dw <= 0 || dh <= 0 || dw * dh > kMaxSubFitPixels || src.x < 0 || src.y < 0 || src.w <= 0 ||
@@ -558,11 +573,22 @@ class SdlBackend : public Backend {
                         from = r;
                         at = i;
                     }
-            SDL_DestroyTexture(from->subFits[at].tex);
+            if (from->subFits[at].tex) SDL_DestroyTexture(from->subFits[at].tex);
             from->subFits.erase(from->subFits.begin() + static_cast<std::ptrdiff_t>(at));
         }
-        rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_});
-        return made;
+        TexRec::SubFit& f = rec.subFits.emplace_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_, {}});
+        if (software_ && packing_ && dw * dh >= kMinPackedPixels) {
+            if (const uint32_t* grown = readPixels(made, pitch)) {
+                const size_t plain = static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4;
+                f.packed = PackedPicture::pack(grown, pitch, dw, dh, plain / 4 * 3);
+                SDL_UnlockTexture(made);
+                if (!f.packed.empty()) {
+                    SDL_DestroyTexture(made);
+                    f.tex = nullptr;
+                }
+            }
+        }
+        return &f;
     }
 
     TexRec::Level* level(TexRec& rec, int k) {
@@ -686,7 +712,7 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
         dst.h = static_cast<float>(src.h);
     }
     const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
-    if (src.w == dw && src.h == dh && packedCopy(rec, src, dst, c, flip, padW, padH)) return;
+    if (src.w == dw && src.h == dh && packedCopy(rec.packed, src, dst, c, flip, padW, padH)) return;
     if (software_ && rec.readable) {
         for (int f = 2; f <= TexRec::kMaxLevel && rec.linear; ++f) {
             if (src.w == dw * f && src.h == dh * f && src.x % f == 0 && src.y % f == 0) {
@@ -729,10 +755,14 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
         } else if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
             // This picture alone at the size it is drawn: a redraw in parts then copies the same
             // pixels as a whole one (a clipped scaled copy rounds differently).
-            if (SDL_Texture* t = subFit(rec, src, dw, dh)) {
-                tex = t;
-                k = 0;
-                src = SDL_Rect{0, 0, dw, dh};
+            if (TexRec::SubFit* f = subFit(rec, src, dw, dh)) {
+                if (packedCopy(f->packed, SDL_Rect{0, 0, dw, dh}, dst, c, flip, padW, padH)) return;
+                if (!f->tex && !f->packed.empty()) f->tex = unpacked(f->packed, rec.linear);
+                if (f->tex) {
+                    tex = f->tex;
+                    k = 0;
+                    src = SDL_Rect{0, 0, dw, dh};
+                }
             }
         }
     }
@@ -814,10 +844,10 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
     pad();
 }
 
-bool SdlBackend::packedCopy(TexRec& rec, const SDL_Rect& src, const SDL_FRect& dst, const Color4B& c,
-                            int flip, int padW, int padH) {
+bool SdlBackend::packedCopy(const PackedPicture& packed, const SDL_Rect& src, const SDL_FRect& dst,
+                            const Color4B& c, int flip, int padW, int padH) {
     SDL_Surface* target = directTarget();
-    if (rec.packed.empty() || !target || flip != SDL_FLIP_NONE || !(c == Color4B::white()) ||
+    if (packed.empty() || !target || flip != SDL_FLIP_NONE || !(c == Color4B::white()) ||
         target->format->BytesPerPixel != 4 || dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y))
         return false;
     const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
@@ -833,10 +863,10 @@ bool SdlBackend::packedCopy(TexRec& rec, const SDL_Rect& src, const SDL_FRect& d
         SDL_Rect r;
         if (s.w <= 0 || s.h <= 0 || !SDL_IntersectRect(&want, &open, &r)) return;
         ++stats_.copies;
-        rec.packed.draw(s.x + r.x - x, s.y + r.y - y, r.w, r.h,
-                        reinterpret_cast<uint32_t*>(base) + static_cast<size_t>(r.y) * pitch +
-                            static_cast<size_t>(r.x),
-                        pitch);
+        packed.draw(s.x + r.x - x, s.y + r.y - y, r.w, r.h,
+                    reinterpret_cast<uint32_t*>(base) + static_cast<size_t>(r.y) * pitch +
+                        static_cast<size_t>(r.x),
+                    pitch);
     };
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     part(src, x, y);
