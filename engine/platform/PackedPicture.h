@@ -8,20 +8,23 @@
 namespace eng {
 
 // Card faces are mostly runs of one colour: each row is kept as runs of fully transparent pixels
-// (0x00000000), of one opaque colour, and literal pixels (opaque ones copied, the others blended). The
-// picture's pixels come back exactly (unpack), and a 1:1 copy drawn from the runs writes what SDL's
-// blended copy of the plain picture writes to an XRGB8888 image (the byte above blue and green aside,
-// which nothing shows).
+// (0x00000000), of one opaque colour, and literal pixels (opaque ones copied, the others blended). A
+// fully opaque picture with too few runs for that (the grain of the felt) is kept as three bytes a
+// pixel instead. The picture's pixels come back exactly (unpack), and a 1:1 copy drawn from either
+// form writes what SDL's blended copy of the plain picture writes to an XRGB8888 image (the byte above
+// red, green and blue aside, which nothing shows).
 class PackedPicture {
   public:
-    // w x h 0xAARRGGBB pixels, rows `pitch` pixels apart, packed; empty when the runs would take more
-    // than `maxBytes`.
+    // w x h 0xAARRGGBB pixels, rows `pitch` pixels apart, packed; empty when neither form fits in
+    // `maxBytes`.
     static PackedPicture pack(const uint32_t* argb, int pitch, int w, int h, size_t maxBytes);
 
-    bool empty() const { return rowAt_.empty(); }
+    bool empty() const { return rowAt_.empty() && rgb_.empty(); }
     int width() const { return w_; }
     int height() const { return h_; }
-    size_t bytes() const { return (runs_.size() + rowAt_.size()) * sizeof(uint32_t); }
+    size_t bytes() const { return (runs_.size() + rowAt_.size()) * sizeof(uint32_t) + rgb_.size(); }
+    // Whether drawMirrored can draw it (the three-byte form).
+    bool canMirror() const { return !rgb_.empty(); }
 
     // The pixels again, into rows `pitch` pixels apart.
     void unpack(uint32_t* argb, int pitch) const;
@@ -29,6 +32,9 @@ class PackedPicture {
     // `out`, rows `pitch` pixels apart, as a blended copy: transparent pixels leave the image as it is,
     // opaque ones replace it, the others are mixed by their alpha.
     void draw(int sx, int sy, int w, int h, uint32_t* out, size_t pitch) const;
+    // The same rectangle mirrored across (left to right) and/or down (top to bottom), when canMirror.
+    void drawMirrored(int sx, int sy, int w, int h, uint32_t* out, size_t pitch, bool across,
+                      bool down) const;
 
     // One translucent pixel over an image pixel, by SDL's per-pixel blend.
     static uint32_t blend(uint32_t src, uint32_t dst) {
@@ -41,6 +47,12 @@ class PackedPicture {
     }
 
   private:
+    static PackedPicture packOpaque(const uint32_t* argb, int pitch, int w, int h, size_t maxBytes);
+    // The words of the runs of the picture, written into `into` when given.
+    static size_t encode(const uint32_t* argb, int pitch, int w, int h, PackedPicture* into);
+    // Columns [sx, sx + w) of row y of the three-byte form, reversed when `across`.
+    void opaqueRow(int sx, int y, int w, uint32_t* out, bool across) const;
+
     // A run's first word: its kind in the top two bits, its length below. Fills are followed by their
     // colour, literals by their pixels.
     enum Kind : uint32_t { kClear = 0, kFill = 1, kOpaque = 2, kBlend = 3 };
@@ -49,6 +61,7 @@ class PackedPicture {
     int w_ = 0, h_ = 0;
     std::vector<uint32_t> runs_;
     std::vector<uint32_t> rowAt_; // where each row's runs start
+    std::vector<uint8_t> rgb_;    // or red, green, blue of each pixel, rows w_ * 3 bytes apart
 };
 
 } // namespace eng

@@ -88,8 +88,8 @@ bool readSurface(SDL_Surface* surface, std::vector<uint32_t>& xrgb, int& w, int&
     return true;
 }
 
-// Pictures are kept as runs of their rows (PackedPicture) when that takes at most three quarters of
-// their plain pixels; smaller pictures than this are kept plain.
+// Pictures are kept packed (PackedPicture: runs of their rows, or three bytes a pixel) when that takes
+// at most three quarters of their plain pixels; smaller pictures than this are kept plain.
 bool g_packPictures = true;
 constexpr int kMinPackedPixels = 64 * 64;
 
@@ -128,6 +128,7 @@ struct TexRec {
     // The picture resampled once to a ratio a scaled window draws it at (one per pixel density of
     // the pictures in an atlas), so it is copied 1:1 instead of filtered every frame.
     struct Fit : Level {
+        PackedPicture packed; // the copy's pixels, kept so instead of `tex` when that is smaller
         float ratio = 0;
         SDL_Rect madeFor{}; // the source's size and the size it was drawn at when made (x, y unused)
         uint64_t drawn = 0; // the frame it was last drawn in
@@ -252,7 +253,7 @@ class SdlBackend : public Backend {
             for (const auto& l : rec->levels)
                 if (l.tex) n += bytes(l.w, l.h);
             for (const auto& f : rec->fits)
-                if (f.tex) n += bytes(f.w, f.h);
+                n += (f.tex ? bytes(f.w, f.h) : 0) + f.packed.bytes();
             for (const auto& f : rec->subFits)
                 n += (f.tex ? bytes(f.w, f.h) : 0) + f.packed.bytes();
             n += rec->packed.bytes();
@@ -414,26 +415,37 @@ class SdlBackend : public Backend {
     }
     // The picture's own pixels, read again if they were let go; false when they can't be.
     bool source(TexRec& rec) {
-        if (!rec.tex) rec.tex = remake(renderer_, rec);
+        if (!rec.tex) {
+            rec.tex = remake(renderer_, rec);
+            // Read again from the file: kept as runs again, for the copies at its own size.
+            if (rec.tex && rec.packed.empty() && software_ && packing_ && rec.w * rec.h >= kMinPackedPixels)
+                pack(rec, false);
+        }
         rec.texUsed = frames_;
         return rec.tex != nullptr;
     }
 
+    // Whether the picture is kept in a form copy() draws from without its own pixels.
+    static bool kept(const TexRec& rec) {
+        return !rec.packed.empty() || std::any_of(rec.fits.begin(), rec.fits.end(),
+                                                  [](const TexRec::Fit& f) { return !f.packed.empty(); });
+    }
     // A packed picture's pixels unpacked only to make a copy of another size from them.
     static void letSourceGo(TexRec& rec) {
         if (rec.packed.empty() || !rec.tex) return;
         SDL_DestroyTexture(rec.tex);
         rec.tex = nullptr;
     }
-    // The picture's pixels kept as runs instead, when that is smaller.
-    void pack(TexRec& rec) {
+    // The picture's pixels kept as runs instead, when that is smaller; its own let go unless they are
+    // being drawn from.
+    void pack(TexRec& rec, bool letGo = true) {
         int pitch = 0;
         const uint32_t* px = readPixels(rec.tex, pitch);
         if (!px) return;
         const size_t plain = static_cast<size_t>(rec.w) * static_cast<size_t>(rec.h) * 4;
         rec.packed = PackedPicture::pack(px, pitch, rec.w, rec.h, plain / 4 * 3);
         SDL_UnlockTexture(rec.tex);
-        if (rec.packed.empty()) return;
+        if (rec.packed.empty() || !letGo) return;
         SDL_DestroyTexture(rec.tex);
         rec.tex = nullptr;
     }
@@ -467,13 +479,21 @@ class SdlBackend : public Backend {
     }
 
     // sw x sh pixels, rows `pitch` pixels apart, resampled to dw x dh (bilinear) as a new texture.
-    SDL_Texture* stretched(const uint32_t* px, int pitch, int sw, int sh, int dw, int dh, bool linear) {
+    // Or kept as runs in `packed` instead (when given, and smaller): null then.
+    SDL_Texture* stretched(const uint32_t* px, int pitch, int sw, int sh, int dw, int dh, bool linear,
+                           PackedPicture* packed = nullptr) {
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), sw, sh, 32,
                                                                pitch * 4, SDL_PIXELFORMAT_ARGB8888);
         SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Texture* made = nullptr;
-        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0)
-            made = upload(dw, dh, to->pixels, linear, to->pitch);
+        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
+            if (packed && software_ && packing_ && dw * dh >= kMinPackedPixels) {
+                const size_t plain = static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4;
+                *packed = PackedPicture::pack(static_cast<const uint32_t*>(to->pixels), to->pitch / 4, dw, dh,
+                                              plain / 4 * 3);
+            }
+            if (!packed || packed->empty()) made = upload(dw, dh, to->pixels, linear, to->pitch);
+        }
         if (from) SDL_FreeSurface(from);
         if (to) SDL_FreeSurface(to);
         return made;
@@ -488,10 +508,11 @@ class SdlBackend : public Backend {
         if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || !source(rec)) return false;
         const uint32_t* px = readPixels(rec.tex, pitch);
         if (!px) return false;
-        l.tex = stretched(px, pitch, rec.w, rec.h, w, h, rec.linear);
+        l.packed = PackedPicture();
+        l.tex = stretched(px, pitch, rec.w, rec.h, w, h, rec.linear, &l.packed);
         SDL_UnlockTexture(rec.tex);
         letSourceGo(rec);
-        if (!l.tex) return false;
+        if (!l.tex && l.packed.empty()) return false;
         l.w = w;
         l.h = h;
         return true;
@@ -521,7 +542,7 @@ class SdlBackend : public Backend {
             if (!close(f.ratio) && !madeFor(f.madeFor)) continue;
             if (f.let && makeFit(rec, f)) f.let = false;
             f.drawn = frames_;
-            return f.tex ? static_cast<int>(i) : -1;
+            return f.tex || !f.packed.empty() ? static_cast<int>(i) : -1;
         }
         if (rec.fits.size() >= TexRec::kMaxFits || src.w < 8 || src.h < 8) return -1;
         // Snapped to the window scale over a power of two, where the atlas's densities lie.
@@ -536,8 +557,9 @@ class SdlBackend : public Backend {
         f.madeFor = SDL_Rect{dw, dh, src.w, src.h};
         f.drawn = frames_;
         makeFit(rec, f);
-        rec.fits.push_back(f);
-        return f.tex ? static_cast<int>(rec.fits.size() - 1) : -1;
+        rec.fits.push_back(std::move(f));
+        const TexRec::Fit& made = rec.fits.back();
+        return made.tex || !made.packed.empty() ? static_cast<int>(rec.fits.size() - 1) : -1;
     }
 
     // The source rectangle alone resampled to dw x dh (bilinear, once), or null.
@@ -555,11 +577,12 @@ class SdlBackend : public Backend {
         int pitch = 0;
         const uint32_t* px = readPixels(rec.tex, pitch);
         if (!px) return nullptr;
+        PackedPicture runs;
         SDL_Texture* made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h,
-                                      dw, dh, rec.linear);
+                                      dw, dh, rec.linear, &runs);
         SDL_UnlockTexture(rec.tex);
         letSourceGo(rec);
-        if (!made) return nullptr;
+        if (!made && runs.empty()) return nullptr;
         // Kept for the few cards carried or flying at once, not for every card ever carried.
         size_t kept = 0;
         for (const TexRec* r : recs_)
@@ -576,19 +599,7 @@ class SdlBackend : public Backend {
             if (from->subFits[at].tex) SDL_DestroyTexture(from->subFits[at].tex);
             from->subFits.erase(from->subFits.begin() + static_cast<std::ptrdiff_t>(at));
         }
-        TexRec::SubFit& f = rec.subFits.emplace_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_, {}});
-        if (software_ && packing_ && dw * dh >= kMinPackedPixels) {
-            if (const uint32_t* grown = readPixels(made, pitch)) {
-                const size_t plain = static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4;
-                f.packed = PackedPicture::pack(grown, pitch, dw, dh, plain / 4 * 3);
-                SDL_UnlockTexture(made);
-                if (!f.packed.empty()) {
-                    SDL_DestroyTexture(made);
-                    f.tex = nullptr;
-                }
-            }
-        }
-        return &f;
+        return &rec.subFits.emplace_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_, std::move(runs)});
     }
 
     TexRec::Level* level(TexRec& rec, int k) {
@@ -681,9 +692,10 @@ class SdlBackend : public Backend {
                 rec->tex = nullptr;
             }
             for (auto& f : rec->fits)
-                if (f.tex && f.drawn + kFitFrames < frames_) {
-                    SDL_DestroyTexture(f.tex);
+                if ((f.tex || !f.packed.empty()) && f.drawn + kFitFrames < frames_) {
+                    if (f.tex) SDL_DestroyTexture(f.tex);
                     f.tex = nullptr;
+                    f.packed = PackedPicture();
                     f.let = true;
                 }
         }
@@ -732,7 +744,7 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
         if (k == 1 && rec.linear && (src.w != dw || src.h != dh) && fitWorthIt) {
             const int i = fitFor(rec, src, dw, dh);
             if (i >= 0) {
-                const TexRec::Fit& l = rec.fits[static_cast<size_t>(i)];
+                TexRec::Fit& l = rec.fits[static_cast<size_t>(i)];
                 const float fx = static_cast<float>(l.w) / static_cast<float>(rec.w);
                 const float fy = static_cast<float>(l.h) / static_cast<float>(rec.h);
                 const int sx =
@@ -741,14 +753,21 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
                     std::clamp(static_cast<int>(std::lround(static_cast<float>(src.y) * fy)), 0, l.h);
                 // The destination's whole pixels decide the size.
                 if (dw <= l.w - sx && dh <= l.h - sy) {
-                    tex = l.tex;
-                    k = 8 + i;
-                    src = SDL_Rect{sx, sy, dw, dh};
                     // Drawn at one scale only: the picture's own pixels are read again if another
                     // needs them, rather than kept beside this copy.
-                    if (rec.again && rec.fits.size() == 1 && rec.tex && rec.again(nullptr, 0)) {
-                        SDL_DestroyTexture(rec.tex);
+                    if (rec.again && rec.fits.size() == 1 && (rec.tex || !rec.packed.empty()) &&
+                        rec.again(nullptr, 0)) {
+                        if (rec.tex) SDL_DestroyTexture(rec.tex);
                         rec.tex = nullptr;
+                        rec.packed = PackedPicture();
+                    }
+                    const SDL_Rect at{sx, sy, dw, dh};
+                    if (packedCopy(l.packed, at, dst, c, flip, padW, padH)) return;
+                    if (!l.tex && !l.packed.empty()) l.tex = unpacked(l.packed, rec.linear);
+                    if (l.tex) {
+                        tex = l.tex;
+                        k = 8 + i;
+                        src = at;
                     }
                 }
             }
@@ -847,8 +866,9 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
 bool SdlBackend::packedCopy(const PackedPicture& packed, const SDL_Rect& src, const SDL_FRect& dst,
                             const Color4B& c, int flip, int padW, int padH) {
     SDL_Surface* target = directTarget();
-    if (packed.empty() || !target || flip != SDL_FLIP_NONE || !(c == Color4B::white()) ||
-        target->format->BytesPerPixel != 4 || dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y))
+    if (packed.empty() || !target || (flip != SDL_FLIP_NONE && !packed.canMirror()) ||
+        !(c == Color4B::white()) || target->format->BytesPerPixel != 4 || dst.x != std::floor(dst.x) ||
+        dst.y != std::floor(dst.y))
         return false;
     const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
     const SDL_Rect image{0, 0, width_, height_};
@@ -857,21 +877,28 @@ bool SdlBackend::packedCopy(const PackedPicture& packed, const SDL_Rect& src, co
     SDL_RenderFlush(renderer_);
     auto* base = static_cast<uint8_t*>(target->pixels);
     const size_t pitch = static_cast<size_t>(target->pitch) / 4;
-    // Source rectangle s drawn with its top-left corner at (x, y), within the open area.
+    const bool across = (flip & SDL_FLIP_HORIZONTAL) != 0, down = (flip & SDL_FLIP_VERTICAL) != 0;
+    // Source rectangle s drawn with its top-left corner at (x, y), mirrored as the copy is, within the
+    // open area.
     auto part = [&](const SDL_Rect& s, int x, int y) {
         const SDL_Rect want{x, y, s.w, s.h};
         SDL_Rect r;
         if (s.w <= 0 || s.h <= 0 || !SDL_IntersectRect(&want, &open, &r)) return;
         ++stats_.copies;
-        packed.draw(s.x + r.x - x, s.y + r.y - y, r.w, r.h,
-                    reinterpret_cast<uint32_t*>(base) + static_cast<size_t>(r.y) * pitch +
-                        static_cast<size_t>(r.x),
-                    pitch);
+        const int ox = r.x - x, oy = r.y - y;
+        const int sx = across ? s.x + s.w - ox - r.w : s.x + ox, sy = down ? s.y + s.h - oy - r.h : s.y + oy;
+        uint32_t* out =
+            reinterpret_cast<uint32_t*>(base) + static_cast<size_t>(r.y) * pitch + static_cast<size_t>(r.x);
+        if (across || down)
+            packed.drawMirrored(sx, sy, r.w, r.h, out, pitch, across, down);
+        else
+            packed.draw(sx, sy, r.w, r.h, out, pitch);
     };
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     part(src, x, y);
-    if (padW > 0) part(SDL_Rect{src.x + src.w - 1, src.y, 1, src.h}, x + src.w, y);
-    if (padH > 0) part(SDL_Rect{src.x, src.y + src.h - 1, src.w, 1}, x, y + src.h);
+    // The edge pixels once more beyond the right or the bottom edge, as copy() pads.
+    if (padW > 0) part(SDL_Rect{across ? src.x : src.x + src.w - 1, src.y, 1, src.h}, x + src.w, y);
+    if (padH > 0) part(SDL_Rect{src.x, down ? src.y : src.y + src.h - 1, src.w, 1}, x, y + src.h);
     return true;
 }
 
@@ -1146,7 +1173,7 @@ void SdlBackend::drawArea(const Renderer& renderer, const SDL_Rect& area, bool c
             // A picture let go is drawn from its resampled copy or its runs (copy() reads it again
             // if need be).
             if (!tex && !rec->fits.empty()) tex = rec->fits.front().tex;
-            if (!tex && rec->packed.empty() && !source(*rec)) continue;
+            if (!tex && !kept(*rec) && !source(*rec)) continue;
             if (!tex) tex = rec->tex;
         }
         if (tex != geoTexture_) flushGeometry();

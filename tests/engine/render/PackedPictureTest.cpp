@@ -86,6 +86,42 @@ TEST(PackedPicture, DrawsWhatABlendedCopyDraws) {
     SDL_FreeSurface(src);
 }
 
+// An opaque picture of grain, too varied for runs, is kept as three bytes a pixel: the same pixels
+// again, and the same pixels drawn plain or mirrored either way.
+TEST(PackedPicture, KeepsOpaqueGrainInThreeBytesAPixelAndMirrorsIt) {
+    const int w = 23, h = 17;
+    std::mt19937 rng(5);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (uint32_t& p : px)
+        p = 0xff000000u | (rng() & 0x00ffffffu);
+    const eng::PackedPicture packed = eng::PackedPicture::pack(px.data(), w, w, h, px.size() * 3);
+    ASSERT_FALSE(packed.empty());
+    EXPECT_TRUE(packed.canMirror());
+    EXPECT_EQ(packed.bytes(), px.size() * 3);
+    std::vector<uint32_t> back(px.size());
+    packed.unpack(back.data(), w);
+    EXPECT_EQ(back, px);
+    // Not all opaque: neither form fits.
+    px[40] &= 0x7fffffffu;
+    EXPECT_TRUE(eng::PackedPicture::pack(px.data(), w, w, h, px.size() * 3).empty());
+    px[40] |= 0xff000000u;
+    const int sx = 3, sy = 2, cw = 15, ch = 11;
+    for (const bool across : {false, true})
+        for (const bool down : {false, true}) {
+            std::vector<uint32_t> out(static_cast<size_t>(cw) * ch, 0);
+            if (across || down)
+                packed.drawMirrored(sx, sy, cw, ch, out.data(), cw, across, down);
+            else
+                packed.draw(sx, sy, cw, ch, out.data(), cw);
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x) {
+                    const int fx = across ? sx + cw - 1 - x : sx + x, fy = down ? sy + ch - 1 - y : sy + y;
+                    ASSERT_EQ(out[static_cast<size_t>(y) * cw + x], px[static_cast<size_t>(fy) * w + fx])
+                        << across << down << " at " << x << "," << y;
+                }
+        }
+}
+
 // The blend as SDL mixes one translucent pixel, for every alpha over a spread of colours.
 TEST(PackedPicture, BlendsLikeSdlAtEveryAlpha) {
     const int w = 254, h = 64;
