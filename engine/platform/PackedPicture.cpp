@@ -10,6 +10,10 @@ namespace {
 
 // A run of one colour this long is kept as a fill: shorter ones cost less inside a literal.
 constexpr int kMinFill = 4;
+// A picture of at most this many opaque colours keeps them once, in a palette, and its fills and
+// opaque literals as 16-bit places in it.
+constexpr size_t kMaxPalette = 65536;
+constexpr int kMaxNarrowRun = (1 << 14) - 1;
 
 int sameFrom(const uint32_t* row, int x, int w) {
     int n = 1;
@@ -17,6 +21,38 @@ int sameFrom(const uint32_t* row, int x, int w) {
         ++n;
     return n;
 }
+
+// Opaque colours to their places in the palette: open addressing, no colour is 0 (they are opaque).
+class ColourPlaces {
+  public:
+    ColourPlaces() : keys_(kSlots, 0), places_(kSlots, 0) {}
+    // Adds the colour; false once there are more than kMaxPalette.
+    bool add(uint32_t c) {
+        size_t i = slot(c);
+        while (keys_[i] != 0 && keys_[i] != c)
+            i = (i + 1) & (kSlots - 1);
+        if (keys_[i] == c) return true;
+        if (colours_.size() >= kMaxPalette) return false;
+        keys_[i] = c;
+        places_[i] = static_cast<uint16_t>(colours_.size());
+        colours_.push_back(c);
+        return true;
+    }
+    uint16_t place(uint32_t c) const {
+        size_t i = slot(c);
+        while (keys_[i] != c)
+            i = (i + 1) & (kSlots - 1);
+        return places_[i];
+    }
+    std::vector<uint32_t>& colours() { return colours_; }
+
+  private:
+    static constexpr size_t kSlots = kMaxPalette * 2;
+    static size_t slot(uint32_t c) { return (c * 2654435761u) >> 15 & (kSlots - 1); }
+    std::vector<uint32_t> keys_;
+    std::vector<uint16_t> places_;
+    std::vector<uint32_t> colours_;
+};
 
 } // namespace
 
@@ -43,7 +79,9 @@ PackedPicture PackedPicture::packOpaque(const uint32_t* argb, int pitch, int w, 
     return p;
 }
 
-size_t PackedPicture::encode(const uint32_t* argb, int pitch, int w, int h, PackedPicture* into) {
+size_t PackedPicture::encode(const uint32_t* argb, int pitch, int w, int h, const void* places,
+                             PackedPicture* into) {
+    const auto* palette = static_cast<const ColourPlaces*>(places);
     size_t words = 0;
     const auto head = [&](Kind kind, int n) {
         ++words;
@@ -65,15 +103,34 @@ size_t PackedPicture::encode(const uint32_t* argb, int pitch, int w, int h, Pack
                 n = sameFrom(row, x, w);
                 head(kClear, n);
             } else if (a == 255 && (n = sameFrom(row, x, w)) >= kMinFill) {
-                head(kFill, n);
-                literal(row + x, 1);
+                if (palette) {
+                    n = std::min(n, kMaxNarrowRun);
+                    ++words;
+                    if (into)
+                        into->runs_.push_back((static_cast<uint32_t>(kFill) << 30) |
+                                              (static_cast<uint32_t>(palette->place(px)) << 14) |
+                                              static_cast<uint32_t>(n));
+                } else {
+                    head(kFill, n);
+                    literal(row + x, 1);
+                }
             } else if (a == 255) {
                 // Opaque pixels up to the next fill or the next pixel that is not opaque.
                 n = 0;
                 while (x + n < w && (row[x + n] >> 24) == 255 && sameFrom(row, x + n, w) < kMinFill)
                     ++n;
                 head(kOpaque, n);
-                literal(row + x, n);
+                if (!palette) {
+                    literal(row + x, n);
+                } else {
+                    // Two places a word, the first in the low half.
+                    words += static_cast<size_t>(n + 1) / 2;
+                    for (int i = 0; into && i < n; i += 2) {
+                        const uint32_t lo = palette->place(row[x + i]);
+                        const uint32_t hi = i + 1 < n ? palette->place(row[x + i + 1]) : 0u;
+                        into->runs_.push_back(lo | (hi << 16));
+                    }
+                }
             } else {
                 n = 0;
                 while (x + n < w && row[x + n] != 0 && (row[x + n] >> 24) != 255)
@@ -89,100 +146,115 @@ size_t PackedPicture::encode(const uint32_t* argb, int pitch, int w, int h, Pack
 
 PackedPicture PackedPicture::pack(const uint32_t* argb, int pitch, int w, int h, size_t maxBytes) {
     if (!argb || w <= 0 || h <= 0 || pitch < w || static_cast<uint32_t>(w) > kLengthMask) return {};
-    // Counted first: a picture that doesn't pack allocates nothing for the attempt.
-    const size_t bytes = (encode(argb, pitch, w, h, nullptr) + static_cast<size_t>(h)) * sizeof(uint32_t);
+    // The opaque colours, when few enough for a palette.
+    ColourPlaces places;
+    bool narrow = w <= kMaxNarrowRun;
+    for (int y = 0; y < h && narrow; ++y) {
+        const uint32_t* row = argb + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        uint32_t last = 0;
+        for (int x = 0; x < w && narrow; ++x)
+            if ((row[x] >> 24) == 255 && row[x] != last) {
+                narrow = places.add(row[x]);
+                last = row[x];
+            }
+    }
+    const ColourPlaces* palette = narrow ? &places : nullptr;
+    // Counted first: a picture that doesn't pack allocates nothing more for the attempt.
+    const size_t paletteWords = narrow ? places.colours().size() : 0;
+    const size_t bytes =
+        (encode(argb, pitch, w, h, palette, nullptr) + static_cast<size_t>(h) + paletteWords) *
+        sizeof(uint32_t);
     if (bytes > maxBytes) return packOpaque(argb, pitch, w, h, maxBytes);
     if (bytes > static_cast<size_t>(w) * static_cast<size_t>(h) * 3) {
         PackedPicture opaque = packOpaque(argb, pitch, w, h, maxBytes);
         if (!opaque.empty()) return opaque;
     }
     PackedPicture p;
-    p.runs_.reserve(bytes / sizeof(uint32_t) - static_cast<size_t>(h));
+    p.runs_.reserve(bytes / sizeof(uint32_t) - static_cast<size_t>(h) - paletteWords);
     p.rowAt_.reserve(static_cast<size_t>(h));
-    encode(argb, pitch, w, h, &p);
+    encode(argb, pitch, w, h, palette, &p);
+    if (narrow) p.palette_ = std::move(places.colours());
     p.w_ = w;
     p.h_ = h;
     return p;
 }
 
 void PackedPicture::unpack(uint32_t* argb, int pitch) const {
-    if (!rgb_.empty()) {
-        for (int y = 0; y < h_; ++y)
-            opaqueRow(0, y, w_, argb + static_cast<size_t>(y) * static_cast<size_t>(pitch), false);
-        return;
-    }
-    for (int y = 0; y < h_; ++y) {
-        uint32_t* out = argb + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-        const uint32_t* op = runs_.data() + rowAt_[static_cast<size_t>(y)];
-        for (int x = 0; x < w_;) {
-            const uint32_t word = *op++;
-            const auto n = static_cast<int>(word & kLengthMask);
-            switch (static_cast<Kind>(word >> 30)) {
-            case kClear:
-                std::fill_n(out + x, n, 0u);
-                break;
-            case kFill:
-                std::fill_n(out + x, n, *op++);
-                break;
-            case kOpaque:
-            case kBlend:
-                std::memcpy(out + x, op, static_cast<size_t>(n) * sizeof(uint32_t));
-                op += n;
-                break;
-            }
-            x += n;
-        }
-    }
+    for (int y = 0; y < h_; ++y)
+        paint(0, y, w_, 1, argb + static_cast<size_t>(y) * static_cast<size_t>(pitch), 0, false, false, true);
 }
 
 void PackedPicture::opaqueRow(int sx, int y, int w, uint32_t* out, bool across) const {
     const uint8_t* in =
         rgb_.data() + (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(sx)) * 3;
-    if (across) {
-        for (int x = w - 1; x >= 0; --x, in += 3)
-            out[x] = 0xff000000u | (static_cast<uint32_t>(in[0]) << 16) |
-                     (static_cast<uint32_t>(in[1]) << 8) | in[2];
-        return;
-    }
     for (int x = 0; x < w; ++x, in += 3)
-        out[x] =
+        out[across ? w - 1 - x : x] =
             0xff000000u | (static_cast<uint32_t>(in[0]) << 16) | (static_cast<uint32_t>(in[1]) << 8) | in[2];
 }
 
-void PackedPicture::drawMirrored(int sx, int sy, int w, int h, uint32_t* out, size_t pitch, bool across,
-                                 bool down) const {
-    if (rgb_.empty() || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > w_ || sy + h > h_) return;
-    for (int y = 0; y < h; ++y, out += pitch)
-        opaqueRow(sx, down ? sy + h - 1 - y : sy + y, w, out, across);
-}
-
-void PackedPicture::draw(int sx, int sy, int w, int h, uint32_t* out, size_t pitch) const {
+void PackedPicture::paint(int sx, int sy, int w, int h, uint32_t* out, size_t pitch, bool across, bool down,
+                          bool exact) const {
     if (w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > w_ || sy + h > h_) return;
-    if (!rgb_.empty()) {
-        drawMirrored(sx, sy, w, h, out, pitch, false, false);
-        return;
-    }
+    const bool narrow = !palette_.empty();
     const int x0 = sx, x1 = sx + w;
-    for (int y = 0; y < h; ++y, out += pitch) {
-        const uint32_t* op = runs_.data() + rowAt_[static_cast<size_t>(sy + y)];
+    for (int j = 0; j < h; ++j, out += pitch) {
+        const int y = down ? sy + h - 1 - j : sy + j;
+        if (!rgb_.empty()) {
+            opaqueRow(sx, y, w, out, across);
+            continue;
+        }
+        // Where source column i of the rectangle lands in the row.
+        const auto at = [&](int i) { return across ? x1 - 1 - i : i - x0; };
+        const uint32_t* op = runs_.data() + rowAt_[static_cast<size_t>(y)];
         for (int x = 0; x < x1;) {
             const uint32_t word = *op++;
             const auto kind = static_cast<Kind>(word >> 30);
-            const auto n = static_cast<int>(word & kLengthMask);
+            const auto n =
+                static_cast<int>(kind == kFill && narrow ? word & kMaxNarrowRun : word & kLengthMask);
             const int from = std::max(x, x0), to = std::min(x + n, x1);
-            if (kind == kFill) {
-                if (from < to) std::fill(out + (from - x0), out + (to - x0), *op);
-                ++op;
-            } else if (kind != kClear) {
-                if (from < to && kind == kOpaque) {
-                    std::memcpy(out + (from - x0), op + (from - x), static_cast<size_t>(to - from) * 4);
-                } else {
+            switch (kind) {
+            case kClear:
+                if (exact)
+                    for (int i = from; i < to; ++i)
+                        out[at(i)] = 0;
+                break;
+            case kFill: {
+                const uint32_t c = narrow ? palette_[(word >> 14) & 0xffffu] : *op++;
+                if (from < to) {
+                    if (across)
+                        std::fill(out + at(to - 1), out + at(from) + 1, c);
+                    else
+                        std::fill(out + at(from), out + at(to - 1) + 1, c);
+                }
+                break;
+            }
+            case kOpaque:
+                if (narrow) {
                     for (int i = from; i < to; ++i) {
-                        const uint32_t s = op[i - x];
-                        if ((s >> 24) != 0) out[i - x0] = blend(s, out[i - x0]);
+                        const int k = i - x;
+                        out[at(i)] = palette_[(op[k / 2] >> (k % 2 * 16)) & 0xffffu];
                     }
+                    op += (n + 1) / 2;
+                } else {
+                    if (from < to && !across)
+                        std::memcpy(out + at(from), op + (from - x), static_cast<size_t>(to - from) * 4);
+                    else
+                        for (int i = from; i < to; ++i)
+                            out[at(i)] = op[i - x];
+                    op += n;
+                }
+                break;
+            case kBlend:
+                for (int i = from; i < to; ++i) {
+                    const uint32_t s = op[i - x];
+                    uint32_t& d = out[at(i)];
+                    if (exact)
+                        d = s;
+                    else if ((s >> 24) != 0)
+                        d = blend(s, d);
                 }
                 op += n;
+                break;
             }
             x += n;
         }

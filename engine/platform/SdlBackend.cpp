@@ -866,9 +866,8 @@ void SdlBackend::copy(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, const Co
 bool SdlBackend::packedCopy(const PackedPicture& packed, const SDL_Rect& src, const SDL_FRect& dst,
                             const Color4B& c, int flip, int padW, int padH) {
     SDL_Surface* target = directTarget();
-    if (packed.empty() || !target || (flip != SDL_FLIP_NONE && !packed.canMirror()) ||
-        !(c == Color4B::white()) || target->format->BytesPerPixel != 4 || dst.x != std::floor(dst.x) ||
-        dst.y != std::floor(dst.y))
+    if (packed.empty() || !target || !(c == Color4B::white()) || target->format->BytesPerPixel != 4 ||
+        dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y))
         return false;
     const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
     const SDL_Rect image{0, 0, width_, height_};
@@ -889,10 +888,7 @@ bool SdlBackend::packedCopy(const PackedPicture& packed, const SDL_Rect& src, co
         const int sx = across ? s.x + s.w - ox - r.w : s.x + ox, sy = down ? s.y + s.h - oy - r.h : s.y + oy;
         uint32_t* out =
             reinterpret_cast<uint32_t*>(base) + static_cast<size_t>(r.y) * pitch + static_cast<size_t>(r.x);
-        if (across || down)
-            packed.drawMirrored(sx, sy, r.w, r.h, out, pitch, across, down);
-        else
-            packed.draw(sx, sy, r.w, r.h, out, pitch);
+        packed.draw(sx, sy, r.w, r.h, out, pitch, across, down);
     };
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     part(src, x, y);

@@ -96,7 +96,6 @@ TEST(PackedPicture, KeepsOpaqueGrainInThreeBytesAPixelAndMirrorsIt) {
         p = 0xff000000u | (rng() & 0x00ffffffu);
     const eng::PackedPicture packed = eng::PackedPicture::pack(px.data(), w, w, h, px.size() * 3);
     ASSERT_FALSE(packed.empty());
-    EXPECT_TRUE(packed.canMirror());
     EXPECT_EQ(packed.bytes(), px.size() * 3);
     std::vector<uint32_t> back(px.size());
     packed.unpack(back.data(), w);
@@ -109,10 +108,7 @@ TEST(PackedPicture, KeepsOpaqueGrainInThreeBytesAPixelAndMirrorsIt) {
     for (const bool across : {false, true})
         for (const bool down : {false, true}) {
             std::vector<uint32_t> out(static_cast<size_t>(cw) * ch, 0);
-            if (across || down)
-                packed.drawMirrored(sx, sy, cw, ch, out.data(), cw, across, down);
-            else
-                packed.draw(sx, sy, cw, ch, out.data(), cw);
+            packed.draw(sx, sy, cw, ch, out.data(), cw, across, down);
             for (int y = 0; y < ch; ++y)
                 for (int x = 0; x < cw; ++x) {
                     const int fx = across ? sx + cw - 1 - x : sx + x, fy = down ? sy + ch - 1 - y : sy + y;
@@ -120,6 +116,42 @@ TEST(PackedPicture, KeepsOpaqueGrainInThreeBytesAPixelAndMirrorsIt) {
                         << across << down << " at " << x << "," << y;
                 }
         }
+}
+
+// Drawn mirrored, a picture comes out as its mirror image drawn plain, whether its colours are kept in a
+// palette (few) or as they are (more than a palette holds).
+TEST(PackedPicture, DrawsMirroredAsItsMirrorImage) {
+    for (const bool manyColours : {false, true}) {
+        const int w = manyColours ? 400 : 61, h = manyColours ? 240 : 37;
+        std::vector<uint32_t> px = cardLike(w, h, 13);
+        if (manyColours) // more distinct opaque colours than a palette holds
+            for (size_t i = 0; i < px.size(); ++i)
+                if ((px[i] >> 24) == 255) px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+        std::vector<uint32_t> mirrored(px.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                mirrored[static_cast<size_t>(h - 1 - y) * w + (w - 1 - x)] =
+                    px[static_cast<size_t>(y) * w + x];
+        // Room enough for the runs, however many.
+        const eng::PackedPicture packed = eng::PackedPicture::pack(px.data(), w, w, h, px.size() * 8);
+        const eng::PackedPicture image = eng::PackedPicture::pack(mirrored.data(), w, w, h, px.size() * 8);
+        ASSERT_FALSE(packed.empty());
+        ASSERT_FALSE(image.empty());
+        std::vector<uint32_t> back(px.size());
+        packed.unpack(back.data(), w);
+        EXPECT_EQ(back, px);
+        std::mt19937 rng(17);
+        std::vector<uint32_t> ground(static_cast<size_t>(w) * h);
+        for (uint32_t& p : ground)
+            p = rng() & 0x00ffffffu;
+        // The rectangle (sx, sy, cw, ch) mirrored both ways is the mirror image's (w - sx - cw, ...).
+        const int sx = 3, sy = 5, cw = w / 2, ch = h / 2;
+        std::vector<uint32_t> ours = ground, theirs = ground;
+        packed.draw(sx, sy, cw, ch, ours.data(), static_cast<size_t>(w), true, true);
+        image.draw(w - sx - cw, h - sy - ch, cw, ch, theirs.data(), static_cast<size_t>(w));
+        for (size_t i = 0; i < ours.size(); ++i)
+            ASSERT_EQ(ours[i] & 0x00ffffffu, theirs[i] & 0x00ffffffu) << manyColours << " at " << i;
+    }
 }
 
 // The blend as SDL mixes one translucent pixel, for every alpha over a spread of colours.
