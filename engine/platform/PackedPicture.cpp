@@ -25,12 +25,20 @@ int sameFrom(const uint32_t* row, int x, int w) {
 // Opaque colours to their places in the palette: open addressing, no colour is 0 (they are opaque).
 class ColourPlaces {
   public:
-    ColourPlaces() : keys_(kSlots, 0), places_(kSlots, 0) {}
+    // For a picture of `pixels` pixels: twice as many slots as it can have colours.
+    explicit ColourPlaces(size_t pixels) {
+        while (slots_ < 2 * std::min(pixels, kMaxPalette)) {
+            slots_ *= 2;
+            --shift_;
+        }
+        keys_.assign(slots_, 0);
+        places_.assign(slots_, 0);
+    }
     // Adds the colour; false once there are more than kMaxPalette.
     bool add(uint32_t c) {
         size_t i = slot(c);
         while (keys_[i] != 0 && keys_[i] != c)
-            i = (i + 1) & (kSlots - 1);
+            i = (i + 1) & (slots_ - 1);
         if (keys_[i] == c) return true;
         if (colours_.size() >= kMaxPalette) return false;
         keys_[i] = c;
@@ -41,14 +49,16 @@ class ColourPlaces {
     uint16_t place(uint32_t c) const {
         size_t i = slot(c);
         while (keys_[i] != c)
-            i = (i + 1) & (kSlots - 1);
+            i = (i + 1) & (slots_ - 1);
         return places_[i];
     }
     std::vector<uint32_t>& colours() { return colours_; }
 
   private:
-    static constexpr size_t kSlots = kMaxPalette * 2;
-    static size_t slot(uint32_t c) { return (c * 2654435761u) >> 15 & (kSlots - 1); }
+    // The top bits of a multiplicative hash.
+    size_t slot(uint32_t c) const { return static_cast<size_t>((c * 2654435761u) >> shift_); }
+    size_t slots_ = 64;
+    int shift_ = 26; // 32 - log2(slots_)
     std::vector<uint32_t> keys_;
     std::vector<uint16_t> places_;
     std::vector<uint32_t> colours_;
@@ -147,7 +157,7 @@ size_t PackedPicture::encode(const uint32_t* argb, int pitch, int w, int h, cons
 PackedPicture PackedPicture::pack(const uint32_t* argb, int pitch, int w, int h, size_t maxBytes) {
     if (!argb || w <= 0 || h <= 0 || pitch < w || static_cast<uint32_t>(w) > kLengthMask) return {};
     // The opaque colours, when few enough for a palette.
-    ColourPlaces places;
+    ColourPlaces places(static_cast<size_t>(w) * static_cast<size_t>(h));
     bool narrow = w <= kMaxNarrowRun;
     for (int y = 0; y < h && narrow; ++y) {
         const uint32_t* row = argb + static_cast<size_t>(y) * static_cast<size_t>(pitch);
@@ -230,10 +240,22 @@ void PackedPicture::paint(int sx, int sy, int w, int h, uint32_t* out, size_t pi
             }
             case kOpaque:
                 if (narrow) {
-                    for (int i = from; i < to; ++i) {
-                        const int k = i - x;
-                        out[at(i)] = palette_[(op[k / 2] >> (k % 2 * 16)) & 0xffffu];
+                    // Two places a word; from the first one wanted to the last, left to right or back.
+                    int k = from - x;
+                    const int end = to - x;
+                    uint32_t* d = out + at(from);
+                    const ptrdiff_t step = across ? -1 : 1;
+                    if (k < end && (k & 1) != 0) {
+                        *d = palette_[op[k >> 1] >> 16];
+                        d += step;
+                        ++k;
                     }
+                    for (; k + 1 < end; k += 2, d += 2 * step) {
+                        const uint32_t pair = op[k >> 1];
+                        d[0] = palette_[pair & 0xffffu];
+                        d[step] = palette_[pair >> 16];
+                    }
+                    if (k < end) *d = palette_[op[k >> 1] & 0xffffu];
                     op += (n + 1) / 2;
                 } else {
                     if (from < to && !across)

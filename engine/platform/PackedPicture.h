@@ -30,6 +30,10 @@ class PackedPicture {
 
     // The pixels again, into rows `pitch` pixels apart.
     void unpack(uint32_t* argb, int pitch) const;
+    // Those of columns [sx, sx + w) of rows [sy, sy + h) only.
+    void unpack(int sx, int sy, int w, int h, uint32_t* argb, int pitch) const {
+        paint(sx, sy, w, h, argb, static_cast<size_t>(pitch), false, false, true);
+    }
     // Columns [sx, sx + w) of rows [sy, sy + h) (within the picture) drawn onto the image pixels at
     // `out`, rows `pitch` pixels apart, as a blended copy mirrored across (left to right) and/or down
     // (top to bottom) when asked: transparent pixels leave the image as it is, opaque ones replace it,

@@ -572,16 +572,23 @@ class SdlBackend : public Backend {
             }
         }
         if (dw <= 0 || dh <= 0 || dw * dh > kMaxSubFitPixels || src.x < 0 || src.y < 0 || src.w <= 0 ||
-            src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h || !source(rec))
+            src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h)
             return nullptr;
-        int pitch = 0;
-        const uint32_t* px = readPixels(rec.tex, pitch);
-        if (!px) return nullptr;
         PackedPicture runs;
-        SDL_Texture* made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h,
-                                      dw, dh, rec.linear, &runs);
-        SDL_UnlockTexture(rec.tex);
-        letSourceGo(rec);
+        SDL_Texture* made = nullptr;
+        if (!rec.tex && !rec.packed.empty()) {
+            // Only this picture of the sheet unpacked.
+            std::vector<uint32_t> part(static_cast<size_t>(src.w) * static_cast<size_t>(src.h));
+            rec.packed.unpack(src.x, src.y, src.w, src.h, part.data(), src.w);
+            made = stretched(part.data(), src.w, src.w, src.h, dw, dh, rec.linear, &runs);
+        } else {
+            int pitch = 0;
+            const uint32_t* px = source(rec) ? readPixels(rec.tex, pitch) : nullptr;
+            if (!px) return nullptr;
+            made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h, dw, dh,
+                             rec.linear, &runs);
+            SDL_UnlockTexture(rec.tex);
+        }
         if (!made && runs.empty()) return nullptr;
         // Kept for the few cards carried or flying at once, not for every card ever carried.
         size_t kept = 0;
