@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #ifndef FREECELL_ATLAS_KEY0
 #define FREECELL_ATLAS_KEY0 0u
@@ -13,12 +14,24 @@
 #define FREECELL_ATLAS_KEY3 0u
 #endif
 
+namespace {
+bool g_cardPages = false;
+} // namespace
+
+void StartupResources::useCardPages(bool on) {
+    g_cardPages = on;
+}
+
 void StartupResources::loadAtlas(eng::SpriteFrameCache& frames) {
     const uint32_t key[4] = {FREECELL_ATLAS_KEY0, FREECELL_ATLAS_KEY1, FREECELL_ATLAS_KEY2,
                              FREECELL_ATLAS_KEY3};
     for (int i = 0; i < 4; ++i)
         frames.setAtlasKeyPart(i, key[i]);
-    frames.addSpriteFramesWithFile(kAtlasList);
+    if (g_cardPages)
+        frames.addSpriteFramesExcept(kAtlasList,
+                                     std::vector<std::string>(std::begin(kCardPages), std::end(kCardPages)));
+    else
+        frames.addSpriteFramesWithFile(kAtlasList);
 }
 
 std::vector<std::string> StartupResources::soundEffects() {

@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "LandscapeLayout.h"
 #include "MenuAdvance.h"
+#include "StartupResources.h"
 #include "Utility.h"
 
 #include "Director.h"
@@ -34,10 +35,6 @@ constexpr const char* kSuitLetters = "cdhs";
 // At the normal pace: from the deal to the shuffle's sound, and from there to the cards' flights.
 constexpr float kShuffleDelay = 0.3f;
 constexpr float kDealDelay = 0.8f;
-// The desktop's card pages: faces by suit, then the backs and the empty slots.
-constexpr const char* kCardPages[] = {"desktop_cards_c.pv.plist", "desktop_cards_d.pv.plist",
-                                      "desktop_cards_h.pv.plist", "desktop_cards_s.pv.plist",
-                                      "desktop_cards_table.pv.plist"};
 // The pages' pictures: pixels per unit at the portrait table's card width.
 constexpr float kPagesDensity = 4.5f;
 constexpr const char* kPagesKey = "cardPages";
@@ -47,6 +44,7 @@ bool g_wideTable = false;
 
 void HelloWorld::setWideTable(bool on) {
     g_wideTable = on;
+    StartupResources::useCardPages(on);
 }
 
 bool HelloWorld::wideTable() {
@@ -235,7 +233,7 @@ void HelloWorld::loadCardPages(float cardWidth) {
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     // Drawn at the window's scale, the pictures come out the card's width in whole pixels.
     const float density = kPagesDensity * kSlotRectWidth / cardWidth;
-    for (const char* page : kCardPages)
+    for (const char* page : StartupResources::kCardPages)
         frames->addSpriteFramesAtDensity(page, density);
     pagesFrame_ = frames->getSpriteFrameByName("1c.png");
     pagesCardWidth_ = cardWidth;

@@ -35,6 +35,9 @@ class Backend {
     static Backend* createWindow(const std::string& title, const WindowPlace& place);
     // An XRGB8888 image drawn by SDL's software renderer; needs no display.
     static Backend* createHeadless(int pixelWidth, int pixelHeight);
+    // Whether software backends made from now on keep pictures as runs of their rows where that is
+    // smaller (on by default): they draw the same pixels either way.
+    static void packPictures(bool on);
 
     virtual bool isHeadless() const = 0;
     // Size of what is drawn, in pixels.

@@ -575,6 +575,24 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     return addSpriteFrames(plistName, viewScale_ ? viewScale_() : 0, 0);
 }
 
+bool SpriteFrameCache::addSpriteFramesExcept(const std::string& plistName,
+                                             const std::vector<std::string>& others) {
+    std::vector<std::string> names;
+    for (const std::string& other : others) {
+        std::string text;
+        if (!files_.getContents(other, text)) continue;
+        PlistReader reader(text);
+        const PValue root = reader.read();
+        const PValue* frames = root.find("frames");
+        if (!frames || frames->type != PValue::Type::Dict) continue;
+        for (const auto& [name, entry] : frames->dict)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return addSpriteFrames(plistName, viewScale_ ? viewScale_() : 0, 0, names);
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, float drawScale) {
     return addSpriteFrames(plistName, drawScale, 0);
 }
@@ -583,7 +601,9 @@ bool SpriteFrameCache::addSpriteFramesAtDensity(const std::string& plistName, fl
     return addSpriteFrames(plistName, viewScale_ ? viewScale_() : 0, density);
 }
 
-bool SpriteFrameCache::addSpriteFrames(const std::string& plistName, float drawScale, float density) {
+// leftOut: names of frames not to load, sorted.
+bool SpriteFrameCache::addSpriteFrames(const std::string& plistName, float drawScale, float density,
+                                       const std::vector<std::string>& leftOut) {
     const bool override = std::isfinite(density) && density > 0;
     impl_->finishWriting();
     std::string text;
@@ -610,6 +630,7 @@ bool SpriteFrameCache::addSpriteFrames(const std::string& plistName, float drawS
     for (const auto& [name, entry] : frames->dict) {
         // A frame cut off by damage may miss its scale or rotation: leave it out.
         if (entry.type != PValue::Type::Dict || !entry.complete) continue;
+        if (std::binary_search(leftOut.begin(), leftOut.end(), name)) continue;
         const PValue* frame = entry.find("frame");
         std::vector<float> r = frame && frame->type == PValue::Type::String
                                    ? PlistReader::numbersIn(frame->text)
@@ -670,8 +691,11 @@ bool SpriteFrameCache::addSpriteFrames(const std::string& plistName, float drawS
         atlasBytes = std::move(ahead->bytes);
     else
         files_.getContents(texturePath, atlasBytes);
-    // Sheets of the same pictures at another density are other sheets.
-    const uint64_t key = sheetKey(override ? text + "@" + std::to_string(density) : text, atlasBytes, scale);
+    // Sheets of the same pictures at another density, or of fewer of them, are other sheets.
+    std::string listed = override ? text + "@" + std::to_string(density) : text;
+    for (const std::string& name : leftOut)
+        listed += "-" + name;
+    const uint64_t key = sheetKey(listed, atlasBytes, scale);
     const std::string sheetPath = sheetFilePath(files_.getWritablePath(), textureName);
     std::unordered_map<std::string, const AtlasEntry*> byName;
     for (const AtlasEntry& e : entries)

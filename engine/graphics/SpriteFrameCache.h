@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -32,6 +33,9 @@ class SpriteFrameCache {
     bool addSpriteFramesWithFile(const std::string& plistName, float drawScale);
     // The same at the scale of the view (the one its ScaleSource gives): the game's entry.
     bool addSpriteFramesWithFile(const std::string& plistName);
+    // The same, leaving out the frames that any of `others` names (lists whose pictures replace
+    // them): they are neither resampled nor kept.
+    bool addSpriteFramesExcept(const std::string& plistName, const std::vector<std::string>& others);
     // At the scale of the view, with every picture taken as `density` pixels per design unit, whatever
     // the list says (so its frames come out the size in units the caller wants). Frames of a name
     // already known are replaced.
@@ -59,7 +63,8 @@ class SpriteFrameCache {
   private:
     // drawScale as above (0: as the atlas holds them); density as addSpriteFramesAtDensity's (0: the
     // list's own).
-    bool addSpriteFrames(const std::string& plistName, float drawScale, float density);
+    bool addSpriteFrames(const std::string& plistName, float drawScale, float density,
+                         const std::vector<std::string>& leftOut = {});
 
     FileUtils& files_;
     TextureCache& textures_;

@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "ImageLibrary.h"
 #include "Log.h"
+#include "PackedPicture.h"
 #include "Platform.h"
 #include "Renderer.h"
 #include "Texture.h"
@@ -87,6 +88,11 @@ bool readSurface(SDL_Surface* surface, std::vector<uint32_t>& xrgb, int& w, int&
     return true;
 }
 
+// Pictures are kept packed (PackedPicture: runs of their rows, or three bytes a pixel) when that takes
+// at most three quarters of their plain pixels; smaller pictures than this are kept plain.
+bool g_packPictures = true;
+constexpr int kMinPackedPixels = 64 * 64;
+
 // Textures this small may be resampled whole for any one of their pictures.
 constexpr int kSmallTexturePixels = 256 * 256;
 // Larger single pictures drawn at another size are scaled as they are drawn.
@@ -109,6 +115,10 @@ struct TexRec {
     // Writes the pixels again (a picture read from a file kept open): while the picture is drawn from
     // one resampled copy, `tex` is let go (null) and made again from here when it is needed.
     Backend::PixelFill again;
+    // The picture as runs, when kept so: copies at its own size are drawn from them, `tex` is let go
+    // and unpacked again only for copies of another kind.
+    PackedPicture packed;
+    uint64_t texUsed = 0; // the frame `tex` was last drawn from
     struct Level {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
@@ -118,6 +128,7 @@ struct TexRec {
     // The picture resampled once to a ratio a scaled window draws it at (one per pixel density of
     // the pictures in an atlas), so it is copied 1:1 instead of filtered every frame.
     struct Fit : Level {
+        PackedPicture packed; // the copy's pixels, kept so instead of `tex` when that is smaller
         float ratio = 0;
         SDL_Rect madeFor{}; // the source's size and the size it was drawn at when made (x, y unused)
         uint64_t drawn = 0; // the frame it was last drawn in
@@ -132,11 +143,12 @@ struct TexRec {
     struct SubFit {
         SDL_Rect src{};
         int w = 0, h = 0;
-        SDL_Texture* tex = nullptr;
+        SDL_Texture* tex = nullptr; // null while only the runs are kept
         uint64_t used = 0;
         uint64_t drawn = 0; // the frame it was last drawn in
         SDL_Rect core{};    // its opaque core (see opaqueCore), once known
         bool coreKnown = false;
+        PackedPicture packed;
     };
     static constexpr size_t kMaxSubFits = 4;
     std::vector<SubFit> subFits;
@@ -226,6 +238,7 @@ class SdlBackend : public Backend {
         rec->linear = linear;
         rec->readable = software_;
         recs_.insert(rec);
+        if (software_ && packing_ && width * height >= kMinPackedPixels) pack(*rec);
         return rec;
     }
 
@@ -243,9 +256,10 @@ class SdlBackend : public Backend {
             for (const auto& l : rec->levels)
                 if (l.tex) n += bytes(l.w, l.h);
             for (const auto& f : rec->fits)
-                if (f.tex) n += bytes(f.w, f.h);
+                n += (f.tex ? bytes(f.w, f.h) : 0) + f.packed.bytes();
             for (const auto& f : rec->subFits)
-                n += bytes(f.w, f.h);
+                n += (f.tex ? bytes(f.w, f.h) : 0) + f.packed.bytes();
+            n += rec->packed.bytes();
         }
         return n + bytes(scratchW_, scratchH_);
     }
@@ -259,7 +273,7 @@ class SdlBackend : public Backend {
         for (auto& f : rec->fits)
             if (f.tex) SDL_DestroyTexture(f.tex);
         for (auto& f : rec->subFits)
-            SDL_DestroyTexture(f.tex);
+            if (f.tex) SDL_DestroyTexture(f.tex);
         delete rec;
     }
 
@@ -289,6 +303,7 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
     bool software_ = false;
+    bool packing_ = g_packPictures;
 
     // Hands every picture over to a new software renderer and destroys the old one (the image it
     // drew to changes size). False, changing nothing, when a picture can't be read or made again.
@@ -299,6 +314,11 @@ class SdlBackend : public Backend {
         for (TexRec* rec : recs_) {
             int pitch = 0;
             SDL_Texture* tex = nullptr;
+            if (!rec->packed.empty()) {
+                // Unpacked again on the new renderer when it is needed.
+                moved.emplace_back(rec, nullptr);
+                continue;
+            }
             if (!rec->tex) {
                 // Let go while drawn from a resampled copy: read again for the new renderer.
                 tex = remake(next, *rec);
@@ -322,7 +342,7 @@ class SdlBackend : public Backend {
         }
         if (!ok) {
             for (auto& [rec, tex] : moved)
-                SDL_DestroyTexture(tex);
+                if (tex) SDL_DestroyTexture(tex);
             return false;
         }
         for (auto& [rec, tex] : moved) {
@@ -335,7 +355,7 @@ class SdlBackend : public Backend {
                 if (f.tex) SDL_DestroyTexture(f.tex);
             rec->fits.clear();
             for (auto& f : rec->subFits)
-                SDL_DestroyTexture(f.tex);
+                if (f.tex) SDL_DestroyTexture(f.tex);
             rec->subFits.clear();
             rec->fitsFrameScale = 0;
             rec->cores.clear();
@@ -377,13 +397,16 @@ class SdlBackend : public Backend {
 
     // A let-go picture's pixels read again into a new texture of `to`; null when they can't be.
     SDL_Texture* remake(SDL_Renderer* to, TexRec& rec) const {
-        if (!rec.again) return nullptr;
+        if (!rec.again && rec.packed.empty()) return nullptr;
         SDL_Texture* tex = create(to, rec.w, rec.h, rec.linear);
         void* px = nullptr;
         int pitch = 0;
         bool ok = tex && SDL_LockTexture(tex, nullptr, &px, &pitch) == 0;
         if (ok) {
-            ok = rec.again(static_cast<uint32_t*>(px), pitch / 4);
+            if (!rec.packed.empty())
+                rec.packed.unpack(static_cast<uint32_t*>(px), pitch / 4);
+            else
+                ok = rec.again(static_cast<uint32_t*>(px), pitch / 4);
             SDL_UnlockTexture(tex);
         }
         if (!ok && tex) {
@@ -395,8 +418,57 @@ class SdlBackend : public Backend {
     }
     // The picture's own pixels, read again if they were let go; false when they can't be.
     bool source(TexRec& rec) {
-        if (!rec.tex) rec.tex = remake(renderer_, rec);
+        if (!rec.tex) {
+            rec.tex = remake(renderer_, rec);
+            // Read again from the file: kept as runs again, for the copies at its own size.
+            if (rec.tex && rec.packed.empty() && software_ && packing_ && rec.w * rec.h >= kMinPackedPixels)
+                pack(rec, false);
+        }
+        rec.texUsed = frames_;
         return rec.tex != nullptr;
+    }
+
+    // Whether the picture is kept in a form copy() draws from without its own pixels.
+    static bool kept(const TexRec& rec) {
+        return !rec.packed.empty() || std::any_of(rec.fits.begin(), rec.fits.end(),
+                                                  [](const TexRec::Fit& f) { return !f.packed.empty(); });
+    }
+    // A packed picture's pixels unpacked only to make a copy of another size from them.
+    static void letSourceGo(TexRec& rec) {
+        if (rec.packed.empty() || !rec.tex) return;
+        SDL_DestroyTexture(rec.tex);
+        rec.tex = nullptr;
+    }
+    // The picture's pixels kept as runs instead, when that is smaller; its own let go unless they are
+    // being drawn from.
+    void pack(TexRec& rec, bool letGo = true) {
+        int pitch = 0;
+        const uint32_t* px = readPixels(rec.tex, pitch);
+        if (!px) return;
+        const size_t plain = static_cast<size_t>(rec.w) * static_cast<size_t>(rec.h) * 4;
+        rec.packed = PackedPicture::pack(px, pitch, rec.w, rec.h, plain / 4 * 3);
+        SDL_UnlockTexture(rec.tex);
+        if (rec.packed.empty() || !letGo) return;
+        SDL_DestroyTexture(rec.tex);
+        rec.tex = nullptr;
+    }
+    // A 1:1 copy of a packed picture straight into the image, with a pixel more at the right or the
+    // bottom edge (as copy() pads); false when it can't be drawn so.
+    bool packedCopy(const PackedPicture& packed, const SDL_Rect& src, const SDL_FRect& dst, const Color4B& c,
+                    int flip, int padW, int padH);
+    // A texture of the runs' pixels, or null.
+    SDL_Texture* unpacked(const PackedPicture& packed, bool linear) {
+        SDL_Texture* tex = create(renderer_, packed.width(), packed.height(), linear);
+        void* px = nullptr;
+        int pitch = 0;
+        if (!tex) return nullptr;
+        if (SDL_LockTexture(tex, nullptr, &px, &pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            return nullptr;
+        }
+        packed.unpack(static_cast<uint32_t*>(px), pitch / 4);
+        SDL_UnlockTexture(tex);
+        return tex;
     }
 
     // The pixels of a software renderer's streaming texture, in place, with the row pitch in pixels;
@@ -410,13 +482,21 @@ class SdlBackend : public Backend {
     }
 
     // sw x sh pixels, rows `pitch` pixels apart, resampled to dw x dh (bilinear) as a new texture.
-    SDL_Texture* stretched(const uint32_t* px, int pitch, int sw, int sh, int dw, int dh, bool linear) {
+    // Or kept as runs in `packed` instead (when given, and smaller): null then.
+    SDL_Texture* stretched(const uint32_t* px, int pitch, int sw, int sh, int dw, int dh, bool linear,
+                           PackedPicture* packed = nullptr) {
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), sw, sh, 32,
                                                                pitch * 4, SDL_PIXELFORMAT_ARGB8888);
         SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Texture* made = nullptr;
-        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0)
-            made = upload(dw, dh, to->pixels, linear, to->pitch);
+        if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
+            if (packed && software_ && packing_ && dw * dh >= kMinPackedPixels) {
+                const size_t plain = static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4;
+                *packed = PackedPicture::pack(static_cast<const uint32_t*>(to->pixels), to->pitch / 4, dw, dh,
+                                              plain / 4 * 3);
+            }
+            if (!packed || packed->empty()) made = upload(dw, dh, to->pixels, linear, to->pitch);
+        }
         if (from) SDL_FreeSurface(from);
         if (to) SDL_FreeSurface(to);
         return made;
@@ -431,9 +511,11 @@ class SdlBackend : public Backend {
         if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || !source(rec)) return false;
         const uint32_t* px = readPixels(rec.tex, pitch);
         if (!px) return false;
-        l.tex = stretched(px, pitch, rec.w, rec.h, w, h, rec.linear);
+        l.packed = PackedPicture();
+        l.tex = stretched(px, pitch, rec.w, rec.h, w, h, rec.linear, &l.packed);
         SDL_UnlockTexture(rec.tex);
-        if (!l.tex) return false;
+        letSourceGo(rec);
+        if (!l.tex && l.packed.empty()) return false;
         l.w = w;
         l.h = h;
         return true;
@@ -463,7 +545,7 @@ class SdlBackend : public Backend {
             if (!close(f.ratio) && !madeFor(f.madeFor)) continue;
             if (f.let && makeFit(rec, f)) f.let = false;
             f.drawn = frames_;
-            return f.tex ? static_cast<int>(i) : -1;
+            return f.tex || !f.packed.empty() ? static_cast<int>(i) : -1;
         }
         if (rec.fits.size() >= TexRec::kMaxFits || src.w < 8 || src.h < 8) return -1;
         // Snapped to the window scale over a power of two, where the atlas's densities lie.
@@ -478,8 +560,9 @@ class SdlBackend : public Backend {
         f.madeFor = SDL_Rect{dw, dh, src.w, src.h};
         f.drawn = frames_;
         makeFit(rec, f);
-        rec.fits.push_back(f);
-        return f.tex ? static_cast<int>(rec.fits.size() - 1) : -1;
+        rec.fits.push_back(std::move(f));
+        const TexRec::Fit& made = rec.fits.back();
+        return made.tex || !made.packed.empty() ? static_cast<int>(rec.fits.size() - 1) : -1;
     }
 
     // The source rectangle alone resampled to dw x dh (bilinear, once), or null. Valid until the
@@ -494,15 +577,24 @@ class SdlBackend : public Backend {
             }
         }
         if (dw <= 0 || dh <= 0 || dw * dh > kMaxSubFitPixels || src.x < 0 || src.y < 0 || src.w <= 0 ||
-            src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h || !source(rec))
+            src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h)
             return nullptr;
-        int pitch = 0;
-        const uint32_t* px = readPixels(rec.tex, pitch);
-        if (!px) return nullptr;
-        SDL_Texture* made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h,
-                                      dw, dh, rec.linear);
-        SDL_UnlockTexture(rec.tex);
-        if (!made) return nullptr;
+        PackedPicture runs;
+        SDL_Texture* made = nullptr;
+        if (!rec.tex && !rec.packed.empty()) {
+            // Only this picture of the sheet unpacked.
+            std::vector<uint32_t> part(static_cast<size_t>(src.w) * static_cast<size_t>(src.h));
+            rec.packed.unpack(src.x, src.y, src.w, src.h, part.data(), src.w);
+            made = stretched(part.data(), src.w, src.w, src.h, dw, dh, rec.linear, &runs);
+        } else {
+            int pitch = 0;
+            const uint32_t* px = source(rec) ? readPixels(rec.tex, pitch) : nullptr;
+            if (!px) return nullptr;
+            made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h, dw, dh,
+                             rec.linear, &runs);
+            SDL_UnlockTexture(rec.tex);
+        }
+        if (!made && runs.empty()) return nullptr;
         // Kept for the few cards carried or flying at once, not for every card ever carried; those
         // drawn in this frame stay (a run of carried cards would otherwise resample each other away).
         size_t kept = 0;
@@ -519,12 +611,19 @@ class SdlBackend : public Backend {
                         at = i;
                     }
             if (from) {
-                SDL_DestroyTexture(from->subFits[at].tex);
+                if (from->subFits[at].tex) SDL_DestroyTexture(from->subFits[at].tex);
                 from->subFits.erase(from->subFits.begin() + static_cast<std::ptrdiff_t>(at));
             }
         }
-        rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_, frames_});
-        return &rec.subFits.back();
+        TexRec::SubFit& fit = rec.subFits.emplace_back();
+        fit.src = src;
+        fit.w = dw;
+        fit.h = dh;
+        fit.tex = made;
+        fit.used = ++subFitClock_;
+        fit.drawn = frames_;
+        fit.packed = std::move(runs);
+        return &fit;
     }
 
     TexRec::Level* level(TexRec& rec, int k) {
@@ -535,6 +634,7 @@ class SdlBackend : public Backend {
             if (const uint32_t* px = source(rec) ? readPixels(rec.tex, pitch) : nullptr) {
                 const std::vector<uint32_t> smaller = boxDown(px, pitch, rec.w, rec.h, k, l.w, l.h);
                 SDL_UnlockTexture(rec.tex);
+                letSourceGo(rec);
                 if (l.w > 0 && l.h > 0) l.tex = upload(l.w, l.h, smaller.data(), rec.linear);
             }
         }
@@ -550,6 +650,10 @@ class SdlBackend : public Backend {
         SDL_Rect src{};
         SDL_FRect dst{};
         int padW = 0, padH = 0; // a quad a pixel wider or taller than the picture
+        // The copy's pixels kept packed (drawn from them when they can be), and where they are
+        // unpacked to when not (null: the picture's own, read again).
+        PackedPicture* packed = nullptr;
+        SDL_Texture** unpackTo = nullptr;
         bool oneToOne() const { return src.w == static_cast<int>(dst.w) && src.h == static_cast<int>(dst.h); }
     };
     // False when the quad draws nothing.
@@ -559,7 +663,7 @@ class SdlBackend : public Backend {
     // in rectangle coordinates. Empty (w == 0) when too small to be worth splitting the copy.
     SDL_Rect opaqueCore(TexRec& rec, const Plan& p) {
         if (p.sub) {
-            if (!p.sub->coreKnown) p.sub->core = findCore(p.sub->tex, p.src);
+            if (!p.sub->coreKnown) p.sub->core = p.sub->tex ? findCore(p.sub->tex, p.src) : packedCore(p);
             p.sub->coreKnown = true;
             return p.sub->core;
         }
@@ -573,12 +677,24 @@ class SdlBackend : public Backend {
         SDL_Texture* tex = k == 1   ? rec.tex
                            : k >= 8 ? rec.fits[static_cast<size_t>(k - 8)].tex
                                     : rec.levels[k].tex;
-        return rec.cores[key] = findCore(tex, r);
+        return rec.cores[key] = p.packed && !tex ? packedCore(p) : findCore(tex, r);
+    }
+    static SDL_Rect packedCore(const Plan& p) {
+        if (!p.packed || p.src.w <= 0 || p.src.h <= 0) return SDL_Rect{0, 0, 0, 0};
+        std::vector<uint32_t> px(static_cast<size_t>(p.src.w) * static_cast<size_t>(p.src.h));
+        p.packed->unpack(p.src.x, p.src.y, p.src.w, p.src.h, px.data(), p.src.w);
+        return findCore(px.data(), p.src.w, SDL_Rect{0, 0, p.src.w, p.src.h});
     }
     static SDL_Rect findCore(SDL_Texture* tex, const SDL_Rect& r) {
         int pw = 0;
         const uint32_t* px = readPixels(tex, pw);
         if (!px) return SDL_Rect{0, 0, 0, 0};
+        const SDL_Rect core = findCore(px, pw, r);
+        SDL_UnlockTexture(tex);
+        return core;
+    }
+    // The same from pixels rows `pw` apart.
+    static SDL_Rect findCore(const uint32_t* px, int pw, const SDL_Rect& r) {
         SDL_Rect best{0, 0, 0, 0};
         // Anti-aliased edges leave no row fully opaque, so try a few side margins as well.
         for (int m : {0, 1, 2, 3, 4, 6, 8}) {
@@ -599,7 +715,6 @@ class SdlBackend : public Backend {
                 }
             }
         }
-        SDL_UnlockTexture(tex);
         // Splitting a copy only pays when most of it needs no blending.
         if (best.w * best.h < 256 || best.w * best.h * 10 < r.w * r.h * 3) best = SDL_Rect{0, 0, 0, 0};
         return best;
@@ -653,15 +768,21 @@ class SdlBackend : public Backend {
     void letUnusedFitsGo() {
         if (++frames_ % 10 != 0) return;
         for (TexRec* rec : recs_) {
+            // Unpacked for a copy of another kind a while ago.
+            if (rec->tex && !rec->packed.empty() && rec->texUsed + kFitFrames < frames_) {
+                SDL_DestroyTexture(rec->tex);
+                rec->tex = nullptr;
+            }
             for (auto& f : rec->fits)
-                if (f.tex && f.drawn + kFitFrames < frames_) {
-                    SDL_DestroyTexture(f.tex);
+                if ((f.tex || !f.packed.empty()) && f.drawn + kFitFrames < frames_) {
+                    if (f.tex) SDL_DestroyTexture(f.tex);
                     f.tex = nullptr;
+                    f.packed = PackedPicture();
                     f.let = true;
                 }
             std::erase_if(rec->subFits, [&](const TexRec::SubFit& f) {
                 if (f.drawn + kFitFrames >= frames_) return false;
-                SDL_DestroyTexture(f.tex);
+                if (f.tex) SDL_DestroyTexture(f.tex);
                 return true;
             });
         }
@@ -691,6 +812,12 @@ bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p)
         dst.h = static_cast<float>(src.h);
     }
     const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+    if (src.w == dw && src.h == dh && !rec.packed.empty()) {
+        p = Plan{rec.tex, 1, nullptr, src, dst, padW, padH, &rec.packed, nullptr};
+        return true;
+    }
+    PackedPicture* packed = nullptr;
+    SDL_Texture** unpackTo = nullptr;
     if (software_ && rec.readable) {
         for (int f = 2; f <= TexRec::kMaxLevel && rec.linear; ++f) {
             if (src.w == dw * f && src.h == dh * f && src.x % f == 0 && src.y % f == 0) {
@@ -710,7 +837,7 @@ bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p)
         if (k == 1 && rec.linear && (src.w != dw || src.h != dh) && fitWorthIt) {
             const int i = fitFor(rec, src, dw, dh);
             if (i >= 0) {
-                const TexRec::Fit& l = rec.fits[static_cast<size_t>(i)];
+                TexRec::Fit& l = rec.fits[static_cast<size_t>(i)];
                 const float fx = static_cast<float>(l.w) / static_cast<float>(rec.w);
                 const float fy = static_cast<float>(l.h) / static_cast<float>(rec.h);
                 const int sx =
@@ -719,14 +846,22 @@ bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p)
                     std::clamp(static_cast<int>(std::lround(static_cast<float>(src.y) * fy)), 0, l.h);
                 // The destination's whole pixels decide the size.
                 if (dw <= l.w - sx && dh <= l.h - sy) {
-                    tex = l.tex;
-                    k = 8 + i;
-                    src = SDL_Rect{sx, sy, dw, dh};
                     // Drawn at one scale only: the picture's own pixels are read again if another
                     // needs them, rather than kept beside this copy.
-                    if (rec.again && rec.fits.size() == 1 && rec.tex && rec.again(nullptr, 0)) {
-                        SDL_DestroyTexture(rec.tex);
+                    if (rec.again && rec.fits.size() == 1 && (rec.tex || !rec.packed.empty()) &&
+                        rec.again(nullptr, 0)) {
+                        if (rec.tex) SDL_DestroyTexture(rec.tex);
                         rec.tex = nullptr;
+                        rec.packed = PackedPicture();
+                    }
+                    if (l.tex || !l.packed.empty()) {
+                        tex = l.tex;
+                        k = 8 + i;
+                        src = SDL_Rect{sx, sy, dw, dh};
+                        if (!l.packed.empty()) {
+                            packed = &l.packed;
+                            unpackTo = &l.tex;
+                        }
                     }
                 }
             }
@@ -741,14 +876,20 @@ bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p)
                 tex = sub->tex;
                 k = 0;
                 src = SDL_Rect{0, 0, dw, dh};
+                if (!sub->packed.empty()) {
+                    packed = &sub->packed;
+                    unpackTo = &sub->tex;
+                }
             }
         }
     }
-    if (!tex) {
+    // Copied from the picture's own pixels (which making a smaller or resampled copy may have let go).
+    if (k == 1) tex = rec.tex;
+    if (!tex && !packed) {
         if (!source(rec)) return false;
         tex = rec.tex;
     }
-    p = Plan{tex, k, sub, src, dst, padW, padH};
+    p = Plan{tex, k, sub, src, dst, padW, padH, packed, unpackTo};
     return true;
 }
 
@@ -757,6 +898,14 @@ void SdlBackend::copy(TexRec& rec, const Plan& p, const Color4B& c, int flip) {
     const SDL_Rect& src = p.src;
     const SDL_FRect& dst = p.dst;
     const int padW = p.padW, padH = p.padH;
+    if (p.packed) {
+        if (packedCopy(*p.packed, src, dst, c, flip, padW, padH)) return;
+        // Tinted, faded or half a pixel off: from the pixels, unpacked again.
+        if (!tex && p.unpackTo) tex = *p.unpackTo = unpacked(*p.packed, rec.linear);
+        if (!tex && !p.unpackTo && source(rec)) tex = rec.tex;
+        if (!tex) return;
+    }
+    if (tex == rec.tex) rec.texUsed = frames_;
     // Set on every copy: nothing may inherit the modulation of an earlier draw.
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
@@ -826,6 +975,41 @@ void SdlBackend::copy(TexRec& rec, const Plan& p, const Color4B& c, int flip) {
     }
     blit(src, dst);
     pad();
+}
+
+bool SdlBackend::packedCopy(const PackedPicture& packed, const SDL_Rect& src, const SDL_FRect& dst,
+                            const Color4B& c, int flip, int padW, int padH) {
+    SDL_Surface* target = directTarget();
+    if (packed.empty() || !target || !(c == Color4B::white()) || target->format->BytesPerPixel != 4 ||
+        dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y))
+        return false;
+    const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
+    const SDL_Rect image{0, 0, width_, height_};
+    SDL_Rect open;
+    if (!SDL_IntersectRect(&bounds, &image, &open)) return true;
+    SDL_RenderFlush(renderer_);
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    const size_t pitch = static_cast<size_t>(target->pitch) / 4;
+    const bool across = (flip & SDL_FLIP_HORIZONTAL) != 0, down = (flip & SDL_FLIP_VERTICAL) != 0;
+    // Source rectangle s drawn with its top-left corner at (x, y), mirrored as the copy is, within the
+    // open area.
+    auto part = [&](const SDL_Rect& s, int x, int y) {
+        const SDL_Rect want{x, y, s.w, s.h};
+        SDL_Rect r;
+        if (s.w <= 0 || s.h <= 0 || !SDL_IntersectRect(&want, &open, &r)) return;
+        ++stats_.copies;
+        const int ox = r.x - x, oy = r.y - y;
+        const int sx = across ? s.x + s.w - ox - r.w : s.x + ox, sy = down ? s.y + s.h - oy - r.h : s.y + oy;
+        uint32_t* out =
+            reinterpret_cast<uint32_t*>(base) + static_cast<size_t>(r.y) * pitch + static_cast<size_t>(r.x);
+        packed.draw(sx, sy, r.w, r.h, out, pitch, across, down);
+    };
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    part(src, x, y);
+    // The edge pixels once more beyond the right or the bottom edge, as copy() pads.
+    if (padW > 0) part(SDL_Rect{across ? src.x : src.x + src.w - 1, src.y, 1, src.h}, x + src.w, y);
+    if (padH > 0) part(SDL_Rect{src.x, down ? src.y : src.y + src.h - 1, src.w, 1}, x, y + src.h);
+    return true;
 }
 
 // The software renderer's flipped copy makes two surfaces the size of the copy each time (the
@@ -1210,9 +1394,10 @@ void SdlBackend::drawPart(const Renderer& renderer, const SDL_Rect& area, bool c
             rec = static_cast<TexRec*>(cmd.texture->getBackendHandle());
             if (!rec) continue;
             tex = rec->tex;
-            // A picture let go is drawn from its resampled copy (copy() reads it again if need be).
+            // A picture let go is drawn from its resampled copy or its runs (copy() reads it again
+            // if need be).
             if (!tex && !rec->fits.empty()) tex = rec->fits.front().tex;
-            if (!tex && !source(*rec)) continue;
+            if (!tex && !kept(*rec) && !source(*rec)) continue;
             if (!tex) tex = rec->tex;
         }
         if (tex != geoTexture_) flushGeometry();
@@ -1235,22 +1420,22 @@ void SdlBackend::drawPart(const Renderer& renderer, const SDL_Rect& area, bool c
             const bool axisAligned = tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y;
             const bool uvAligned = tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v;
             const bool oneColor = tl.color == bl.color && tl.color == tr.color && tl.color == br.color;
-            if (axisAligned && !tex && software_ && !oneColor &&
+            if (axisAligned && !rec && software_ && !oneColor &&
                 ((tl.color == tr.color && bl.color == br.color) ||
                  (tl.color == bl.color && tr.color == br.color))) {
                 flushGeometry();
                 fillGradient(tl, bl, tr);
                 continue;
             }
-            if (axisAligned && oneColor && (uvAligned || !tex)) {
+            if (axisAligned && oneColor && (uvAligned || !rec)) {
                 const Color4B& c = tl.color;
                 if (c.a == 0) continue;
                 flushGeometry(); // keep the order with geometry queued before this quad
                 SDL_FRect dst;
                 SDL_Rect src;
                 int flip = 0;
-                if (!upright(tl, bl, tr, tex ? rec : nullptr, dst, src, flip)) continue;
-                if (!tex) {
+                if (!upright(tl, bl, tr, rec, dst, src, flip)) continue;
+                if (!rec) {
                     fill(SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                                   static_cast<int>(dst.h)},
                          c);
@@ -1267,6 +1452,7 @@ void SdlBackend::drawPart(const Renderer& renderer, const SDL_Rect& area, bool c
                 tex = rec->tex;
                 if (tex != geoTexture_) flushGeometry();
             }
+            if (rec) rec->texUsed = frames_;
             geoTexture_ = tex;
             const size_t first = geo_.size();
             for (const Vertex* v : {&tl, &bl, &tr, &br}) {
@@ -1677,6 +1863,10 @@ Backend::WindowPlace Backend::openingPlace(float frameWidth, float frameHeight, 
         place = fittedPlace(frameWidth, frameHeight, first);
     }
     return place;
+}
+
+void Backend::packPictures(bool on) {
+    g_packPictures = on;
 }
 
 Backend* Backend::createHeadless(int pixelWidth, int pixelHeight) {

@@ -74,6 +74,7 @@ class RenderProbe : public rt::RenderTest {
         scene->addChild(l);
         return l;
     }
+    void smallerCopiesAndCores(bool plainPixels);
     // The four quadrant colours of a 16-unit "quad.png" sprite centred at (cx, cy): TL, TR, BL, BR.
     std::vector<RGB> quadrants(float cx, float cy) const {
         return {at(cx - 4, cy + 4), at(cx + 4, cy + 4), at(cx - 4, cy - 4), at(cx + 4, cy - 4)};
@@ -192,7 +193,9 @@ TEST_F(RenderProbe, SpritesHonourAnchorFlipTintOpacityScaleAndRotation) {
 
 // Pictures drawn at half their pixel size come from a smaller copy, and opaque cores skip blending;
 // neither may change what is seen.
-TEST_F(RenderProbe, SmallerCopiesAndOpaqueCoresLookLikeTheFullPicture) {
+// Pictures drawn at a half of their size and at full size (their opaque cores copied without
+// blending when they are kept plain) look like the full picture.
+void RenderProbe::smallerCopiesAndCores(bool plainPixels) {
     layer(eng::Color4B(0, 0, 255, 255), 0, 0, 160, 120);
     // At half size: clear black next to opaque white averages to white at half alpha, never grey.
     sprite("stripes.png", 20, 20);
@@ -228,9 +231,31 @@ TEST_F(RenderProbe, SmallerCopiesAndOpaqueCoresLookLikeTheFullPicture) {
     };
     for (const Probe& p : probes)
         EXPECT_TRUE(rt::near(at(p.x, p.y), p.want, 4)) << p.x << "," << p.y << " " << at(p.x, p.y);
+    if (!plainPixels) return;     // pictures kept as runs are copied whole
     driver->view()->invalidate(); // count the copies of a whole frame
     render();
     EXPECT_GE(driver->view()->getBackend()->lastStats().copies, 8u) << "the opaque cores were split off";
+}
+
+// The same backend keeping every picture as plain pixels.
+class PlainRenderProbe : public RenderProbe {
+  protected:
+    void SetUp() override {
+        eng::Backend::packPictures(false);
+        RenderProbe::SetUp();
+    }
+    void TearDown() override {
+        RenderProbe::TearDown();
+        eng::Backend::packPictures(true);
+    }
+};
+
+TEST_F(RenderProbe, SmallerCopiesAndOpaqueCoresLookLikeTheFullPicture) {
+    smallerCopiesAndCores(false);
+}
+
+TEST_F(PlainRenderProbe, SmallerCopiesAndOpaqueCoresLookLikeTheFullPicture) {
+    smallerCopiesAndCores(true);
 }
 
 TEST_F(RenderProbe, APlainSpriteNeverInheritsTheTintOfAnEarlierDraw) {

@@ -68,6 +68,14 @@ SaveLayout midGame() {
     return layout;
 }
 
+// While held, the backends made keep every picture as plain pixels.
+struct PlainPictures {
+    PlainPictures() { eng::Backend::packPictures(false); }
+    ~PlainPictures() { eng::Backend::packPictures(true); }
+    PlainPictures(const PlainPictures&) = delete;
+    PlainPictures& operator=(const PlainPictures&) = delete;
+};
+
 class WideTable : public ::testing::Test {
   protected:
     void SetUp() override { HelloWorld::setWideTable(true); }
@@ -207,6 +215,8 @@ TEST_F(WideTable, AResizeLaysTheTableOutAgainForTheNewWindow) {
 // is what a start at the new size keeps (its pictures resampled for the new scale may round a pixel
 // otherwise), not that plus the old size's pictures.
 TEST_F(WideTable, AResizeKeepsNoPicturesOfTheOldSize) {
+    // Counted as plain pixels: which pictures are kept, not how compactly.
+    const PlainPictures plain;
     const auto keptAfter = [&](int width, int height, bool resized) {
         open(resized ? 1366 : width, resized ? 768 : height, midGame(), true);
         eng::View* view = run->driver().view();
@@ -270,6 +280,46 @@ TEST_F(WideTable, ACarriedCardIsNotResampledFrameAfterFrame) {
         }
         run->driver().touchCancel(from.x, from.y);
         ASSERT_TRUE(run->settle());
+    }
+}
+
+// Pictures kept as runs draw the very pixels plain ones do: the table settled, with a card carried
+// grown (drawn from its unpacked pixels) and put back, at two window sizes.
+TEST_F(WideTable, PackedPicturesDrawTheSamePixelsAsPlainOnes) {
+    size_t bytes = 0; // what the backend keeps of the pictures, on the settled table
+    const auto frames = [&](int width, int height) {
+        open(width, height, midGame(), true);
+        std::vector<std::vector<uint32_t>> out;
+        out.push_back(run->capture().xrgb);
+        bytes = run->driver().view()->getBackend()->textureBytes();
+        const int nine = named("9H");
+        const eng::Vec2 from = run->grip(nine);
+        run->driver().touchDown(from.x, from.y);
+        run->step();
+        for (int i = 1; i <= 4; ++i) {
+            run->driver().touchMove(from.x - 30.0f * static_cast<float>(i),
+                                    from.y + 20.0f * static_cast<float>(i));
+            run->step();
+        }
+        out.push_back(run->capture().xrgb);
+        run->driver().touchCancel(from.x - 120, from.y + 80);
+        EXPECT_TRUE(run->settle());
+        run->stepSeconds(2); // long enough for the unpacked pixels to be let go again
+        out.push_back(run->capture().xrgb);
+        return out;
+    };
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+        std::vector<std::vector<uint32_t>> plain;
+        {
+            const PlainPictures held;
+            plain = frames(w, h);
+        }
+        const size_t plainBytes = bytes;
+        const std::vector<std::vector<uint32_t>> packed = frames(w, h);
+        EXPECT_LT(bytes, plainBytes * 3 / 4) << w << "x" << h; // the runs were drawn from
+        ASSERT_EQ(packed.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            EXPECT_TRUE(packed[i] == plain[i]) << w << "x" << h << ", frame " << i;
     }
 }
 
