@@ -186,7 +186,46 @@ PackedPicture PackedPicture::pack(const uint32_t* argb, int pitch, int w, int h,
     if (narrow) p.palette_ = std::move(places.colours());
     p.w_ = w;
     p.h_ = h;
+    p.mark();
     return p;
+}
+
+size_t PackedPicture::payload(Kind kind, uint32_t n) const {
+    const bool narrow = !palette_.empty();
+    switch (kind) {
+    case kClear:
+        return 0;
+    case kFill:
+        return narrow ? 0 : 1;
+    case kOpaque:
+        return narrow ? (n + 1) / 2 : n;
+    case kBlend:
+        return n;
+    }
+    return 0;
+}
+
+void PackedPicture::mark() {
+    if (w_ <= kMarkStep) return;
+    marksPerRow_ = (w_ + kMarkStep - 1) / kMarkStep;
+    marks_.assign(static_cast<size_t>(h_) * static_cast<size_t>(marksPerRow_) * 2, 0);
+    const bool narrow = !palette_.empty();
+    for (int y = 0; y < h_; ++y) {
+        uint32_t at = rowAt_[static_cast<size_t>(y)];
+        uint32_t* row = marks_.data() + static_cast<size_t>(y) * static_cast<size_t>(marksPerRow_) * 2;
+        int next = 0; // the next mark to set
+        for (int x = 0; x < w_ && next < marksPerRow_;) {
+            const uint32_t word = runs_[at];
+            const auto kind = static_cast<Kind>(word >> 30);
+            const auto n = kind == kFill && narrow ? word & kMaxNarrowRun : word & kLengthMask;
+            for (; next < marksPerRow_ && next * kMarkStep < x + static_cast<int>(n); ++next) {
+                row[2 * next] = at;
+                row[2 * next + 1] = static_cast<uint32_t>(x);
+            }
+            at += 1 + static_cast<uint32_t>(payload(kind, n));
+            x += static_cast<int>(n);
+        }
+    }
 }
 
 void PackedPicture::unpack(uint32_t* argb, int pitch) const {
@@ -216,7 +255,15 @@ void PackedPicture::paint(int sx, int sy, int w, int h, uint32_t* out, size_t pi
         // Where source column i of the rectangle lands in the row.
         const auto at = [&](int i) { return across ? x1 - 1 - i : i - x0; };
         const uint32_t* op = runs_.data() + rowAt_[static_cast<size_t>(y)];
-        for (int x = 0; x < x1;) {
+        int x = 0;
+        if (!marks_.empty()) {
+            const size_t m =
+                (static_cast<size_t>(y) * static_cast<size_t>(marksPerRow_) + static_cast<size_t>(x0 / kMarkStep)) *
+                2;
+            op = runs_.data() + marks_[m];
+            x = static_cast<int>(marks_[m + 1]);
+        }
+        while (x < x1) {
             const uint32_t word = *op++;
             const auto kind = static_cast<Kind>(word >> 30);
             const auto n =

@@ -25,7 +25,7 @@ class PackedPicture {
     int width() const { return w_; }
     int height() const { return h_; }
     size_t bytes() const {
-        return (runs_.size() + rowAt_.size() + palette_.size()) * sizeof(uint32_t) + rgb_.size();
+        return (runs_.size() + rowAt_.size() + palette_.size() + marks_.size()) * sizeof(uint32_t) + rgb_.size();
     }
 
     // The pixels again, into rows `pitch` pixels apart.
@@ -69,12 +69,22 @@ class PackedPicture {
     // colour, literals by their pixels.
     enum Kind : uint32_t { kClear = 0, kFill = 1, kOpaque = 2, kBlend = 3 };
     static constexpr uint32_t kLengthMask = (1u << 30) - 1;
+    static constexpr int kMarkStep = 128;
+    // Where each row's runs reach every kMarkStep-th column, so a copy from the right of a wide sheet
+    // starts there instead of walking the row from its left end.
+    void mark();
+    // The words that follow a run's first word.
+    size_t payload(Kind kind, uint32_t n) const;
 
     int w_ = 0, h_ = 0;
     std::vector<uint32_t> runs_;
     std::vector<uint32_t> rowAt_;   // where each row's runs start
     std::vector<uint32_t> palette_; // the opaque colours, when the runs keep places in it
     std::vector<uint8_t> rgb_;      // or red, green, blue of each pixel, rows w_ * 3 bytes apart
+    // For each row and each kMarkStep-th column: where the run holding it starts in runs_, and its
+    // first column. Only for pictures wider than a step.
+    std::vector<uint32_t> marks_;
+    int marksPerRow_ = 0;
 };
 
 } // namespace eng

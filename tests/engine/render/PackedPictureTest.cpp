@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -43,6 +44,39 @@ TEST(PackedPicture, UnpacksToThePixelsItWasMadeFrom) {
     EXPECT_LT(packed.bytes(), px.size() * 4 / 2);
     // Too large for the room given: not packed.
     EXPECT_TRUE(eng::PackedPicture::pack(px.data(), w, w, h, packed.bytes() - 4).empty());
+}
+
+// A sheet of pictures side by side, far wider than a run walk should reach: every picture of it, and
+// parts starting anywhere in a row, unpack and draw (plain or mirrored) as their own pixels.
+TEST(PackedPicture, PartsOfAWideSheetComeOutAsTheirOwnPixels) {
+    const int cw = 61, h = 37, n = 13, w = cw * n;
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (int i = 0; i < n; ++i) {
+        const std::vector<uint32_t> card = cardLike(cw, h, 20 + static_cast<uint32_t>(i));
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&card[static_cast<size_t>(y) * cw], cw, &px[static_cast<size_t>(y) * w + i * cw]);
+    }
+    const eng::PackedPicture packed = eng::PackedPicture::pack(px.data(), w, w, h, px.size() * 4);
+    ASSERT_FALSE(packed.empty());
+    std::vector<SDL_Rect> parts;
+    for (int i = 0; i < n; ++i)
+        parts.push_back(SDL_Rect{i * cw, 0, cw, h});
+    for (int x : {127, 128, 129, 255, 256, 500, w - 1})
+        parts.push_back(SDL_Rect{x, 3, std::min(90, w - x), 20});
+    for (const SDL_Rect& r : parts) {
+        std::vector<uint32_t> got(static_cast<size_t>(r.w) * r.h, 0x12345678u), mirrored(got.size(), 0u);
+        packed.unpack(r.x, r.y, r.w, r.h, got.data(), r.w);
+        packed.draw(r.x, r.y, r.w, r.h, mirrored.data(), static_cast<size_t>(r.w), true, false);
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x) {
+                const uint32_t want = px[static_cast<size_t>(r.y + y) * w + r.x + x];
+                ASSERT_EQ(got[static_cast<size_t>(y) * r.w + x], want) << "part at " << r.x << ": " << x << "," << y;
+                const uint32_t drawn = mirrored[static_cast<size_t>(y) * r.w + (r.w - 1 - x)];
+                if ((want >> 24) == 255) {
+                    ASSERT_EQ(drawn & 0x00ffffffu, want & 0x00ffffffu) << "mirrored at " << r.x;
+                }
+            }
+    }
 }
 
 // Every part of the picture drawn over noise comes out as SDL's blended blit of the plain pixels.
