@@ -142,6 +142,9 @@ struct TexRec {
     std::vector<SubFit> subFits;
     // The opaque core of a source rectangle at a level, keyed by level and rectangle.
     std::unordered_map<uint64_t, SDL_Rect> cores;
+    // The last source rectangle copied 1:1, and at which window scale.
+    SDL_Rect plainSrc{};
+    float plainScale = 0;
 };
 
 // Averages k x k blocks in premultiplied alpha, so transparent pixels do not darken the edges.
@@ -247,6 +250,8 @@ class SdlBackend : public Backend {
             for (const auto& f : rec->subFits)
                 n += bytes(f.w, f.h);
         }
+        for (const auto& p : passing_)
+            n += bytes(p->capW, p->capH);
         return n + bytes(scratchW_, scratchH_);
     }
 
@@ -260,6 +265,8 @@ class SdlBackend : public Backend {
             if (f.tex) SDL_DestroyTexture(f.tex);
         for (auto& f : rec->subFits)
             SDL_DestroyTexture(f.tex);
+        for (auto& p : passing_)
+            if (p->rec == rec) p->rec = nullptr;
         delete rec;
     }
 
@@ -281,6 +288,7 @@ class SdlBackend : public Backend {
         renderer_ = nullptr;
         scratch_ = nullptr;
         scratchW_ = scratchH_ = 0;
+        passing_.clear();
         for (TexRec* rec : recs_)
             delete rec;
         recs_.clear();
@@ -345,6 +353,7 @@ class SdlBackend : public Backend {
         if (scratch_) SDL_DestroyTexture(scratch_);
         scratch_ = nullptr;
         scratchW_ = scratchH_ = 0;
+        dropPassing([](const Passing&) { return true; });
         SDL_DestroyRenderer(renderer_);
         renderer_ = next;
         rendererReady();
@@ -433,6 +442,7 @@ class SdlBackend : public Backend {
         if (!px) return false;
         l.tex = stretched(px, pitch, rec.w, rec.h, w, h, rec.linear);
         SDL_UnlockTexture(rec.tex);
+        ++stats_.resampled;
         if (!l.tex) return false;
         l.w = w;
         l.h = h;
@@ -466,6 +476,13 @@ class SdlBackend : public Backend {
             return f.tex ? static_cast<int>(i) : -1;
         }
         if (rec.fits.size() >= TexRec::kMaxFits || src.w < 8 || src.h < 8) return -1;
+        // Not for the sizes a picture passes through as it grows or shrinks (see passingFit), nor for
+        // one it has a copy of its own at.
+        if (changingSize(rec, src, dw, dh)) return -1;
+        for (const auto& f : rec.subFits)
+            if (f.src.x == src.x && f.src.y == src.y && f.src.w == src.w && f.src.h == src.h && f.w == dw &&
+                f.h == dh)
+                return -1;
         // Snapped to the window scale over a power of two, where the atlas's densities lie.
         float ratio = static_cast<float>(dw) / static_cast<float>(src.w);
         for (float d : {1.0f, 0.5f, 2.0f, 0.25f, 4.0f})
@@ -496,12 +513,16 @@ class SdlBackend : public Backend {
         if (dw <= 0 || dh <= 0 || dw * dh > kMaxSubFitPixels || src.x < 0 || src.y < 0 || src.w <= 0 ||
             src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h || !source(rec))
             return nullptr;
-        int pitch = 0;
-        const uint32_t* px = readPixels(rec.tex, pitch);
-        if (!px) return nullptr;
-        SDL_Texture* made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h,
-                                      dw, dh, rec.linear);
-        SDL_UnlockTexture(rec.tex);
+        SDL_Texture* made = keptFromPassing(rec, src, dw, dh);
+        if (!made) {
+            int pitch = 0;
+            const uint32_t* px = readPixels(rec.tex, pitch);
+            if (!px) return nullptr;
+            made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h, dw, dh,
+                             rec.linear);
+            SDL_UnlockTexture(rec.tex);
+            ++stats_.resampled;
+        }
         if (!made) return nullptr;
         // Kept for the few cards carried or flying at once, not for every card ever carried; those
         // drawn in this frame stay (a run of carried cards would otherwise resample each other away).
@@ -525,6 +546,125 @@ class SdlBackend : public Backend {
         }
         rec.subFits.push_back(TexRec::SubFit{src, dw, dh, made, ++subFitClock_, frames_});
         return &rec.subFits.back();
+    }
+
+    // A picture drawn at a size it only passes through (a card growing as it is lifted, shrinking as
+    // it lands) is resampled into one of a few pictures reused from size to size, not into a copy kept
+    // for each size. Null when the size is drawn on from frame to frame (subFit keeps it) or can't be.
+    struct Passing {
+        const TexRec* rec = nullptr; // whose picture it holds; null when none
+        TexRec::SubFit fit;          // src, size, and `tex` of capW x capH holding it at the top left
+        int capW = 0, capH = 0;
+    };
+    static constexpr size_t kMaxPassing = 16;
+    Passing* passingHolding(const TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+        for (auto& p : passing_)
+            if (p->rec == &rec && p->fit.src.x == src.x && p->fit.src.y == src.y && p->fit.src.w == src.w &&
+                p->fit.src.h == src.h && p->fit.w == dw && p->fit.h == dh)
+                return p.get();
+        return nullptr;
+    }
+    // Whether the picture at src is growing or shrinking: drawn at another size before, at this window
+    // scale.
+    bool changingSize(const TexRec& rec, const SDL_Rect& src, int dw, int dh) const {
+        const auto same = [&](const SDL_Rect& r) {
+            return r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h;
+        };
+        const auto recent = [&](uint64_t drawn) { return drawn + 1 >= frames_; };
+        // Drawn at another size at this window scale, however long ago (the size it lay at before it
+        // was lifted, say): 1:1, or from the whole picture resampled.
+        for (const auto& f : rec.fits)
+            if (f.madeFor.w == src.w && f.madeFor.h == src.h && (f.madeFor.x != dw || f.madeFor.y != dh))
+                return true;
+        if (rec.plainScale == scale_ && same(rec.plainSrc) && (src.w != dw || src.h != dh)) return true;
+        for (const auto& f : rec.subFits)
+            if (recent(f.drawn) && same(f.src) && (f.w != dw || f.h != dh)) return true;
+        // Passing pictures are reused from size to size: one of this picture is enough.
+        for (const auto& p : passing_)
+            if (p->rec == &rec && recent(p->fit.drawn) && same(p->fit.src)) return true;
+        return false;
+    }
+    TexRec::SubFit* passingFit(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+        const auto same = [&](const SDL_Rect& r) {
+            return r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h;
+        };
+        for (const auto& f : rec.subFits)
+            if (same(f.src) && f.w == dw && f.h == dh) return nullptr;
+        if (Passing* held = passingHolding(rec, src, dw, dh))
+            return held->fit.drawn == frames_ ? &held->fit : nullptr;
+        if (!changingSize(rec, src, dw, dh)) return nullptr;
+        if (dw <= 0 || dh <= 0 || dw * dh > kMaxSubFitPixels || src.x < 0 || src.y < 0 || src.w <= 0 ||
+            src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h || !source(rec))
+            return nullptr;
+        // The one drawn longest ago, unless all were drawn in this frame.
+        Passing* slot = nullptr;
+        for (auto& p : passing_)
+            if (p->fit.drawn != frames_ && (!slot || p->fit.drawn < slot->fit.drawn)) slot = p.get();
+        if (!slot) {
+            if (passing_.size() >= kMaxPassing) return nullptr;
+            slot = passing_.emplace_back(std::make_unique<Passing>()).get();
+        }
+        slot->rec = nullptr;
+        if (slot->capW < dw || slot->capH < dh) {
+            if (slot->fit.tex) SDL_DestroyTexture(slot->fit.tex);
+            // Room for the larger sizes of a picture that is growing.
+            slot->capW = std::max(slot->capW, dw + dw / 4);
+            slot->capH = std::max(slot->capH, dh + dh / 4);
+            slot->fit.tex = create(renderer_, slot->capW, slot->capH, true);
+            if (!slot->fit.tex) {
+                slot->capW = slot->capH = 0;
+                return nullptr;
+            }
+        }
+        if (!stretchInto(rec, src, slot->fit.tex, dw, dh)) return nullptr;
+        ++stats_.resampled;
+        slot->rec = &rec;
+        slot->fit.src = src;
+        slot->fit.w = dw;
+        slot->fit.h = dh;
+        slot->fit.drawn = frames_;
+        slot->fit.coreKnown = false;
+        return &slot->fit;
+    }
+    // The source rectangle resampled to dw x dh (bilinear, as stretched() does) into the top left of
+    // a texture at least that large.
+    bool stretchInto(TexRec& rec, const SDL_Rect& src, SDL_Texture* to, int dw, int dh) {
+        int pitch = 0, outPitch = 0;
+        void* out = nullptr;
+        const SDL_Rect part{0, 0, dw, dh};
+        if (SDL_LockTexture(to, &part, &out, &outPitch) != 0) return false;
+        const uint32_t* px = readPixels(rec.tex, pitch);
+        bool ok = false;
+        if (px) {
+            SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint32_t*>(px + static_cast<size_t>(src.y) * pitch + src.x), src.w, src.h, 32,
+                pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* into =
+                SDL_CreateRGBSurfaceWithFormatFrom(out, dw, dh, 32, outPitch, SDL_PIXELFORMAT_ARGB8888);
+            ok = from && into && SDL_SoftStretchLinear(from, nullptr, into, nullptr) == 0;
+            if (from) SDL_FreeSurface(from);
+            if (into) SDL_FreeSurface(into);
+            SDL_UnlockTexture(rec.tex);
+        }
+        SDL_UnlockTexture(to);
+        return ok;
+    }
+    // A size drawn on after the frame it was resampled for: kept as a copy of the passing picture.
+    SDL_Texture* keptFromPassing(const TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+        const Passing* held = passingHolding(rec, src, dw, dh);
+        int pitch = 0;
+        const uint32_t* px = held ? readPixels(held->fit.tex, pitch) : nullptr;
+        if (!px) return nullptr;
+        SDL_Texture* made = upload(dw, dh, px, rec.linear, pitch * 4);
+        SDL_UnlockTexture(held->fit.tex);
+        return made;
+    }
+    template <class Pred> void dropPassing(Pred pred) {
+        std::erase_if(passing_, [&](const std::unique_ptr<Passing>& p) {
+            if (!pred(*p)) return false;
+            if (p->fit.tex) SDL_DestroyTexture(p->fit.tex);
+            return true;
+        });
     }
 
     TexRec::Level* level(TexRec& rec, int k) {
@@ -575,22 +715,32 @@ class SdlBackend : public Backend {
                                     : rec.levels[k].tex;
         return rec.cores[key] = findCore(tex, r);
     }
-    static SDL_Rect findCore(SDL_Texture* tex, const SDL_Rect& r) {
+    SDL_Rect findCore(SDL_Texture* tex, const SDL_Rect& r) {
         int pw = 0;
         const uint32_t* px = readPixels(tex, pw);
         if (!px) return SDL_Rect{0, 0, 0, 0};
+        // Anti-aliased edges leave no row fully opaque, so a few side margins are tried as well. Each
+        // row is read once for the least of them that leaves it opaque (kNone: none does).
+        constexpr int kMargins[] = {0, 1, 2, 3, 4, 6, 8};
+        constexpr int kNone = 1 << 30;
+        coreRows_.resize(static_cast<size_t>(std::max(0, r.h)));
+        for (int y = 0; y < r.h; ++y) {
+            const uint32_t* row = &px[static_cast<size_t>(r.y + y) * pw + static_cast<size_t>(r.x)];
+            int need = 0;
+            for (int x = 0; x < r.w && need != kNone; ++x)
+                if ((row[x] >> 24) != 0xff) {
+                    const int m = std::min(x, r.w - 1 - x) + 1;
+                    need = m > kMargins[std::size(kMargins) - 1] ? kNone : std::max(need, m);
+                }
+            coreRows_[static_cast<size_t>(y)] = need;
+        }
+        SDL_UnlockTexture(tex);
         SDL_Rect best{0, 0, 0, 0};
-        // Anti-aliased edges leave no row fully opaque, so try a few side margins as well.
-        for (int m : {0, 1, 2, 3, 4, 6, 8}) {
+        for (int m : kMargins) {
             if (2 * m >= r.w) break;
             int run0 = -1;
             for (int y = 0; y <= r.h; ++y) {
-                bool opaque = y < r.h;
-                if (opaque) {
-                    const uint32_t* row = &px[static_cast<size_t>(r.y + y) * pw + static_cast<size_t>(r.x)];
-                    for (int x = m; x < r.w - m && opaque; ++x)
-                        opaque = (row[x] >> 24) == 0xff;
-                }
+                const bool opaque = y < r.h && coreRows_[static_cast<size_t>(y)] <= m;
                 if (opaque && run0 < 0) run0 = y;
                 if (!opaque && run0 >= 0) {
                     if ((y - run0) * (r.w - 2 * m) > best.w * best.h)
@@ -599,11 +749,11 @@ class SdlBackend : public Backend {
                 }
             }
         }
-        SDL_UnlockTexture(tex);
         // Splitting a copy only pays when most of it needs no blending.
         if (best.w * best.h < 256 || best.w * best.h * 10 < r.w * r.h * 3) best = SDL_Rect{0, 0, 0, 0};
         return best;
     }
+    std::vector<int> coreRows_; // findCore's margin per row, kept from call to call
 
     // Fills a pixel rectangle with a colour, blending when it is translucent. Straight into the image
     // when the backend owns one: SDL's blended fill is several times slower than this loop.
@@ -634,6 +784,7 @@ class SdlBackend : public Backend {
     void applyClip();
 
     std::unordered_set<TexRec*> recs_;
+    std::vector<std::unique_ptr<Passing>> passing_;
     // Reused from frame to frame so steady frames allocate nothing.
     std::vector<SDL_Vertex> geo_;
     std::vector<int> indices_;
@@ -665,6 +816,7 @@ class SdlBackend : public Backend {
                 return true;
             });
         }
+        dropPassing([&](const Passing& p) { return p.fit.drawn + kFitFrames < frames_; });
     }
     // Where blended mirrored copies are mirrored to, grown to the largest one and kept.
     SDL_Texture* scratch_ = nullptr;
@@ -737,7 +889,8 @@ bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p)
         // redraw in parts then copies the same pixels as a whole one (a clipped scaled copy rounds
         // differently).
         if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
-            if ((sub = subFit(rec, src, dw, dh))) {
+            sub = passingFit(rec, src, dw, dh);
+            if (sub || (sub = subFit(rec, src, dw, dh))) {
                 tex = sub->tex;
                 k = 0;
                 src = SDL_Rect{0, 0, dw, dh};
@@ -747,6 +900,10 @@ bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p)
     if (!tex) {
         if (!source(rec)) return false;
         tex = rec.tex;
+    }
+    if (k == 1 && src.w == dw && src.h == dh) {
+        rec.plainSrc = src;
+        rec.plainScale = scale_;
     }
     p = Plan{tex, k, sub, src, dst, padW, padH};
     return true;
