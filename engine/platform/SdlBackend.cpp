@@ -759,6 +759,9 @@ class SdlBackend : public Backend {
     // when the backend owns one: SDL's blended fill is several times slower than this loop.
     void fill(const SDL_Rect& r, const Color4B& c);
     void copy(TexRec& rec, const Plan& p, const Color4B& c, int flip);
+    // A 1:1 copy of a readable texture that replaces what lies below, written into the image; false
+    // when it can't be.
+    bool opaqueCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d, const Color4B& c);
     // A mirrored 1:1 copy of a readable texture drawn without SDL's flipped copy; false when it can't be.
     bool flippedCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d, int flip, const Color4B& c);
     void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr);
@@ -921,7 +924,8 @@ void SdlBackend::copy(TexRec& rec, const Plan& p, const Color4B& c, int flip) {
         ++stats_.copies;
         if (s.w != static_cast<int>(d.w) || s.h != static_cast<int>(d.h)) ++stats_.scaled;
         if (flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(renderer_, tex, &s, &d);
+            if (!(software_ && rec.readable && opaqueCopy(tex, s, d, c)))
+                SDL_RenderCopyF(renderer_, tex, &s, &d);
             return;
         }
         // The software renderer's flipped copy makes and clears two whole-size surfaces on every
@@ -1057,6 +1061,39 @@ bool SdlBackend::flippedCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRec
     SDL_SetTextureColorMod(scratch_, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(scratch_, c.a);
     SDL_RenderCopyF(renderer_, scratch_, &part, &d);
+    return true;
+}
+
+// SDL copies a picture onto the image a pixel at a time, masking each: rows go through a loop the
+// compiler widens instead, with the same result (the image has no alpha to keep).
+bool SdlBackend::opaqueCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d, const Color4B& c) {
+    SDL_Surface* target = directTarget();
+    if (!target || !(c == Color4B::white()) || s.w <= 0 || s.h <= 0 || static_cast<float>(s.w) != d.w ||
+        static_cast<float>(s.h) != d.h || d.x != std::floor(d.x) || d.y != std::floor(d.y) ||
+        target->format->format != SDL_PIXELFORMAT_RGB888)
+        return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
+    const SDL_Rect want{static_cast<int>(d.x), static_cast<int>(d.y), s.w, s.h};
+    const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
+    const SDL_Rect image{0, 0, width_, height_};
+    SDL_Rect inBounds, r;
+    if (!SDL_IntersectRect(&want, &bounds, &inBounds) || !SDL_IntersectRect(&inBounds, &image, &r))
+        return true;
+    int pitch = 0;
+    const uint32_t* px = readPixels(tex, pitch);
+    if (!px) return false;
+    SDL_RenderFlush(renderer_);
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    const int n = r.w;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * target->pitch) + r.x;
+        const uint32_t* in =
+            px + static_cast<size_t>(s.y + y - want.y) * pitch + static_cast<size_t>(s.x + r.x - want.x);
+        for (int x = 0; x < n; ++x)
+            out[x] = in[x] & 0x00ffffffu;
+    }
+    SDL_UnlockTexture(tex);
     return true;
 }
 
