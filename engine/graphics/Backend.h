@@ -176,8 +176,9 @@ class Backend {
     // Counters of the last rendered frame, for tests and benchmarks.
     struct Stats {
         unsigned copies = 0, fills = 0, geometryCalls = 0, geometryQuads = 0;
-        unsigned scaled = 0; // copies resampled as they are drawn
-        unsigned hidden = 0; // pixels of the redrawn area drawn by the opaque picture over them alone
+        unsigned scaled = 0;    // copies resampled as they are drawn
+        unsigned hidden = 0;    // pixels of the redrawn area drawn by the opaque picture over them alone
+        unsigned resampled = 0; // pictures resampled to a size of their own for this frame
     };
     const Stats& lastStats() const { return stats_; }
 

@@ -154,6 +154,9 @@ struct TexRec {
     std::vector<SubFit> subFits;
     // The opaque core of a source rectangle at a level, keyed by level and rectangle.
     std::unordered_map<uint64_t, SDL_Rect> cores;
+    // The last source rectangle copied 1:1, and at which window scale.
+    SDL_Rect plainSrc{};
+    float plainScale = 0;
 };
 
 // Averages k x k blocks in premultiplied alpha, so transparent pixels do not darken the edges.
@@ -261,6 +264,8 @@ class SdlBackend : public Backend {
                 n += (f.tex ? bytes(f.w, f.h) : 0) + f.packed.bytes();
             n += rec->packed.bytes();
         }
+        for (const auto& p : passing_)
+            n += bytes(p->capW, p->capH);
         return n + bytes(scratchW_, scratchH_);
     }
 
@@ -274,6 +279,8 @@ class SdlBackend : public Backend {
             if (f.tex) SDL_DestroyTexture(f.tex);
         for (auto& f : rec->subFits)
             if (f.tex) SDL_DestroyTexture(f.tex);
+        for (auto& p : passing_)
+            if (p->rec == rec) p->rec = nullptr;
         delete rec;
     }
 
@@ -295,6 +302,7 @@ class SdlBackend : public Backend {
         renderer_ = nullptr;
         scratch_ = nullptr;
         scratchW_ = scratchH_ = 0;
+        passing_.clear();
         for (TexRec* rec : recs_)
             delete rec;
         recs_.clear();
@@ -365,6 +373,7 @@ class SdlBackend : public Backend {
         if (scratch_) SDL_DestroyTexture(scratch_);
         scratch_ = nullptr;
         scratchW_ = scratchH_ = 0;
+        dropPassing([](const Passing&) { return true; });
         SDL_DestroyRenderer(renderer_);
         renderer_ = next;
         rendererReady();
@@ -514,6 +523,7 @@ class SdlBackend : public Backend {
         l.packed = PackedPicture();
         l.tex = stretched(px, pitch, rec.w, rec.h, w, h, rec.linear, &l.packed);
         SDL_UnlockTexture(rec.tex);
+        ++stats_.resampled;
         letSourceGo(rec);
         if (!l.tex && l.packed.empty()) return false;
         l.w = w;
@@ -548,6 +558,13 @@ class SdlBackend : public Backend {
             return f.tex || !f.packed.empty() ? static_cast<int>(i) : -1;
         }
         if (rec.fits.size() >= TexRec::kMaxFits || src.w < 8 || src.h < 8) return -1;
+        // Not for the sizes a picture passes through as it grows or shrinks (see passingFit), nor for
+        // one it has a copy of its own at.
+        if (changingSize(rec, src, dw, dh)) return -1;
+        for (const auto& f : rec.subFits)
+            if (f.src.x == src.x && f.src.y == src.y && f.src.w == src.w && f.src.h == src.h && f.w == dw &&
+                f.h == dh)
+                return -1;
         // Snapped to the window scale over a power of two, where the atlas's densities lie.
         float ratio = static_cast<float>(dw) / static_cast<float>(src.w);
         for (float d : {1.0f, 0.5f, 2.0f, 0.25f, 4.0f})
@@ -580,19 +597,23 @@ class SdlBackend : public Backend {
             src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h)
             return nullptr;
         PackedPicture runs;
-        SDL_Texture* made = nullptr;
-        if (!rec.tex && !rec.packed.empty()) {
-            // Only this picture of the sheet unpacked.
-            std::vector<uint32_t> part(static_cast<size_t>(src.w) * static_cast<size_t>(src.h));
-            rec.packed.unpack(src.x, src.y, src.w, src.h, part.data(), src.w);
-            made = stretched(part.data(), src.w, src.w, src.h, dw, dh, rec.linear, &runs);
-        } else {
-            int pitch = 0;
-            const uint32_t* px = source(rec) ? readPixels(rec.tex, pitch) : nullptr;
-            if (!px) return nullptr;
-            made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h, dw, dh,
-                             rec.linear, &runs);
-            SDL_UnlockTexture(rec.tex);
+        SDL_Texture* made = keptFromPassing(rec, src, dw, dh);
+        if (!made) {
+            if (!rec.tex && !rec.packed.empty()) {
+                // Only this picture of the sheet unpacked.
+                std::vector<uint32_t> part(static_cast<size_t>(src.w) * static_cast<size_t>(src.h));
+                rec.packed.unpack(src.x, src.y, src.w, src.h, part.data(), src.w);
+                made = stretched(part.data(), src.w, src.w, src.h, dw, dh, rec.linear, &runs);
+            } else {
+                int pitch = 0;
+                const uint32_t* px = source(rec) ? readPixels(rec.tex, pitch) : nullptr;
+                if (!px) return nullptr;
+                made = stretched(px + static_cast<size_t>(src.y) * pitch + src.x, pitch, src.w, src.h, dw, dh,
+                                 rec.linear, &runs);
+                SDL_UnlockTexture(rec.tex);
+                letSourceGo(rec);
+            }
+            ++stats_.resampled;
         }
         if (!made && runs.empty()) return nullptr;
         // Kept for the few cards carried or flying at once, not for every card ever carried; those
@@ -624,6 +645,127 @@ class SdlBackend : public Backend {
         fit.drawn = frames_;
         fit.packed = std::move(runs);
         return &fit;
+    }
+
+    // A picture drawn at a size it only passes through (a card growing as it is lifted, shrinking as
+    // it lands) is resampled into one of a few pictures reused from size to size, not into a copy kept
+    // for each size. Null when the size is drawn on from frame to frame (subFit keeps it) or can't be.
+    struct Passing {
+        const TexRec* rec = nullptr; // whose picture it holds; null when none
+        TexRec::SubFit fit;          // src, size, and `tex` of capW x capH holding it at the top left
+        int capW = 0, capH = 0;
+    };
+    static constexpr size_t kMaxPassing = 16;
+    Passing* passingHolding(const TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+        for (auto& p : passing_)
+            if (p->rec == &rec && p->fit.src.x == src.x && p->fit.src.y == src.y && p->fit.src.w == src.w &&
+                p->fit.src.h == src.h && p->fit.w == dw && p->fit.h == dh)
+                return p.get();
+        return nullptr;
+    }
+    // Whether the picture at src is growing or shrinking: drawn at another size before, at this window
+    // scale.
+    bool changingSize(const TexRec& rec, const SDL_Rect& src, int dw, int dh) const {
+        const auto same = [&](const SDL_Rect& r) {
+            return r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h;
+        };
+        const auto recent = [&](uint64_t drawn) { return drawn + 1 >= frames_; };
+        // Drawn at another size at this window scale, however long ago (the size it lay at before it
+        // was lifted, say): 1:1, or from the whole picture resampled.
+        for (const auto& f : rec.fits)
+            if (f.madeFor.w == src.w && f.madeFor.h == src.h && (f.madeFor.x != dw || f.madeFor.y != dh))
+                return true;
+        if (rec.plainScale == scale_ && same(rec.plainSrc) && (src.w != dw || src.h != dh)) return true;
+        for (const auto& f : rec.subFits)
+            if (recent(f.drawn) && same(f.src) && (f.w != dw || f.h != dh)) return true;
+        // Passing pictures are reused from size to size: one of this picture is enough.
+        for (const auto& p : passing_)
+            if (p->rec == &rec && recent(p->fit.drawn) && same(p->fit.src)) return true;
+        return false;
+    }
+    TexRec::SubFit* passingFit(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+        const auto same = [&](const SDL_Rect& r) {
+            return r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h;
+        };
+        for (const auto& f : rec.subFits)
+            if (same(f.src) && f.w == dw && f.h == dh) return nullptr;
+        if (Passing* held = passingHolding(rec, src, dw, dh))
+            return held->fit.drawn == frames_ ? &held->fit : nullptr;
+        if (!changingSize(rec, src, dw, dh)) return nullptr;
+        if (dw <= 0 || dh <= 0 || dw * dh > kMaxSubFitPixels || src.x < 0 || src.y < 0 || src.w <= 0 ||
+            src.h <= 0 || src.x + src.w > rec.w || src.y + src.h > rec.h || !source(rec))
+            return nullptr;
+        // The one drawn longest ago, unless all were drawn in this frame.
+        Passing* slot = nullptr;
+        for (auto& p : passing_)
+            if (p->fit.drawn != frames_ && (!slot || p->fit.drawn < slot->fit.drawn)) slot = p.get();
+        if (!slot) {
+            if (passing_.size() >= kMaxPassing) return nullptr;
+            slot = passing_.emplace_back(std::make_unique<Passing>()).get();
+        }
+        slot->rec = nullptr;
+        if (slot->capW < dw || slot->capH < dh) {
+            if (slot->fit.tex) SDL_DestroyTexture(slot->fit.tex);
+            // Room for the larger sizes of a picture that is growing.
+            slot->capW = std::max(slot->capW, dw + dw / 4);
+            slot->capH = std::max(slot->capH, dh + dh / 4);
+            slot->fit.tex = create(renderer_, slot->capW, slot->capH, true);
+            if (!slot->fit.tex) {
+                slot->capW = slot->capH = 0;
+                return nullptr;
+            }
+        }
+        const bool made = stretchInto(rec, src, slot->fit.tex, dw, dh);
+        letSourceGo(rec); // a packed picture's pixels were unpacked only for this
+        if (!made) return nullptr;
+        ++stats_.resampled;
+        slot->rec = &rec;
+        slot->fit.src = src;
+        slot->fit.w = dw;
+        slot->fit.h = dh;
+        slot->fit.drawn = frames_;
+        slot->fit.coreKnown = false;
+        return &slot->fit;
+    }
+    // The source rectangle resampled to dw x dh (bilinear, as stretched() does) into the top left of
+    // a texture at least that large.
+    bool stretchInto(TexRec& rec, const SDL_Rect& src, SDL_Texture* to, int dw, int dh) {
+        int pitch = 0, outPitch = 0;
+        void* out = nullptr;
+        const SDL_Rect part{0, 0, dw, dh};
+        if (SDL_LockTexture(to, &part, &out, &outPitch) != 0) return false;
+        const uint32_t* px = readPixels(rec.tex, pitch);
+        bool ok = false;
+        if (px) {
+            SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint32_t*>(px + static_cast<size_t>(src.y) * pitch + src.x), src.w, src.h, 32,
+                pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* into =
+                SDL_CreateRGBSurfaceWithFormatFrom(out, dw, dh, 32, outPitch, SDL_PIXELFORMAT_ARGB8888);
+            ok = from && into && SDL_SoftStretchLinear(from, nullptr, into, nullptr) == 0;
+            if (from) SDL_FreeSurface(from);
+            if (into) SDL_FreeSurface(into);
+            SDL_UnlockTexture(rec.tex);
+        }
+        SDL_UnlockTexture(to);
+        return ok;
+    }
+    // A size drawn on after the frame it was resampled for: kept as a copy of the passing picture.
+    SDL_Texture* keptFromPassing(const TexRec& rec, const SDL_Rect& src, int dw, int dh) {
+        const Passing* held = passingHolding(rec, src, dw, dh);
+        int pitch = 0;
+        const uint32_t* px = held ? readPixels(held->fit.tex, pitch) : nullptr;
+        if (!px) return nullptr;
+        SDL_Texture* made = upload(dw, dh, px, rec.linear, pitch * 4);
+        SDL_UnlockTexture(held->fit.tex);
+        return made;
+    }
+    template <class Pred> void dropPassing(Pred pred) {
+        std::erase_if(passing_, [&](const std::unique_ptr<Passing>& p) {
+            if (!pred(*p)) return false;
+            if (p->fit.tex) SDL_DestroyTexture(p->fit.tex);
+            return true;
+        });
     }
 
     TexRec::Level* level(TexRec& rec, int k) {
@@ -679,13 +821,13 @@ class SdlBackend : public Backend {
                                     : rec.levels[k].tex;
         return rec.cores[key] = p.packed && !tex ? packedCore(p) : findCore(tex, r);
     }
-    static SDL_Rect packedCore(const Plan& p) {
+    SDL_Rect packedCore(const Plan& p) {
         if (!p.packed || p.src.w <= 0 || p.src.h <= 0) return SDL_Rect{0, 0, 0, 0};
         std::vector<uint32_t> px(static_cast<size_t>(p.src.w) * static_cast<size_t>(p.src.h));
         p.packed->unpack(p.src.x, p.src.y, p.src.w, p.src.h, px.data(), p.src.w);
         return findCore(px.data(), p.src.w, SDL_Rect{0, 0, p.src.w, p.src.h});
     }
-    static SDL_Rect findCore(SDL_Texture* tex, const SDL_Rect& r) {
+    SDL_Rect findCore(SDL_Texture* tex, const SDL_Rect& r) {
         int pw = 0;
         const uint32_t* px = readPixels(tex, pw);
         if (!px) return SDL_Rect{0, 0, 0, 0};
@@ -694,19 +836,28 @@ class SdlBackend : public Backend {
         return core;
     }
     // The same from pixels rows `pw` apart.
-    static SDL_Rect findCore(const uint32_t* px, int pw, const SDL_Rect& r) {
+    SDL_Rect findCore(const uint32_t* px, int pw, const SDL_Rect& r) {
+        // Anti-aliased edges leave no row fully opaque, so a few side margins are tried as well. Each
+        // row is read once for the least of them that leaves it opaque (kNone: none does).
+        constexpr int kMargins[] = {0, 1, 2, 3, 4, 6, 8};
+        constexpr int kNone = 1 << 30;
+        coreRows_.resize(static_cast<size_t>(std::max(0, r.h)));
+        for (int y = 0; y < r.h; ++y) {
+            const uint32_t* row = &px[static_cast<size_t>(r.y + y) * pw + static_cast<size_t>(r.x)];
+            int need = 0;
+            for (int x = 0; x < r.w && need != kNone; ++x)
+                if ((row[x] >> 24) != 0xff) {
+                    const int m = std::min(x, r.w - 1 - x) + 1;
+                    need = m > kMargins[std::size(kMargins) - 1] ? kNone : std::max(need, m);
+                }
+            coreRows_[static_cast<size_t>(y)] = need;
+        }
         SDL_Rect best{0, 0, 0, 0};
-        // Anti-aliased edges leave no row fully opaque, so try a few side margins as well.
-        for (int m : {0, 1, 2, 3, 4, 6, 8}) {
+        for (int m : kMargins) {
             if (2 * m >= r.w) break;
             int run0 = -1;
             for (int y = 0; y <= r.h; ++y) {
-                bool opaque = y < r.h;
-                if (opaque) {
-                    const uint32_t* row = &px[static_cast<size_t>(r.y + y) * pw + static_cast<size_t>(r.x)];
-                    for (int x = m; x < r.w - m && opaque; ++x)
-                        opaque = (row[x] >> 24) == 0xff;
-                }
+                const bool opaque = y < r.h && coreRows_[static_cast<size_t>(y)] <= m;
                 if (opaque && run0 < 0) run0 = y;
                 if (!opaque && run0 >= 0) {
                     if ((y - run0) * (r.w - 2 * m) > best.w * best.h)
@@ -719,11 +870,15 @@ class SdlBackend : public Backend {
         if (best.w * best.h < 256 || best.w * best.h * 10 < r.w * r.h * 3) best = SDL_Rect{0, 0, 0, 0};
         return best;
     }
+    std::vector<int> coreRows_; // findCore's margin per row, kept from call to call
 
     // Fills a pixel rectangle with a colour, blending when it is translucent. Straight into the image
     // when the backend owns one: SDL's blended fill is several times slower than this loop.
     void fill(const SDL_Rect& r, const Color4B& c);
     void copy(TexRec& rec, const Plan& p, const Color4B& c, int flip);
+    // A 1:1 copy of a readable texture that replaces what lies below, written into the image; false
+    // when it can't be.
+    bool opaqueCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d, const Color4B& c);
     // A mirrored 1:1 copy of a readable texture drawn without SDL's flipped copy; false when it can't be.
     bool flippedCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d, int flip, const Color4B& c);
     void fillGradient(const Vertex& tl, const Vertex& bl, const Vertex& tr);
@@ -749,6 +904,7 @@ class SdlBackend : public Backend {
     void applyClip();
 
     std::unordered_set<TexRec*> recs_;
+    std::vector<std::unique_ptr<Passing>> passing_;
     // Reused from frame to frame so steady frames allocate nothing.
     std::vector<SDL_Vertex> geo_;
     std::vector<int> indices_;
@@ -786,6 +942,7 @@ class SdlBackend : public Backend {
                 return true;
             });
         }
+        dropPassing([&](const Passing& p) { return p.fit.drawn + kFitFrames < frames_; });
     }
     // Where blended mirrored copies are mirrored to, grown to the largest one and kept.
     SDL_Texture* scratch_ = nullptr;
@@ -813,6 +970,8 @@ bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p)
     }
     const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
     if (src.w == dw && src.h == dh && !rec.packed.empty()) {
+        rec.plainSrc = src;
+        rec.plainScale = scale_;
         p = Plan{rec.tex, 1, nullptr, src, dst, padW, padH, &rec.packed, nullptr};
         return true;
     }
@@ -872,7 +1031,8 @@ bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p)
         // redraw in parts then copies the same pixels as a whole one (a clipped scaled copy rounds
         // differently).
         if (k == 1 && rec.linear && (src.w != dw || src.h != dh)) {
-            if ((sub = subFit(rec, src, dw, dh))) {
+            sub = passingFit(rec, src, dw, dh);
+            if (sub || (sub = subFit(rec, src, dw, dh))) {
                 tex = sub->tex;
                 k = 0;
                 src = SDL_Rect{0, 0, dw, dh};
@@ -888,6 +1048,10 @@ bool SdlBackend::plan(TexRec& rec, SDL_Rect src, const SDL_FRect& quad, Plan& p)
     if (!tex && !packed) {
         if (!source(rec)) return false;
         tex = rec.tex;
+    }
+    if (k == 1 && src.w == dw && src.h == dh) {
+        rec.plainSrc = src;
+        rec.plainScale = scale_;
     }
     p = Plan{tex, k, sub, src, dst, padW, padH, packed, unpackTo};
     return true;
@@ -913,7 +1077,8 @@ void SdlBackend::copy(TexRec& rec, const Plan& p, const Color4B& c, int flip) {
         ++stats_.copies;
         if (s.w != static_cast<int>(d.w) || s.h != static_cast<int>(d.h)) ++stats_.scaled;
         if (flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(renderer_, tex, &s, &d);
+            if (!(software_ && rec.readable && opaqueCopy(tex, s, d, c)))
+                SDL_RenderCopyF(renderer_, tex, &s, &d);
             return;
         }
         // The software renderer's flipped copy makes and clears two whole-size surfaces on every
@@ -1084,6 +1249,39 @@ bool SdlBackend::flippedCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRec
     SDL_SetTextureColorMod(scratch_, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(scratch_, c.a);
     SDL_RenderCopyF(renderer_, scratch_, &part, &d);
+    return true;
+}
+
+// SDL copies a picture onto the image a pixel at a time, masking each: rows go through a loop the
+// compiler widens instead, with the same result (the image has no alpha to keep).
+bool SdlBackend::opaqueCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect& d, const Color4B& c) {
+    SDL_Surface* target = directTarget();
+    if (!target || !(c == Color4B::white()) || s.w <= 0 || s.h <= 0 || static_cast<float>(s.w) != d.w ||
+        static_cast<float>(s.h) != d.h || d.x != std::floor(d.x) || d.y != std::floor(d.y) ||
+        target->format->format != SDL_PIXELFORMAT_RGB888)
+        return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
+    const SDL_Rect want{static_cast<int>(d.x), static_cast<int>(d.y), s.w, s.h};
+    const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
+    const SDL_Rect image{0, 0, width_, height_};
+    SDL_Rect inBounds, r;
+    if (!SDL_IntersectRect(&want, &bounds, &inBounds) || !SDL_IntersectRect(&inBounds, &image, &r))
+        return true;
+    int pitch = 0;
+    const uint32_t* px = readPixels(tex, pitch);
+    if (!px) return false;
+    SDL_RenderFlush(renderer_);
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    const int n = r.w;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * target->pitch) + r.x;
+        const uint32_t* in =
+            px + static_cast<size_t>(s.y + y - want.y) * pitch + static_cast<size_t>(s.x + r.x - want.x);
+        for (int x = 0; x < n; ++x)
+            out[x] = in[x] & 0x00ffffffu;
+    }
+    SDL_UnlockTexture(tex);
     return true;
 }
 

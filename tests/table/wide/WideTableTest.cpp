@@ -323,6 +323,55 @@ TEST_F(WideTable, PackedPicturesDrawTheSamePixelsAsPlainOnes) {
     }
 }
 
+// A card grows as it is lifted and shrinks as it lands, a new size on every frame: each is resampled
+// once, into a picture reused from size to size, and only the size it is carried at is kept.
+TEST_F(WideTable, ACardGrowingOrShrinkingKeepsNoCopyOfEachSize) {
+    open(3840, 2160, midGame(), true);
+    eng::Backend* backend = run->driver().view()->getBackend();
+    eng::View* view = run->driver().view();
+    const int nine = named("9H");
+    const eng::Size size = sprite(nine)->getContentSize();
+    const auto bytesAt = [&](float scale, float border) {
+        return static_cast<size_t>(size.width * scale * view->getScale() + border) *
+               static_cast<size_t>(size.height * scale * view->getScale() + border) * 4;
+    };
+    const size_t grownBytes = bytesAt(1.2f, 1), ownBytes = bytesAt(1.0f, 4);
+    const size_t before = backend->textureBytes();
+    // Frames on which a size was resampled, and the most pictures resampled on one.
+    int sizes = 0;
+    unsigned most = 0;
+    const auto count = [&] {
+        sizes += backend->lastStats().resampled > 0 ? 1 : 0;
+        most = std::max(most, backend->lastStats().resampled);
+    };
+    const eng::Vec2 from = run->grip(nine);
+    run->driver().touchDown(from.x, from.y);
+    run->step();
+    for (int i = 1; i <= 20; ++i) {
+        run->driver().touchMove(from.x + 3 * static_cast<float>(i), from.y + 2 * static_cast<float>(i));
+        run->step();
+        count();
+    }
+    EXPECT_FLOAT_EQ(sprite(nine)->getScale(), 1.2f);
+    EXPECT_GE(sizes, 4); // the grow shown in steps
+    EXPECT_EQ(most, 1u);
+    // Held: the copy at the grown size, one reused picture with room for a growing card, and the
+    // card's own picture (read again to be resampled).
+    const size_t held = backend->textureBytes();
+    EXPECT_LE(held, before + ownBytes + grownBytes + grownBytes * 25 / 16) << before;
+    sizes = 0;
+    run->driver().touchCancel(from.x + 60, from.y + 40);
+    for (int i = 0; i < 30; ++i) {
+        run->step();
+        count();
+        EXPECT_LE(backend->textureBytes(), held) << "frame " << i << " of the flight back";
+    }
+    EXPECT_GE(sizes, 3); // the shrink shown in steps
+    EXPECT_EQ(most, 1u);
+    ASSERT_TRUE(run->settle());
+    EXPECT_FLOAT_EQ(sprite(nine)->getScale(), 1.0f);
+}
+
 // Share of the card's rectangle on screen that is its light face, not the green felt.
 float faceShare(const Frame& frame, const eng::Rect& window, float scale, const eng::Rect& card) {
     int face = 0, all = 0;
