@@ -257,9 +257,9 @@ void PackedPicture::paint(int sx, int sy, int w, int h, uint32_t* out, size_t pi
         const uint32_t* op = runs_.data() + rowAt_[static_cast<size_t>(y)];
         int x = 0;
         if (!marks_.empty()) {
-            const size_t m =
-                (static_cast<size_t>(y) * static_cast<size_t>(marksPerRow_) + static_cast<size_t>(x0 / kMarkStep)) *
-                2;
+            const size_t m = (static_cast<size_t>(y) * static_cast<size_t>(marksPerRow_) +
+                              static_cast<size_t>(x0 / kMarkStep)) *
+                             2;
             op = runs_.data() + marks_[m];
             x = static_cast<int>(marks_[m + 1]);
         }

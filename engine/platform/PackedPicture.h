@@ -25,7 +25,8 @@ class PackedPicture {
     int width() const { return w_; }
     int height() const { return h_; }
     size_t bytes() const {
-        return (runs_.size() + rowAt_.size() + palette_.size() + marks_.size()) * sizeof(uint32_t) + rgb_.size();
+        return (runs_.size() + rowAt_.size() + palette_.size() + marks_.size()) * sizeof(uint32_t) +
+               rgb_.size();
     }
 
     // The pixels again, into rows `pitch` pixels apart.

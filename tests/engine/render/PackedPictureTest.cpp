@@ -70,7 +70,8 @@ TEST(PackedPicture, PartsOfAWideSheetComeOutAsTheirOwnPixels) {
         for (int y = 0; y < r.h; ++y)
             for (int x = 0; x < r.w; ++x) {
                 const uint32_t want = px[static_cast<size_t>(r.y + y) * w + r.x + x];
-                ASSERT_EQ(got[static_cast<size_t>(y) * r.w + x], want) << "part at " << r.x << ": " << x << "," << y;
+                ASSERT_EQ(got[static_cast<size_t>(y) * r.w + x], want)
+                    << "part at " << r.x << ": " << x << "," << y;
                 const uint32_t drawn = mirrored[static_cast<size_t>(y) * r.w + (r.w - 1 - x)];
                 if ((want >> 24) == 255) {
                     ASSERT_EQ(drawn & 0x00ffffffu, want & 0x00ffffffu) << "mirrored at " << r.x;
