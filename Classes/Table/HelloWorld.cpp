@@ -113,8 +113,10 @@ bool HelloWorld::init() {
     slotLayer = eng::Node::create();
     addChild(slotLayer);
     for (int i = 0; i < 16; ++i) {
-        if (eng::Sprite* slot =
-                eng::Sprite::createWithSpriteFrameName(i < 4 ? "foundation.png" : "freecell.png")) {
+        eng::Sprite* slot = eng::Sprite::createWithSpriteFrameName(i < 4 ? "foundation.png" : "freecell.png");
+        // The wide table's slots come with its card pages, loaded once the table is laid out.
+        if (!slot && g_wideTable) slot = eng::Sprite::create();
+        if (slot) {
             slot->setAnchorPoint({0, 1});
             slot->setTag(i);
             slotLayer->addChild(slot);

@@ -127,6 +127,10 @@ TEST_P(WideTableSizes, ALongColumnTightensToStayAboveTheStatusBandAndSpreadsAgai
     EXPECT_EQ(t->cardSize.width, wide->cardWidth());
     EXPECT_FLOAT_EQ(sprite(named("KC"))->getBoundingBox().size.width, wide->cardWidth())
         << "cards are drawn at the layout's width";
+    // So are the foundations and free cells, from the same pages.
+    ASSERT_EQ(t->slotLayer->getChildrenCount(), 16u);
+    for (eng::Node* slot : t->slotLayer->getChildren())
+        EXPECT_FLOAT_EQ(slot->getBoundingBox().size.width, wide->cardWidth()) << "slot " << slot->getTag();
     for (int c = 0; c < 8; ++c)
         expectColumnLaidOut(c);
 
