@@ -112,18 +112,24 @@ void BM_Deal(benchmark::State& state) {
     }
 }
 
+// An ordered game with auto-complete's offer taken; false (the benchmark stopped) when none came.
+bool takeTheOffer(benchmark::State& state, AppRun& app) {
+    app.putSave(orderedLayout());
+    app.launch();
+    app.tapCard(card('s', 1));
+    if (!app.row(text("Common_AutoCom"))) {
+        state.SkipWithError("no offer");
+        return false;
+    }
+    app.choose(app.row(text("Common_AutoCom")));
+    return true;
+}
+
 void BM_AutoComplete(benchmark::State& state) {
     for (auto _ : state) {
         const DesktopTable desktop;
         AppRun app(wide(state));
-        app.putSave(orderedLayout());
-        app.launch();
-        app.tapCard(card('s', 1));
-        if (!app.row(text("Common_AutoCom"))) {
-            state.SkipWithError("no offer");
-            return;
-        }
-        app.choose(app.row(text("Common_AutoCom")));
+        if (!takeTheOffer(state, app)) return;
         measure(state, app, 15, [&] { return app.table()->gameState != HelloWorld::kStateWon; });
     }
 }
@@ -132,14 +138,7 @@ void BM_Celebration(benchmark::State& state) {
     for (auto _ : state) {
         const DesktopTable desktop;
         AppRun app(wide(state));
-        app.putSave(orderedLayout());
-        app.launch();
-        app.tapCard(card('s', 1));
-        if (!app.row(text("Common_AutoCom"))) {
-            state.SkipWithError("no offer");
-            return;
-        }
-        app.choose(app.row(text("Common_AutoCom")));
+        if (!takeTheOffer(state, app)) return;
         for (int i = 0; i < 15 * 60 && app.table()->gameState != HelloWorld::kStateWon; ++i)
             app.step();
         measure(state, app, 6, [] { return true; });

@@ -143,6 +143,9 @@ struct TexRec {
     struct SubFit {
         SDL_Rect src{};
         int w = 0, h = 0;
+        bool is(const SDL_Rect& r, int dw, int dh) const {
+            return src.x == r.x && src.y == r.y && src.w == r.w && src.h == r.h && w == dw && h == dh;
+        }
         SDL_Texture* tex = nullptr; // null while only the runs are kept
         uint64_t used = 0;
         uint64_t drawn = 0; // the frame it was last drawn in
@@ -562,9 +565,7 @@ class SdlBackend : public Backend {
         // one it has a copy of its own at.
         if (changingSize(rec, src, dw, dh)) return -1;
         for (const auto& f : rec.subFits)
-            if (f.src.x == src.x && f.src.y == src.y && f.src.w == src.w && f.src.h == src.h && f.w == dw &&
-                f.h == dh)
-                return -1;
+            if (f.is(src, dw, dh)) return -1;
         // Snapped to the window scale over a power of two, where the atlas's densities lie.
         float ratio = static_cast<float>(dw) / static_cast<float>(src.w);
         for (float d : {1.0f, 0.5f, 2.0f, 0.25f, 4.0f})
@@ -586,8 +587,7 @@ class SdlBackend : public Backend {
     // next one is made.
     TexRec::SubFit* subFit(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
         for (auto& f : rec.subFits) {
-            if (f.src.x == src.x && f.src.y == src.y && f.src.w == src.w && f.src.h == src.h && f.w == dw &&
-                f.h == dh) {
+            if (f.is(src, dw, dh)) {
                 f.used = ++subFitClock_;
                 f.drawn = frames_;
                 return &f;
@@ -658,9 +658,7 @@ class SdlBackend : public Backend {
     static constexpr size_t kMaxPassing = 16;
     Passing* passingHolding(const TexRec& rec, const SDL_Rect& src, int dw, int dh) {
         for (auto& p : passing_)
-            if (p->rec == &rec && p->fit.src.x == src.x && p->fit.src.y == src.y && p->fit.src.w == src.w &&
-                p->fit.src.h == src.h && p->fit.w == dw && p->fit.h == dh)
-                return p.get();
+            if (p->rec == &rec && p->fit.is(src, dw, dh)) return p.get();
         return nullptr;
     }
     // Whether the picture at src is growing or shrinking: drawn at another size before, at this window
@@ -684,11 +682,8 @@ class SdlBackend : public Backend {
         return false;
     }
     TexRec::SubFit* passingFit(TexRec& rec, const SDL_Rect& src, int dw, int dh) {
-        const auto same = [&](const SDL_Rect& r) {
-            return r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h;
-        };
         for (const auto& f : rec.subFits)
-            if (same(f.src) && f.w == dw && f.h == dh) return nullptr;
+            if (f.is(src, dw, dh)) return nullptr;
         if (Passing* held = passingHolding(rec, src, dw, dh))
             return held->fit.drawn == frames_ ? &held->fit : nullptr;
         if (!changingSize(rec, src, dw, dh)) return nullptr;
@@ -875,6 +870,13 @@ class SdlBackend : public Backend {
     // Fills a pixel rectangle with a colour, blending when it is translucent. Straight into the image
     // when the backend owns one: SDL's blended fill is several times slower than this loop.
     void fill(const SDL_Rect& r, const Color4B& c);
+    // What the copies that write straight into the image may touch: the open scissor (or the whole
+    // image) within the image; false when that is nothing.
+    bool openArea(SDL_Rect& out) const {
+        const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
+        const SDL_Rect image{0, 0, width_, height_};
+        return SDL_IntersectRect(&bounds, &image, &out) == SDL_TRUE;
+    }
     void copy(TexRec& rec, const Plan& p, const Color4B& c, int flip);
     // A 1:1 copy of a readable texture that replaces what lies below, written into the image; false
     // when it can't be.
@@ -1148,10 +1150,8 @@ bool SdlBackend::packedCopy(const PackedPicture& packed, const SDL_Rect& src, co
     if (packed.empty() || !target || !(c == Color4B::white()) || target->format->BytesPerPixel != 4 ||
         dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y))
         return false;
-    const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
-    const SDL_Rect image{0, 0, width_, height_};
     SDL_Rect open;
-    if (!SDL_IntersectRect(&bounds, &image, &open)) return true;
+    if (!openArea(open)) return true;
     SDL_RenderFlush(renderer_);
     auto* base = static_cast<uint8_t*>(target->pixels);
     const size_t pitch = static_cast<size_t>(target->pitch) / 4;
@@ -1203,11 +1203,8 @@ bool SdlBackend::flippedCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRec
     SDL_Surface* target = directTarget();
     if (mode == SDL_BLENDMODE_NONE && c == Color4B::white() && target) {
         const SDL_Rect want{static_cast<int>(d.x), static_cast<int>(d.y), s.w, s.h};
-        const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
-        const SDL_Rect image{0, 0, width_, height_};
-        SDL_Rect inBounds, r;
-        if (!SDL_IntersectRect(&want, &bounds, &inBounds) || !SDL_IntersectRect(&inBounds, &image, &r))
-            return true;
+        SDL_Rect open, r;
+        if (!openArea(open) || !SDL_IntersectRect(&want, &open, &r)) return true;
         int pitch = 0;
         const uint32_t* px = readPixels(tex, pitch);
         if (!px) return false;
@@ -1263,11 +1260,8 @@ bool SdlBackend::opaqueCopy(SDL_Texture* tex, const SDL_Rect& s, const SDL_FRect
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
     const SDL_Rect want{static_cast<int>(d.x), static_cast<int>(d.y), s.w, s.h};
-    const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
-    const SDL_Rect image{0, 0, width_, height_};
-    SDL_Rect inBounds, r;
-    if (!SDL_IntersectRect(&want, &bounds, &inBounds) || !SDL_IntersectRect(&inBounds, &image, &r))
-        return true;
+    SDL_Rect open, r;
+    if (!openArea(open) || !SDL_IntersectRect(&want, &open, &r)) return true;
     int pitch = 0;
     const uint32_t* px = readPixels(tex, pitch);
     if (!px) return false;
@@ -1293,13 +1287,8 @@ void SdlBackend::fill(const SDL_Rect& rect, const Color4B& c) {
         SDL_RenderFillRect(renderer_, &rect);
         return;
     }
-    SDL_Rect r = rect;
-    const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : clips_.back();
-    if (bounds.w <= 0 || bounds.h <= 0) return;
-    SDL_Rect clipped;
-    if (!SDL_IntersectRect(&r, &bounds, &clipped)) return;
-    SDL_Rect image{0, 0, width_, height_};
-    if (!SDL_IntersectRect(&clipped, &image, &r)) return;
+    SDL_Rect open, r;
+    if (!openArea(open) || !SDL_IntersectRect(&rect, &open, &r)) return;
     // Everything queued so far lands first, then this fill on top of it.
     SDL_RenderFlush(renderer_);
     // dst = (src * a + dst * (256 - a)) / 256 per channel. Red and blue share one multiply, and two
